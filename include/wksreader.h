@@ -1,0 +1,329 @@
+/*
+ * wksreader.h - the host side of the Works spreadsheet reader module.
+ *
+ * A host loads the module (libwksreader.so or wksreader.dll), calls its one export,
+ * tprGetSSReaderInterface, and from then on reaches the module only through the
+ * WksReaderInterface it filled:
+ *
+ *   tprGetSSReaderInterface(&api);
+ *   inst = api.CreateInstance(0, 0, &stream, &host, 0, 0);
+ *   api.InitReaderInfo(inst, &info, 0);                 (optional)
+ *   sheet = api.OpenSheet(inst, allocUser, 0, textAlloc, 0);
+ *   while (api.ReadElement(sheet, &element) == 0) { ...use element... }
+ *   api.CloseSheet(sheet);
+ *   api.DestroyInstance(inst);
+ *
+ * Every record here is a fixed byte layout of little-endian 32-bit words with 32-bit
+ * pointers; the layouts are pinned by the static assertions at the end of this file.
+ * Reserved members are bytes the module neither reads nor writes.
+ *
+ * What the host provides:
+ *  - WksHostServices: a heap. Allocate and AllocateZeroed return null on failure; the
+ *    module returns every block it takes through Free of the same services.
+ *  - WksInputStream: the file's bytes. Open is called once per OpenSheet before any Read;
+ *    Read stores at most count bytes and returns how many (fewer only at the end of the
+ *    stream; a negative result counts as 0); Close is called once per OpenSheet, by
+ *    CloseSheet or by the failed open.
+ *  - WksTextAllocFn: the buffers of every text the module hands out (cell texts, and the
+ *    AM/PM designators and month names it makes at open). They belong to the host: the
+ *    module never frees them.
+ *
+ * Every call back into the host happens on the thread that entered the module, within
+ * that one interface call. One sheet serves one call at a time.
+ */
+#ifndef WKSREADER_H
+#define WKSREADER_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The calling convention of every entry point and every host callback. */
+#if defined(_WIN32)
+#define WKS_CALL __cdecl
+#else
+#define WKS_CALL
+#endif
+
+/* ---- Host services ---------------------------------------------------------------- */
+
+typedef void*(WKS_CALL* WksAllocateFn)(void* heap, uint32_t size);
+typedef void(WKS_CALL* WksFreeFn)(void* heap, void* block);
+typedef void*(WKS_CALL* WksAllocateZeroedFn)(void* heap, uint32_t count, uint32_t size);
+
+/* The heap. Read-only to the module; only the members named here are used. */
+typedef struct WksHostServices {
+    uint8_t reserved0[132];
+    void* heap;                         /* 132: first argument of each call below */
+    WksAllocateFn Allocate;             /* 136 */
+    WksFreeFn Free;                     /* 140 */
+    void* reserved144;                  /* 144 */
+    WksAllocateZeroedFn AllocateZeroed; /* 148 */
+} WksHostServices;
+
+typedef struct WksInputStream WksInputStream;
+typedef int32_t(WKS_CALL* WksStreamOpenFn)(WksInputStream* stream);
+typedef int32_t(WKS_CALL* WksStreamReadFn)(WksInputStream* stream, void* dest, uint32_t count);
+typedef int32_t(WKS_CALL* WksStreamCloseFn)(WksInputStream* stream);
+
+/* The file. Each operation receives the stream's own address. */
+struct WksInputStream {
+    uint8_t reserved0[32];
+    WksStreamOpenFn Open;   /* 32: non-zero when reading may start at the first byte */
+    WksStreamReadFn Read;   /* 36: bytes stored */
+    uint8_t reserved40[12]; /* 40 */
+    WksStreamCloseFn Close; /* 52: result ignored */
+};
+
+/* Text buffers: called as textAlloc(textAllocUser, 0, size, 0); a buffer of at least
+ * size bytes, or null. */
+typedef void*(WKS_CALL* WksTextAllocFn)(uint32_t user, uint32_t flags, uint32_t size,
+                                        uint32_t reserved);
+
+/* ---- Reader interface -------------------------------------------------------------- */
+
+typedef struct WksReaderInfoBlock {
+    uint8_t reserved0[520];
+    uint32_t capabilities; /* 520: 0x4000 */
+    uint8_t reserved524[16];
+} WksReaderInfoBlock;
+
+/* Owned by the host and passed to InitReaderInfo. */
+typedef struct WksReaderInfo {
+    uint32_t initialised;      /* 0: set to 1 by InitReaderInfo */
+    uint8_t hostBytes[260];    /* 4: not touched */
+    WksReaderInfoBlock* block; /* 264: set by InitReaderInfo, freed by DestroyInstance */
+} WksReaderInfo;
+
+/* Returned by CreateInstance; zero-filled from the host heap. */
+typedef struct WksReaderInstance {
+    uint32_t argument1;        /* 0 */
+    WksInputStream* stream;    /* 4 */
+    WksHostServices* host;     /* 8 */
+    WksReaderInfo info;        /* 12: copy made by InitReaderInfo; block pointer at 276 */
+    uint32_t argument6;        /* 280 */
+    uint32_t argument5;        /* 284 */
+} WksReaderInstance;
+
+/* The per-sheet state; opaque to the host. */
+typedef struct WksSheet WksSheet;
+
+typedef union WksOutputElement WksOutputElement;
+
+typedef WksReaderInstance*(WKS_CALL* WksCreateInstanceFn)(uint32_t argument1, uint32_t argument2,
+                                                          WksInputStream* stream,
+                                                          WksHostServices* host,
+                                                          uint32_t argument5, uint32_t argument6);
+typedef void(WKS_CALL* WksDestroyInstanceFn)(WksReaderInstance* instance);
+typedef int32_t(WKS_CALL* WksEmptyQueryFn)(uint32_t argument1, uint32_t* out);
+typedef int32_t(WKS_CALL* WksInitReaderInfoFn)(WksReaderInstance* instance, WksReaderInfo* info,
+                                               void* argument3);
+typedef WksSheet*(WKS_CALL* WksOpenSheetFn)(WksReaderInstance* instance, uint32_t textAllocUser,
+                                            uint32_t argument3, WksTextAllocFn textAlloc,
+                                            uint32_t argument5);
+/* 0: the element is filled; 1: the sheet is finished (and stays finished). */
+typedef int32_t(WKS_CALL* WksReadElementFn)(WksSheet* sheet, WksOutputElement* element);
+/* 0, or -1 for a null sheet. */
+typedef int32_t(WKS_CALL* WksCloseSheetFn)(WksSheet* sheet);
+
+/* The nine slots filled by tprGetSSReaderInterface; slots 3 and 5 are null. */
+typedef struct WksReaderInterface {
+    WksCreateInstanceFn CreateInstance;   /* 0 */
+    WksDestroyInstanceFn DestroyInstance; /* 4 */
+    WksEmptyQueryFn EmptyQuery;           /* 8 */
+    void* slot3;                          /* 12 */
+    WksInitReaderInfoFn InitReaderInfo;   /* 16 */
+    void* slot5;                          /* 20 */
+    WksOpenSheetFn OpenSheet;             /* 24 */
+    WksReadElementFn ReadElement;         /* 28 */
+    WksCloseSheetFn CloseSheet;           /* 32 */
+} WksReaderInterface;
+
+/* The module's one export (ordinal 10 in the DLL). */
+typedef void(WKS_CALL* WksGetReaderInterfaceFn)(WksReaderInterface* table);
+#define WKS_EXPORT_NAME "tprGetSSReaderInterface"
+#define WKS_EXPORT_ORDINAL 10
+
+/* ---- Elements ---------------------------------------------------------------------- */
+
+enum {
+    WKS_ELEMENT_SHEET_INFO = 10,
+    WKS_ELEMENT_COLUMN_WIDTH = 11,
+    WKS_ELEMENT_ROW_HEIGHT = 12,
+    WKS_ELEMENT_CELL = 15
+};
+
+/* Lengths: a default column is 960, one character of width 96, a default row 240. */
+
+typedef struct WksFontBlock {
+    char faceName[32];      /* 0: NUL-terminated */
+    uint32_t size;          /* 32: points */
+    uint8_t styleFlags[4];  /* 36: 0 or 1 each */
+    uint8_t reserved;       /* 40: 0 */
+    uint8_t pitchAndFamily; /* 41 */
+    uint8_t padding[2];     /* 42: 0 in a cell's font; not written in the sheet's */
+} WksFontBlock;
+
+typedef struct WksSheetInfo {
+    uint32_t kind;                /* 0: 10 */
+    uint32_t reserved4;           /* 4: never written */
+    uint32_t two;                 /* 8: always 2 */
+    uint32_t rowCount;            /* 12 */
+    uint32_t columnCount;         /* 16 */
+    uint32_t sheetFlag2;          /* 20 */
+    uint32_t sheetFlag1;          /* 24 */
+    uint32_t defaultColumnWidth;  /* 28 */
+    uint32_t defaultRowHeight;    /* 32 */
+    uint32_t margins[4];          /* 36 */
+    uint32_t orientation;         /* 52: 0 no page setup, 1 or 2 */
+    uint32_t hasFont;             /* 56: always 1 */
+    WksFontBlock fontBlock;       /* 60: the default font */
+    uint32_t minusOne;            /* 104: always 0xFFFFFFFF */
+} WksSheetInfo;
+
+typedef struct WksColumnWidth {
+    uint32_t kind;      /* 0: 11 */
+    uint32_t reserved4; /* 4 */
+    uint32_t indexCopy; /* 8 */
+    uint32_t index;     /* 12: 1-based column */
+    uint32_t width;     /* 16 */
+} WksColumnWidth;
+
+typedef struct WksRowHeight {
+    uint32_t kind;      /* 0: 12 */
+    uint32_t reserved4; /* 4 */
+    uint32_t indexCopy; /* 8 */
+    uint32_t index;     /* 12: 1-based row */
+    uint32_t height;    /* 16 */
+} WksRowHeight;
+
+typedef struct WksBorder {
+    uint8_t style;       /* 0: 0 none ... 8 */
+    uint8_t reserved[3]; /* 1: never written */
+    uint32_t colour;     /* 4: 0x00BBGGRR */
+} WksBorder;
+
+typedef struct WksCell {
+    uint32_t kind;            /* 0: 15 */
+    uint32_t reserved4;       /* 4 */
+    uint32_t column;          /* 8: 1-based */
+    uint32_t row;             /* 12: 1-based */
+    const char* text;         /* 16: from the TextAllocator, or null for none */
+    uint32_t reserved20;      /* 20 */
+    uint16_t alignFlags;      /* 24 */
+    uint16_t reserved26;      /* 26 */
+    uint32_t shadeColour;     /* 28: 0x00BBGGRR, 0xFFFFFFFF for none */
+    uint32_t textColour;      /* 32 */
+    uint32_t hasBorder;       /* 36: borders meaningful only when 1 */
+    WksBorder borders[4];     /* 40 */
+    uint32_t hasFont;         /* 72: fontBlock meaningful only when 1 */
+    WksFontBlock fontBlock;   /* 76 */
+    uint32_t reserved120;     /* 120 */
+    uint8_t zero124;          /* 124: always 0 */
+    uint8_t reserved125[7];   /* 125 */
+    uint32_t zero132;         /* 132: always 0 */
+} WksCell;
+
+#define WKS_OUTPUT_ELEMENT_SIZE 136
+
+/* The host's element buffer: at least 136 bytes. The module writes only the members
+ * of the kind it delivers and nothing beyond byte 135; bytes 4 to 7 are never written. */
+union WksOutputElement {
+    uint32_t kind;
+    WksSheetInfo sheet;
+    WksColumnWidth column;
+    WksRowHeight row;
+    WksCell cell;
+    uint8_t bytes[WKS_OUTPUT_ELEMENT_SIZE];
+};
+
+/* ---- Layout checks ------------------------------------------------------------------ */
+
+#ifdef __cplusplus
+#define WKS_LAYOUT_ASSERT(cond, what) static_assert(cond, what)
+#else
+#define WKS_LAYOUT_ASSERT(cond, what) _Static_assert(cond, what)
+#endif
+#include <stddef.h>
+
+WKS_LAYOUT_ASSERT(sizeof(void*) == 4, "the module's records assume 32-bit pointers");
+WKS_LAYOUT_ASSERT(offsetof(WksHostServices, heap) == 132, "HostServices.heap");
+WKS_LAYOUT_ASSERT(offsetof(WksHostServices, Allocate) == 136, "HostServices.Allocate");
+WKS_LAYOUT_ASSERT(offsetof(WksHostServices, Free) == 140, "HostServices.Free");
+WKS_LAYOUT_ASSERT(offsetof(WksHostServices, AllocateZeroed) == 148, "HostServices.AllocateZeroed");
+WKS_LAYOUT_ASSERT(sizeof(WksHostServices) == 152, "HostServices size");
+WKS_LAYOUT_ASSERT(offsetof(WksInputStream, Open) == 32, "InputStream.Open");
+WKS_LAYOUT_ASSERT(offsetof(WksInputStream, Read) == 36, "InputStream.Read");
+WKS_LAYOUT_ASSERT(offsetof(WksInputStream, Close) == 52, "InputStream.Close");
+WKS_LAYOUT_ASSERT(sizeof(WksInputStream) == 56, "InputStream size");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInfoBlock, capabilities) == 520, "ReaderInfoBlock word 520");
+WKS_LAYOUT_ASSERT(sizeof(WksReaderInfoBlock) == 540, "ReaderInfoBlock size");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInfo, hostBytes) == 4, "ReaderInfo bytes 4-263");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInfo, block) == 264, "ReaderInfo.block");
+WKS_LAYOUT_ASSERT(sizeof(WksReaderInfo) == 268, "ReaderInfo size");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInstance, stream) == 4, "ReaderInstance.stream");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInstance, host) == 8, "ReaderInstance.host");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInstance, info) == 12, "ReaderInstance.info");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInstance, info.block) == 276, "ReaderInstance block pointer");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInstance, argument6) == 280, "ReaderInstance.argument6");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInstance, argument5) == 284, "ReaderInstance.argument5");
+WKS_LAYOUT_ASSERT(sizeof(WksReaderInstance) == 288, "ReaderInstance size");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, CreateInstance) == 0, "slot 0");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, DestroyInstance) == 4, "slot 1");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, EmptyQuery) == 8, "slot 2");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, slot3) == 12, "slot 3");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, InitReaderInfo) == 16, "slot 4");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, slot5) == 20, "slot 5");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, OpenSheet) == 24, "slot 6");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, ReadElement) == 28, "slot 7");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, CloseSheet) == 32, "slot 8");
+WKS_LAYOUT_ASSERT(sizeof(WksReaderInterface) == 36, "ReaderInterface size");
+WKS_LAYOUT_ASSERT(offsetof(WksFontBlock, size) == 32, "FontBlock.size");
+WKS_LAYOUT_ASSERT(offsetof(WksFontBlock, styleFlags) == 36, "FontBlock.styleFlags");
+WKS_LAYOUT_ASSERT(offsetof(WksFontBlock, reserved) == 40, "FontBlock.reserved");
+WKS_LAYOUT_ASSERT(offsetof(WksFontBlock, pitchAndFamily) == 41, "FontBlock.pitchAndFamily");
+WKS_LAYOUT_ASSERT(sizeof(WksFontBlock) == 44, "FontBlock size");
+WKS_LAYOUT_ASSERT(offsetof(WksSheetInfo, two) == 8, "SheetInfo 8");
+WKS_LAYOUT_ASSERT(offsetof(WksSheetInfo, rowCount) == 12, "SheetInfo.rowCount");
+WKS_LAYOUT_ASSERT(offsetof(WksSheetInfo, columnCount) == 16, "SheetInfo.columnCount");
+WKS_LAYOUT_ASSERT(offsetof(WksSheetInfo, sheetFlag2) == 20, "SheetInfo 20");
+WKS_LAYOUT_ASSERT(offsetof(WksSheetInfo, sheetFlag1) == 24, "SheetInfo 24");
+WKS_LAYOUT_ASSERT(offsetof(WksSheetInfo, defaultColumnWidth) == 28, "SheetInfo 28");
+WKS_LAYOUT_ASSERT(offsetof(WksSheetInfo, defaultRowHeight) == 32, "SheetInfo 32");
+WKS_LAYOUT_ASSERT(offsetof(WksSheetInfo, margins) == 36, "SheetInfo margins");
+WKS_LAYOUT_ASSERT(offsetof(WksSheetInfo, orientation) == 52, "SheetInfo.orientation");
+WKS_LAYOUT_ASSERT(offsetof(WksSheetInfo, hasFont) == 56, "SheetInfo.hasFont");
+WKS_LAYOUT_ASSERT(offsetof(WksSheetInfo, fontBlock) == 60, "SheetInfo.fontBlock");
+WKS_LAYOUT_ASSERT(offsetof(WksSheetInfo, minusOne) == 104, "SheetInfo 104");
+WKS_LAYOUT_ASSERT(offsetof(WksColumnWidth, indexCopy) == 8, "ColumnWidth 8");
+WKS_LAYOUT_ASSERT(offsetof(WksColumnWidth, index) == 12, "ColumnWidth 12");
+WKS_LAYOUT_ASSERT(offsetof(WksColumnWidth, width) == 16, "ColumnWidth 16");
+WKS_LAYOUT_ASSERT(offsetof(WksRowHeight, indexCopy) == 8, "RowHeight 8");
+WKS_LAYOUT_ASSERT(offsetof(WksRowHeight, index) == 12, "RowHeight 12");
+WKS_LAYOUT_ASSERT(offsetof(WksRowHeight, height) == 16, "RowHeight 16");
+WKS_LAYOUT_ASSERT(offsetof(WksBorder, colour) == 4, "Border.colour");
+WKS_LAYOUT_ASSERT(sizeof(WksBorder) == 8, "Border size");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, column) == 8, "Cell.column");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, row) == 12, "Cell.row");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, text) == 16, "Cell.text");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, alignFlags) == 24, "Cell.alignFlags");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, shadeColour) == 28, "Cell.shadeColour");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, textColour) == 32, "Cell.textColour");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, hasBorder) == 36, "Cell.hasBorder");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, borders) == 40, "Cell.borders");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, borders[1]) == 48, "Cell.borders[1]");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, borders[3].colour) == 68, "Cell.borders[3].colour");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, hasFont) == 72, "Cell.hasFont");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, fontBlock) == 76, "Cell.fontBlock");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, zero124) == 124, "Cell 124");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, zero132) == 132, "Cell 132");
+WKS_LAYOUT_ASSERT(sizeof(WksCell) == 136, "Cell size");
+WKS_LAYOUT_ASSERT(sizeof(WksOutputElement) == WKS_OUTPUT_ELEMENT_SIZE, "OutputElement size");
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* WKSREADER_H */

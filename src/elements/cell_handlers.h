@@ -1,0 +1,27 @@
+// Handlers of the cell records. Each takes the sheet whose current record is of its type and
+// long enough for its fields (the record table says how long), fills the Cell fields of the
+// element from offset 8 on, consumes its record, and returns 0 when the element is filled
+// or 1 when the record yields none.
+#pragma once
+
+#include <cstdint>
+
+#include "sheet/sheet_context.h"
+
+extern "C" {
+int32_t ReadBlankCell(WksSheet* context, WksOutputElement* element);
+int32_t ReadNumberCell(WksSheet* context, WksOutputElement* element);
+int32_t ReadTextCell(WksSheet* context, WksOutputElement* element);
+int32_t ReadFormulaCell(WksSheet* context, WksOutputElement* element);
+int32_t ReadCompactNumberCell(WksSheet* context, WksOutputElement* element);
+}
+
+namespace wks {
+// Writes the style fields of the cell from the style numbered styleNumber (or the
+// defaults when there is none) and makes it the sheet's current style.
+void ApplyCellStyle(SheetContext* context, WksCell* cell, uint32_t styleNumber);
+// The double at the 8 file bytes, in the host's byte order.
+double ReadDouble(const SheetContext* context, const uint8_t bytes[8]);
+// Renders a numeric cell value into the cell's text under the current style; always 0.
+int32_t FormatCellValue(SheetContext* context, WksCell* cell, double value, int32_t width);
+} // namespace wks

@@ -1,0 +1,188 @@
+// The five cell handlers.
+#include <cstring>
+
+#include "elements/cell_handlers.h"
+#include "records/record_reader.h"
+#include "records/record_table.h"
+#include "records/record_view.h"
+
+namespace {
+
+using namespace wks;
+
+// Body offsets from the record's first byte.
+constexpr uint32_t kColumnOffset = 4;
+constexpr uint32_t kRowOffset = 6;
+constexpr uint32_t kStyleOffset = 8;
+constexpr uint32_t kValueOffset = 10;
+
+// The width handed to the formatter for a column whose stored width is 0.
+constexpr int32_t kZeroWidthColumn = 32;
+
+// Alignment groups and the defaults each kind of cell fills into an empty group.
+constexpr uint16_t kVerticalMask = 0x03;
+constexpr uint16_t kHorizontalMask = 0x0C;
+constexpr uint16_t kUpperMask = 0xF0;
+constexpr uint16_t kDefaultVertical = 0x02;
+constexpr uint16_t kLeft = 0x0C;
+constexpr uint16_t kRight = 0x08;
+constexpr uint16_t kTextGeneral = 0x80;
+
+// The texts of a formula whose value is one of the two error marks.
+constexpr char kNotAvailable[] = "N/A ";
+constexpr char kError[] = "ERR ";
+
+void AddAlignDefaults(WksCell* cell, uint16_t horizontal, bool textDefault) {
+    uint16_t flags = cell->alignFlags;
+    if ((flags & kVerticalMask) == 0) flags |= kDefaultVertical;
+    if ((flags & kHorizontalMask) == 0) flags |= horizontal;
+    if (textDefault && (flags & kUpperMask) == 0) flags |= kTextGeneral;
+    cell->alignFlags = flags;
+}
+
+// Column, row and style, shared by every cell record.
+void StartCell(SheetContext* context, WksCell* cell, const RecordView& record) {
+    cell->column = record.u8(kColumnOffset) + 1u;
+    cell->row = record.u16(kRowOffset) + 1u;
+    ApplyCellStyle(context, cell, record.u16(kStyleOffset));
+}
+
+int32_t ColumnWidthFor(const SheetContext* context, const WksCell* cell) {
+    const uint32_t width = context->columnWidths[cell->column - 1];
+    return width == 0 ? kZeroWidthColumn : static_cast<int32_t>(width);
+}
+
+int32_t FormatAndFinish(SheetContext* context, WksCell* cell, double value) {
+    const int32_t status = FormatCellValue(context, cell, value, ColumnWidthFor(context, cell));
+    ConsumeRecord(context);
+    return status != 0 ? 1 : 0;
+}
+
+// Joins one continuation of the text just read, when the next record is one for the same
+// cell; leaves any other record current for the stream to read next.
+void JoinContinuation(SheetContext* context, WksCell* cell) {
+    if (NextRecord(context) != 0) return;
+    const uint32_t type = context->recordType;
+    if (type != kTextContinuationType && type != kTextContinuation2Type) return;
+    RecordView record(context);
+    if (record.bodyLength() < FindRecordKind(type)->minBody) return;
+    if (record.u8(kColumnOffset) + 1u != cell->column || record.u16(kRowOffset) + 1u != cell->row) {
+        return;
+    }
+    const uint32_t firstLength = static_cast<uint32_t>(std::strlen(cell->text));
+    const uint32_t moreLength = record.textLength(kValueOffset);
+    auto* joined = static_cast<char*>(
+        context->textAlloc(context->textAllocUser, 0, firstLength + moreLength + 1, 0));
+    if (joined != nullptr) {
+        std::memcpy(joined, cell->text, firstLength);
+        record.copy(kValueOffset, moreLength, joined + firstLength);
+        joined[firstLength + moreLength] = '\0';
+        cell->text = joined;
+    }
+    ConsumeRecord(context);
+}
+
+bool IsSpecial(const uint8_t b[8]) { return (b[6] & 0xF0) == 0xF0 && (b[7] & 0x7F) == 0x7F; }
+
+} // namespace
+
+extern "C" {
+
+int32_t ReadBlankCell(WksSheet* context, WksOutputElement* element) {
+    WksCell* cell = &element->cell;
+    StartCell(context, cell, RecordView(context));
+    AddAlignDefaults(cell, kLeft, false);
+    cell->text = nullptr;
+    ConsumeRecord(context);
+    return 0;
+}
+
+int32_t ReadNumberCell(WksSheet* context, WksOutputElement* element) {
+    WksCell* cell = &element->cell;
+    RecordView record(context);
+    StartCell(context, cell, record);
+    AddAlignDefaults(cell, kRight, false);
+    uint8_t bytes[8];
+    record.copy(kValueOffset, 8, bytes);
+    return FormatAndFinish(context, cell, ReadDouble(context, bytes));
+}
+
+int32_t ReadTextCell(WksSheet* context, WksOutputElement* element) {
+    WksCell* cell = &element->cell;
+    RecordView record(context);
+    StartCell(context, cell, record);
+    AddAlignDefaults(cell, kLeft, true);
+    const uint32_t length = record.textLength(kValueOffset);
+    if (length == 0) {
+        cell->text = nullptr;
+        ConsumeRecord(context);
+        return 0;
+    }
+    cell->text = DupTextN(context, record.textAt(kValueOffset), length);
+    ConsumeRecord(context);
+    if (cell->text == nullptr) return 1;
+    JoinContinuation(context, cell);
+    return 0;
+}
+
+int32_t ReadFormulaCell(WksSheet* context, WksOutputElement* element) {
+    WksCell* cell = &element->cell;
+    RecordView record(context);
+    StartCell(context, cell, record);
+    AddAlignDefaults(cell, kRight, false);
+    uint8_t bytes[8];
+    record.copy(kValueOffset, 8, bytes);
+    // The marks are read from the file's own bytes, whatever the host's byte order.
+    if (IsSpecial(bytes)) {
+        int32_t status = 1;
+        if (bytes[7] & 0x80) {
+            cell->text = DupText(context, kNotAvailable);
+            status = 0;
+        } else if ((bytes[0] | bytes[1] | bytes[2] | bytes[3] | bytes[4] | bytes[5]) == 0 &&
+                   (bytes[6] & 0x0F) == 0) {
+            cell->text = DupText(context, kError);
+            status = 0;
+        }
+        ConsumeRecord(context);
+        return status;
+    }
+    return FormatAndFinish(context, cell, ReadDouble(context, bytes));
+}
+
+int32_t ReadCompactNumberCell(WksSheet* context, WksOutputElement* element) {
+    WksCell* cell = &element->cell;
+    RecordView record(context);
+    StartCell(context, cell, record);
+    const uint32_t v = record.u32(kValueOffset);
+    double value;
+    if (v & 2u) {
+        // Arithmetic shift of the signed word, sign kept.
+        const int32_t signedValue = static_cast<int32_t>(v);
+        value = static_cast<double>(signedValue >> 2);
+    } else {
+        // The word is the upper half of a double whose lower half is zero, in the host's
+        // own order: the last four bytes of a little-endian double, the first four of a
+        // big-endian one.
+        const uint32_t upper = v & ~3u;
+        uint8_t bytes[8] = {};
+        std::memcpy(bytes + (context->swapDoubles ? 0 : 4), &upper, sizeof(upper));
+        std::memcpy(&value, bytes, sizeof(value));
+    }
+    if (v & 1u) value /= 100.0;
+    AddAlignDefaults(cell, kRight, false);
+    return FormatAndFinish(context, cell, value);
+}
+
+} // extern "C"
+
+namespace wks {
+
+double ReadDouble(const SheetContext* context, const uint8_t bytes[8]) {
+    uint8_t host[8];
+    for (uint32_t i = 0; i < 8; ++i) host[i] = context->swapDoubles ? bytes[7 - i] : bytes[i];
+    double value;
+    std::memcpy(&value, host, sizeof(value));
+    return value;
+}
+
+} // namespace wks

@@ -1,0 +1,38 @@
+// The number formatter's portable core: turns a cell value into its text under a
+// number format, with no knowledge of sheets, elements or allocation.
+#pragma once
+
+#include <cstdint>
+
+namespace wks {
+
+// Every text is built in a buffer of this many characters, terminator included. With at
+// most 15 decimals the longest text (a currency amount of the largest double in
+// parentheses) has 430 characters.
+constexpr uint32_t kFormatBufferSize = 512;
+
+// Format codes: 1 to 27 name a form; everything else is the general form.
+constexpr int32_t kFormatGeneral = -1;
+
+// The locale characters and texts the forms use. amText, pmText and monthNames[i] may be
+// null (the text allocator failed when the sheet was opened): they print as empty texts.
+struct FormatLocale {
+    char currencyChar;
+    char thousandsChar;
+    char decimalChar;
+    const char* amText;
+    const char* pmText;
+    const char* const* monthNames; // 13 entries, slot 0 the empty text
+};
+
+struct RenderedValue {
+    uint32_t length;  // 0: no text
+    bool turnRed;     // the value is negative under code 26 or 27
+};
+
+// Renders value under formatCode and decimals into out (kFormatBufferSize bytes),
+// NUL-terminated. width is the column's stored width (32 when that is 0).
+RenderedValue RenderCellValue(const FormatLocale& locale, int32_t formatCode, uint32_t decimals,
+                              double value, int32_t width, char* out);
+
+} // namespace wks

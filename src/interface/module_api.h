@@ -1,0 +1,28 @@
+// The entry points behind the slots of the reader interface. Each is a plain C function with
+// the host's calling convention; none lets a C++ exception out.
+#pragma once
+
+#include "wksreader.h"
+
+extern "C" {
+
+WksReaderInstance* WKS_CALL CreateInstance(uint32_t argument1, uint32_t argument2,
+                                           WksInputStream* stream, WksHostServices* host,
+                                           uint32_t argument5, uint32_t argument6);
+void WKS_CALL DestroyInstance(WksReaderInstance* instance);
+int32_t WKS_CALL EmptyQuery(uint32_t argument1, uint32_t* out);
+int32_t WKS_CALL InitReaderInfo(WksReaderInstance* instance, WksReaderInfo* info,
+                                void* argument3);
+WksSheet* WKS_CALL OpenSheet(WksReaderInstance* instance, uint32_t textAllocUser,
+                             uint32_t argument3, WksTextAllocFn textAlloc, uint32_t argument5);
+int32_t WKS_CALL ReadElement(WksSheet* sheet, WksOutputElement* element);
+int32_t WKS_CALL CloseSheet(WksSheet* sheet);
+
+// The export. Visible from the shared library; the DLL exports it by its .def file.
+#if defined(_WIN32)
+#define WKS_EXPORT
+#else
+#define WKS_EXPORT __attribute__((visibility("default")))
+#endif
+WKS_EXPORT void WKS_CALL tprGetSSReaderInterface(WksReaderInterface* table);
+}

@@ -1,0 +1,74 @@
+// POSIX: the locale settings come from the process's current locale, the month names from
+// the compiled-in table that the Windows string table is made from too.
+#include <langinfo.h>
+
+#include <cstring>
+
+#include "platform/platform.h"
+#include "resources/month_table.h"
+
+namespace wks {
+
+namespace {
+
+struct LocaleKey {
+    const char* key;
+    nl_item item;
+    bool text;         // a designator text rather than a single character
+    bool skipPosition; // the currency string opens with a position character
+};
+
+constexpr LocaleKey kLocaleKeys[] = {
+    {"sCurrency", CRNCYSTR, false, true}, {"sThousand", THOUSEP, false, false},
+    {"sDecimal", RADIXCHAR, false, false}, {"s1159", AM_STR, true, false},
+    {"s2359", PM_STR, true, false},
+};
+
+bool Ascii(unsigned char c) { return c < 0x80; }
+
+// Cell texts are 8-bit code-page text, so a locale value is only usable when the bytes
+// that reach a cell are 7-bit: the first byte of a character setting, every byte of a
+// designator.
+const char* UsableValue(const LocaleKey& key) {
+    const char* value = nl_langinfo(key.item);
+    if (value == nullptr) return nullptr;
+    if (key.skipPosition && value[0] != '\0') ++value;
+    if (value[0] == '\0') return nullptr;
+    if (!key.text) return Ascii(static_cast<unsigned char>(value[0])) ? value : nullptr;
+    for (const char* c = value; *c != '\0'; ++c) {
+        if (!Ascii(static_cast<unsigned char>(*c))) return nullptr;
+    }
+    return value;
+}
+
+uint32_t CopyCut(const char* text, char* buffer, uint32_t size) {
+    if (size == 0) return 0;
+    uint32_t length = static_cast<uint32_t>(std::strlen(text));
+    if (length > size - 1) length = size - 1;
+    std::memcpy(buffer, text, length);
+    buffer[length] = '\0';
+    return length;
+}
+
+} // namespace
+
+uint32_t PlatformGetProfileString(const char* section, const char* key, const char* fallback,
+                                  char* buffer, uint32_t size) {
+    const char* value = nullptr;
+    if (std::strcmp(section, "intl") == 0) {
+        for (const LocaleKey& entry : kLocaleKeys) {
+            if (std::strcmp(entry.key, key) == 0) value = UsableValue(entry);
+        }
+    }
+    return CopyCut(value != nullptr ? value : fallback, buffer, size);
+}
+
+uint32_t PlatformLoadString(uint32_t id, char* buffer, uint32_t size) {
+    if (id < 1 || id > kMonthCount) {
+        if (size > 0) buffer[0] = '\0';
+        return 0;
+    }
+    return CopyCut(kBuiltInMonthNames[id - 1], buffer, size);
+}
+
+} // namespace wks

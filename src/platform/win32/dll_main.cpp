@@ -1,0 +1,18 @@
+// The library's entry function: it records the module handle for the string table and
+// reports success on every notification.
+#include <windows.h>
+
+#include "platform/win32/module_handle.h"
+
+namespace {
+HINSTANCE g_module = nullptr;
+} // namespace
+
+namespace wks {
+HINSTANCE ModuleHandle() { return g_module; }
+} // namespace wks
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD /*reason*/, LPVOID /*reserved*/) {
+    g_module = module;
+    return TRUE;
+}

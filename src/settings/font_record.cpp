@@ -1,0 +1,40 @@
+// Font records: one FontEntry each, numbered in the order they are stored.
+#include <cstring>
+
+#include "interface/host_calls.h"
+#include "records/record_reader.h"
+#include "records/record_view.h"
+#include "settings/palette.h"
+#include "settings/settings_handlers.h"
+
+namespace {
+
+constexpr uint32_t kFaceNameOffset = 6;
+constexpr uint32_t kFaceNameField = sizeof(WksFontBlock::faceName);
+
+} // namespace
+
+extern "C" int32_t ReadFontRecord(WksSheet* context) {
+    wks::RecordView record(context);
+    auto* entry =
+        static_cast<wks::FontEntry*>(wks::HostAllocate(context->host, sizeof(wks::FontEntry)));
+    if (entry != nullptr) {
+        std::memset(entry, 0, sizeof(*entry));
+        entry->next = context->fonts;
+        if (context->fonts != nullptr) entry->number = context->fonts->number + 1;
+        context->fonts = entry;
+
+        const uint8_t attributes = record.u8(4);
+        for (uint32_t i = 0; i < 4; ++i) entry->block.styleFlags[i] = (attributes >> i) & 1u;
+        entry->colour = wks::ColourOr(attributes >> 4 & 15, wks::kBlack);
+        // A name that fills its field without a terminator is cut to leave room for one.
+        uint32_t nameLength = record.textLength(kFaceNameOffset);
+        if (nameLength > kFaceNameField - 1) nameLength = kFaceNameField - 1;
+        record.copy(kFaceNameOffset, nameLength, entry->block.faceName);
+        entry->block.size = record.u16(40) >> 1;
+        entry->block.pitchAndFamily = record.u8(38);
+        entry->block.reserved = 0;
+    }
+    wks::ConsumeRecord(context);
+    return 0;
+}

@@ -1,0 +1,106 @@
+// Sheet extent, column widths, row heights, page setup, sheet flags and the version check.
+#include "interface/host_calls.h"
+#include "records/record_reader.h"
+#include "records/record_view.h"
+#include "settings/settings_handlers.h"
+
+namespace {
+
+using wks::ConsumeRecord;
+using wks::RecordView;
+
+// One character of column width in the elements' length unit.
+constexpr uint32_t kUnitsPerCharacter = 96;
+// A default column width record of this many characters changes nothing.
+constexpr uint32_t kUnchangedDefaultChars = 10;
+// The oldest file version the reader accepts.
+constexpr uint32_t kFirstReadableVersion = 3;
+// Width and height words keep a flag in bit 15.
+constexpr uint32_t kLengthMask = 0x7FFF;
+
+int32_t Done(WksSheet* context) {
+    ConsumeRecord(context);
+    return 0;
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t ReadSheetExtent(WksSheet* context) {
+    RecordView record(context);
+    context->columnCount = record.u16(8) + 1u;
+    context->rowCount = record.u16(10) + 1u;
+    return Done(context);
+}
+
+int32_t ReadDefaultColumnWidth(WksSheet* context) {
+    RecordView record(context);
+    const uint32_t characters = record.u16(10);
+    if (characters != kUnchangedDefaultChars) {
+        context->defaultColumnWidth = characters * kUnitsPerCharacter;
+        // Only columns still at the built-in default follow; the comparison is with that
+        // default, not with the width an earlier record set.
+        for (uint32_t& width : context->columnWidths) {
+            if (width == wks::kDefaultColumnWidth) width = context->defaultColumnWidth;
+        }
+    }
+    return Done(context);
+}
+
+int32_t ReadColumnWidthInChars(WksSheet* context) {
+    RecordView record(context);
+    if (record.u8(5) == 0) context->columnWidths[record.u8(4)] = record.u8(6) * kUnitsPerCharacter;
+    return Done(context);
+}
+
+int32_t CheckFileVersion(WksSheet* context) {
+    RecordView record(context);
+    const uint32_t version = (record.u8(5) >> 2) & 7u;
+    ConsumeRecord(context);
+    return version < kFirstReadableVersion ? 1 : 0;
+}
+
+int32_t ReadPageSetup(WksSheet* context) {
+    RecordView record(context);
+    context->margins[2] = record.u16(4);
+    context->margins[3] = record.u16(6);
+    context->margins[0] = record.u16(8);
+    context->margins[1] = record.u16(10);
+    context->orientation = record.u16(26) == 0 ? 1u : 2u;
+    return Done(context);
+}
+
+int32_t ReadSheetFlags(WksSheet* context) {
+    RecordView record(context);
+    for (uint32_t i = 0; i < 3; ++i) context->sheetFlags[i] = record.u16(4 + 2 * i) != 0 ? 1u : 0u;
+    return Done(context);
+}
+
+int32_t ReadRowHeight(WksSheet* context) {
+    RecordView record(context);
+    auto* entry = static_cast<wks::RowHeightEntry*>(
+        wks::HostAllocate(context->host, sizeof(wks::RowHeightEntry)));
+    if (entry != nullptr) {
+        entry->next = context->rowHeights;
+        entry->row = record.u16(4) + 1u;
+        entry->height = record.u16(6) & kLengthMask;
+        context->rowHeights = entry;
+    }
+    return Done(context);
+}
+
+int32_t ReadDefaultRowHeight(WksSheet* context) {
+    RecordView record(context);
+    context->defaultRowHeight = record.u16(4);
+    return Done(context);
+}
+
+int32_t ReadColumnWidth(WksSheet* context) {
+    RecordView record(context);
+    const uint32_t column = record.u16(4);
+    if (column < wks::kColumnTableSize) context->columnWidths[column] = record.u16(6) & kLengthMask;
+    return Done(context);
+}
+
+} // extern "C"

@@ -1,0 +1,43 @@
+// Style records: one StyleEntry each, decoded whole when read.
+#include <cstring>
+
+#include "interface/host_calls.h"
+#include "records/record_reader.h"
+#include "records/record_view.h"
+#include "settings/palette.h"
+#include "settings/settings_handlers.h"
+#include "settings/style_tables.h"
+
+extern "C" int32_t ReadStyleRecord(WksSheet* context) {
+    wks::RecordView record(context);
+    auto* entry =
+        static_cast<wks::StyleEntry*>(wks::HostAllocate(context->host, sizeof(wks::StyleEntry)));
+    if (entry != nullptr) {
+        std::memset(entry, 0, sizeof(*entry));
+        entry->next = context->styles;
+        if (context->styles != nullptr) entry->number = context->styles->number + 1;
+        context->styles = entry;
+
+        const uint8_t format = record.u8(4);
+        const uint8_t layout = record.u8(5);
+        entry->formatType = format & 31u;
+        entry->decimals = static_cast<uint8_t>((format >> 5 & 7u) + ((layout & 1u) ? 8u : 0u));
+        entry->formatCode = wks::FormatCodeFor(entry->formatType, entry->decimals);
+        entry->alignFlags = wks::AlignFlagsFor(layout);
+
+        const uint8_t borderCodes[2] = {record.u8(6), record.u8(7)};
+        const uint8_t borderColours[2] = {record.u8(12), record.u8(13)};
+        entry->hasBorder = (borderCodes[0] | borderCodes[1]) != 0 ? 1u : 0u;
+        for (uint32_t side = 0; side < 4; ++side) {
+            const uint32_t shift = (side & 1u) * 4;
+            entry->borders[side].style = BorderStyleFromCode(borderCodes[side / 2] >> shift & 15);
+            entry->borders[side].colour =
+                wks::ColourOr(borderColours[side / 2] >> shift & 15, wks::kBlack);
+        }
+
+        entry->font = wks::FindFont(context, record.u16(8));
+        entry->shadeColour = wks::ShadeColourFor(record.u16(10));
+    }
+    wks::ConsumeRecord(context);
+    return 0;
+}

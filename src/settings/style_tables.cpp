@@ -1,0 +1,90 @@
+#include "settings/style_tables.h"
+
+#include "settings/palette.h"
+
+namespace {
+
+constexpr uint8_t kBorderStyles[16] = {0, 5, 6, 2, 1, 8, 2, 7, 7, 0, 0, 0, 0, 0, 0, 0};
+
+// Horizontal alignment codes 0 to 7 and vertical codes 0 to 3, as host flag bits.
+constexpr uint8_t kHorizontalFlags[8] = {0x00, 0x0C, 0x04, 0x08, 0x10, 0xC0, 0x00, 0x00};
+constexpr uint8_t kVerticalFlags[4] = {0x02, 0x01, 0x03, 0x00};
+constexpr uint8_t kFlagBit = 0x20;
+
+// Foreground weight of shading patterns 2 to 14 (the background takes the rest of 100).
+// Pattern 0 is no shading; 1 and 15 to 31 are solid foreground.
+constexpr uint32_t kShadingForegroundWeight[32] = {
+    0, 100, 50, 25, 15, 30, 30, 40, 40, 30, 30, 85, 30, 85, 30, 100,
+    100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100,
+};
+
+// FormatCode by format type, for the types whose code does not depend on the decimals.
+// Types 5, 6 and 7 take their sub-form from the decimals (kBySubForm).
+constexpr int32_t kBySubForm = 0;
+constexpr int32_t kFormatCodeByType[32] = {
+    2, 1, 3, 4, 5, kBySubForm, kBySubForm, kBySubForm, -1, -1, 23, 24, 25, 26, 27, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+};
+// Sub-forms of type 5 (true or false and the four times), 6 (dates), 7 (days and years).
+constexpr int32_t kType5Codes[16] = {-1, 6, 7, 8, 9, 10, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+constexpr int32_t kType6Codes[16] = {11, 12, 13, 14, 15, 16, 17, 18, -1, -1, -1, -1, -1, -1, -1, -1};
+constexpr int32_t kType7Codes[16] = {19, 20, 21, 22, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+uint32_t Channel(uint32_t colour, uint32_t shift) { return colour >> shift & 0xFFu; }
+
+} // namespace
+
+extern "C" uint8_t BorderStyleFromCode(int32_t code) {
+    return code >= 0 && code < 16 ? kBorderStyles[code] : 0;
+}
+
+namespace wks {
+
+int32_t FormatCodeFor(uint32_t formatType, uint32_t decimals) {
+    const uint32_t type = formatType & 31u;
+    const uint32_t sub = decimals & 15u;
+    switch (type) {
+    case 5: return kType5Codes[sub];
+    case 6: return kType6Codes[sub];
+    case 7: return kType7Codes[sub];
+    default: return kFormatCodeByType[type];
+    }
+}
+
+uint8_t AlignFlagsFor(uint8_t layoutByte) {
+    uint8_t flags = kHorizontalFlags[layoutByte >> 2 & 7u];
+    flags |= kVerticalFlags[layoutByte >> 6];
+    if (layoutByte & kFlagBit) flags |= kFlagBit;
+    return flags;
+}
+
+uint32_t ShadeColourFor(uint16_t shadingWord) {
+    const uint32_t pattern = shadingWord & 31u;
+    if (pattern == 0) return kNoColour;
+    const uint32_t foreground = ColourOr(shadingWord >> 5 & 15, kBlack);
+    const uint32_t background = ColourOr(shadingWord >> 9 & 15, kWhite);
+    const uint32_t fw = kShadingForegroundWeight[pattern];
+    const uint32_t bw = 100 - fw;
+    uint32_t blended = 0;
+    for (uint32_t shift = 0; shift <= 16; shift += 8) {
+        blended |= (Channel(foreground, shift) * fw + Channel(background, shift) * bw) / 100
+                   << shift;
+    }
+    return blended;
+}
+
+const FontEntry* FindFont(const SheetContext* context, uint32_t number) {
+    for (const FontEntry* font = context->fonts; font != nullptr; font = font->next) {
+        if (font->number == number) return font;
+    }
+    return nullptr;
+}
+
+const StyleEntry* FindStyle(const SheetContext* context, uint32_t number) {
+    for (const StyleEntry* style = context->styles; style != nullptr; style = style->next) {
+        if (style->number == number) return style;
+    }
+    return nullptr;
+}
+
+} // namespace wks

@@ -1,0 +1,19 @@
+#include <cstring>
+
+#include "sheet/sheet_context.h"
+
+namespace wks {
+
+const char* DupTextN(SheetContext* context, const char* text, uint32_t length) {
+    auto* copy = static_cast<char*>(context->textAlloc(context->textAllocUser, 0, length + 1, 0));
+    if (copy == nullptr) return nullptr;
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    return copy;
+}
+
+const char* DupText(SheetContext* context, const char* text) {
+    return DupTextN(context, text, static_cast<uint32_t>(std::strlen(text)));
+}
+
+} // namespace wks

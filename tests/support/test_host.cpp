@@ -1,0 +1,145 @@
+#include "test_host.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace wkstest {
+
+// ---- heap ----
+
+TestHeap::TestHeap() {
+    services_.heap = this;
+    services_.Allocate = &TestHeap::Allocate;
+    services_.Free = &TestHeap::Free;
+    services_.AllocateZeroed = &TestHeap::AllocateZeroed;
+}
+
+TestHeap::~TestHeap() {
+    for (auto& [block, size] : live_) std::free(block);
+}
+
+size_t TestHeap::liveBytes() const { return bytes_; }
+
+void* TestHeap::take(size_t size, bool zero) {
+    ++calls_;
+    if (failAt_ != 0 && calls_ == failAt_) return nullptr;
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) return nullptr;
+    // Fresh blocks are filled with a pattern, so code that relies on zero memory it did
+    // not ask for shows up.
+    std::memset(block, zero ? 0 : 0xA5, size);
+    live_[block] = size;
+    sizes_.push_back(static_cast<uint32_t>(size));
+    bytes_ += size;
+    if (bytes_ > peakBytes_) peakBytes_ = bytes_;
+    return block;
+}
+
+void* WKS_CALL TestHeap::Allocate(void* heap, uint32_t size) {
+    return static_cast<TestHeap*>(heap)->take(size, false);
+}
+
+void* WKS_CALL TestHeap::AllocateZeroed(void* heap, uint32_t count, uint32_t size) {
+    return static_cast<TestHeap*>(heap)->take(static_cast<size_t>(count) * size, true);
+}
+
+void WKS_CALL TestHeap::Free(void* heap, void* block) {
+    auto* self = static_cast<TestHeap*>(heap);
+    ++self->frees_;
+    auto it = self->live_.find(block);
+    if (it == self->live_.end()) {
+        ++self->badFrees_;
+        return;
+    }
+    self->bytes_ -= it->second;
+    std::memset(block, 0xDD, it->second);
+    std::free(block);
+    self->live_.erase(it);
+}
+
+// ---- stream ----
+
+MemoryStream::MemoryStream(std::vector<uint8_t> data) : data_(std::move(data)) {
+    stream_.base.Open = &MemoryStream::Open;
+    stream_.base.Read = &MemoryStream::Read;
+    stream_.base.Close = &MemoryStream::Close;
+    stream_.self = this;
+}
+
+int32_t WKS_CALL MemoryStream::Open(WksInputStream* stream) {
+    MemoryStream* self = reinterpret_cast<Frame*>(stream)->self;
+    ++self->opens_;
+    self->position_ = 0;
+    return self->failOpen_ ? 0 : 1;
+}
+
+int32_t WKS_CALL MemoryStream::Read(WksInputStream* stream, void* dest, uint32_t count) {
+    MemoryStream* self = reinterpret_cast<Frame*>(stream)->self;
+    self->readCounts_.push_back(count);
+    if (self->negativeAt_ != 0 && self->readCounts_.size() == self->negativeAt_) return -1;
+    size_t n = count;
+    if (!self->pattern_.empty()) {
+        const uint32_t limit =
+            self->pattern_[(self->readCounts_.size() - 1) % self->pattern_.size()];
+        if (n > limit) n = limit;
+    } else if (self->maxRead_ != 0 && n > self->maxRead_) {
+        n = self->maxRead_;
+    }
+    const size_t left = self->data_.size() - self->position_;
+    if (n > left) n = left;
+    if (n != 0) std::memcpy(dest, self->data_.data() + self->position_, n);
+    self->position_ += n;
+    return static_cast<int32_t>(n);
+}
+
+int32_t WKS_CALL MemoryStream::Close(WksInputStream* stream) {
+    ++reinterpret_cast<Frame*>(stream)->self->closes_;
+    return 0;
+}
+
+// ---- text allocator ----
+
+namespace {
+// The allocator's user word is a 32-bit number, not a pointer: recorders register here.
+std::mutex g_recordersLock;
+std::map<uint32_t, TextRecorder*> g_recorders;
+uint32_t g_nextUser = 0x1000;
+} // namespace
+
+TextRecorder::TextRecorder() {
+    std::lock_guard<std::mutex> lock(g_recordersLock);
+    user_ = g_nextUser++;
+    g_recorders[user_] = this;
+}
+
+TextRecorder::~TextRecorder() {
+    std::lock_guard<std::mutex> lock(g_recordersLock);
+    g_recorders.erase(user_);
+}
+
+bool TextRecorder::gave(const void* block) const {
+    for (const auto& buffer : buffers_) {
+        if (buffer.get() == block) return true;
+    }
+    return false;
+}
+
+void* WKS_CALL TextRecorder::Allocate(uint32_t user, uint32_t flags, uint32_t size,
+                                      uint32_t reserved) {
+    TextRecorder* self = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_recordersLock);
+        auto it = g_recorders.find(user);
+        if (it != g_recorders.end()) self = it->second;
+    }
+    if (self == nullptr) return nullptr;
+    if (flags != 0 || reserved != 0) ++self->badCalls_;
+    self->sizes_.push_back(size);
+    if (self->failAt_ != 0 && self->sizes_.size() == self->failAt_) return nullptr;
+    self->buffers_.emplace_back(new char[size == 0 ? 1 : size]);
+    std::memset(self->buffers_.back().get(), 0x5A, size == 0 ? 1 : size);
+    return self->buffers_.back().get();
+}
+
+} // namespace wkstest

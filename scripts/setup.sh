@@ -1,0 +1,27 @@
+#!/bin/sh
+# Installs, on a Debian machine, what the builds and tests need and is not there yet.
+# Runs as root without prompts; does nothing when everything is present.
+set -e
+
+packages="cmake ninja-build g++ g++-multilib g++-mingw-w64-i686 googletest
+  nlohmann-json3-dev libcli11-dev clang-14 libclang-rt-14-dev wine wine32:i386 chromium
+  python3 file binutils-mingw-w64-i686"
+
+missing=""
+for p in $packages; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "setup: missing packages:$missing (run this script as root to install them)" >&2
+  exit 1
+fi
+case "$missing" in
+  *:i386*) dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386 ;;
+esac
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq $missing >/dev/null

@@ -1,7 +1,7 @@
-// Handlers of the cell records. Each takes the sheet whose current record is of its type and
-// long enough for its fields (the record table says how long), fills the Cell fields of the
-// element from offset 8 on, consumes its record, and returns 0 when the element is filled
-// or 1 when the record yields none.
+// Handlers of the cell records. Each takes the sheet whose current record is of its type,
+// fills the Cell fields of the element from offset 8 on, consumes its record, and returns 0
+// when the element is filled or 1 when the record yields none. A record shorter than its
+// fields (the record table says how long) yields none and leaves the element as it was.
 #pragma once
 
 #include <cstdint>

@@ -65,7 +65,7 @@ void JoinContinuation(SheetContext* context, WksCell* cell) {
     const uint32_t type = context->recordType;
     if (type != kTextContinuationType && type != kTextContinuation2Type) return;
     RecordView record(context);
-    if (record.bodyLength() < FindRecordKind(type)->minBody) return;
+    if (BodyTooShort(context)) return;
     if (record.u8(kColumnOffset) + 1u != cell->column || record.u16(kRowOffset) + 1u != cell->row) {
         return;
     }
@@ -82,6 +82,12 @@ void JoinContinuation(SheetContext* context, WksCell* cell) {
     ConsumeRecord(context);
 }
 
+// A record too short for its fields: consumed, no element.
+int32_t Decline(SheetContext* context) {
+    ConsumeRecord(context);
+    return 1;
+}
+
 bool IsSpecial(const uint8_t b[8]) { return (b[6] & 0xF0) == 0xF0 && (b[7] & 0x7F) == 0x7F; }
 
 } // namespace
@@ -89,6 +95,7 @@ bool IsSpecial(const uint8_t b[8]) { return (b[6] & 0xF0) == 0xF0 && (b[7] & 0x7
 extern "C" {
 
 int32_t ReadBlankCell(WksSheet* context, WksOutputElement* element) {
+    if (BodyTooShort(context)) return Decline(context);
     WksCell* cell = &element->cell;
     StartCell(context, cell, RecordView(context));
     AddAlignDefaults(cell, kLeft, false);
@@ -98,6 +105,7 @@ int32_t ReadBlankCell(WksSheet* context, WksOutputElement* element) {
 }
 
 int32_t ReadNumberCell(WksSheet* context, WksOutputElement* element) {
+    if (BodyTooShort(context)) return Decline(context);
     WksCell* cell = &element->cell;
     RecordView record(context);
     StartCell(context, cell, record);
@@ -108,6 +116,7 @@ int32_t ReadNumberCell(WksSheet* context, WksOutputElement* element) {
 }
 
 int32_t ReadTextCell(WksSheet* context, WksOutputElement* element) {
+    if (BodyTooShort(context)) return Decline(context);
     WksCell* cell = &element->cell;
     RecordView record(context);
     StartCell(context, cell, record);
@@ -126,6 +135,7 @@ int32_t ReadTextCell(WksSheet* context, WksOutputElement* element) {
 }
 
 int32_t ReadFormulaCell(WksSheet* context, WksOutputElement* element) {
+    if (BodyTooShort(context)) return Decline(context);
     WksCell* cell = &element->cell;
     RecordView record(context);
     StartCell(context, cell, record);
@@ -150,6 +160,7 @@ int32_t ReadFormulaCell(WksSheet* context, WksOutputElement* element) {
 }
 
 int32_t ReadCompactNumberCell(WksSheet* context, WksOutputElement* element) {
+    if (BodyTooShort(context)) return Decline(context);
     WksCell* cell = &element->cell;
     RecordView record(context);
     StartCell(context, cell, record);

@@ -78,10 +78,6 @@ int32_t DeliverCell(SheetContext* context, WksOutputElement* element) {
             ConsumeRecord(context);
             continue;
         }
-        if (context->recordLength < kind->minBody) {
-            ConsumeRecord(context);
-            continue;
-        }
         if (kind->cell(context, element) == 0) return 0;
     }
 }

@@ -80,4 +80,9 @@ const RecordKind* FindRecordKind(uint32_t type) {
     return slot != 0 ? &kRecordKinds[slot - 1] : nullptr;
 }
 
+bool BodyTooShort(const SheetContext* context) {
+    const RecordKind* kind = FindRecordKind(context->recordType);
+    return kind != nullptr && context->recordLength < kind->minBody;
+}
+
 } // namespace wks

@@ -38,6 +38,10 @@ extern const size_t kRecordKindCount;
 // The table's entry for a type, or null for a type the reader gives no meaning.
 const RecordKind* FindRecordKind(uint32_t type);
 
+// Whether the current record's body is shorter than the fields its type's handler reads.
+// Each handler asks this first, so a record that reaches it by any road is safe.
+bool BodyTooShort(const SheetContext* context);
+
 // Record types the handlers name.
 constexpr uint32_t kTextContinuationType = 54;
 constexpr uint32_t kTextContinuation2Type = 57;

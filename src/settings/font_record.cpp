@@ -3,6 +3,7 @@
 
 #include "interface/host_calls.h"
 #include "records/record_reader.h"
+#include "records/record_table.h"
 #include "records/record_view.h"
 #include "settings/palette.h"
 #include "settings/settings_handlers.h"
@@ -15,6 +16,11 @@ constexpr uint32_t kFaceNameField = sizeof(WksFontBlock::faceName);
 } // namespace
 
 extern "C" int32_t ReadFontRecord(WksSheet* context) {
+    // A short record takes no entry and so no number.
+    if (wks::BodyTooShort(context)) {
+        wks::ConsumeRecord(context);
+        return 0;
+    }
     wks::RecordView record(context);
     auto* entry =
         static_cast<wks::FontEntry*>(wks::HostAllocate(context->host, sizeof(wks::FontEntry)));

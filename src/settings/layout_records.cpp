@@ -1,11 +1,13 @@
 // Sheet extent, column widths, row heights, page setup, sheet flags and the version check.
 #include "interface/host_calls.h"
 #include "records/record_reader.h"
+#include "records/record_table.h"
 #include "records/record_view.h"
 #include "settings/settings_handlers.h"
 
 namespace {
 
+using wks::BodyTooShort;
 using wks::ConsumeRecord;
 using wks::RecordView;
 
@@ -28,6 +30,7 @@ int32_t Done(WksSheet* context) {
 extern "C" {
 
 int32_t ReadSheetExtent(WksSheet* context) {
+    if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     context->columnCount = record.u16(8) + 1u;
     context->rowCount = record.u16(10) + 1u;
@@ -35,6 +38,7 @@ int32_t ReadSheetExtent(WksSheet* context) {
 }
 
 int32_t ReadDefaultColumnWidth(WksSheet* context) {
+    if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     const uint32_t characters = record.u16(10);
     if (characters != kUnchangedDefaultChars) {
@@ -49,12 +53,14 @@ int32_t ReadDefaultColumnWidth(WksSheet* context) {
 }
 
 int32_t ReadColumnWidthInChars(WksSheet* context) {
+    if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     if (record.u8(5) == 0) context->columnWidths[record.u8(4)] = record.u8(6) * kUnitsPerCharacter;
     return Done(context);
 }
 
 int32_t CheckFileVersion(WksSheet* context) {
+    if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     const uint32_t version = (record.u8(5) >> 2) & 7u;
     ConsumeRecord(context);
@@ -62,6 +68,7 @@ int32_t CheckFileVersion(WksSheet* context) {
 }
 
 int32_t ReadPageSetup(WksSheet* context) {
+    if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     context->margins[2] = record.u16(4);
     context->margins[3] = record.u16(6);
@@ -72,12 +79,14 @@ int32_t ReadPageSetup(WksSheet* context) {
 }
 
 int32_t ReadSheetFlags(WksSheet* context) {
+    if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     for (uint32_t i = 0; i < 3; ++i) context->sheetFlags[i] = record.u16(4 + 2 * i) != 0 ? 1u : 0u;
     return Done(context);
 }
 
 int32_t ReadRowHeight(WksSheet* context) {
+    if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     auto* entry = static_cast<wks::RowHeightEntry*>(
         wks::HostAllocate(context->host, sizeof(wks::RowHeightEntry)));
@@ -91,12 +100,14 @@ int32_t ReadRowHeight(WksSheet* context) {
 }
 
 int32_t ReadDefaultRowHeight(WksSheet* context) {
+    if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     context->defaultRowHeight = record.u16(4);
     return Done(context);
 }
 
 int32_t ReadColumnWidth(WksSheet* context) {
+    if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     const uint32_t column = record.u16(4);
     if (column < wks::kColumnTableSize) context->columnWidths[column] = record.u16(6) & kLengthMask;

@@ -1,7 +1,7 @@
 // Handlers of the settings records met before the first cell. Each takes the sheet whose
-// current record is of its type, long enough for the fields it reads (the record table
-// says how long) and whole in the buffer; each consumes the record and returns 0 to go on,
-// non-zero to refuse the file.
+// current record is of its type and whole in the buffer; each consumes the record and
+// returns 0 to go on, non-zero to refuse the file. A record shorter than the fields its
+// handler reads (the record table says how long) is consumed and changes nothing.
 #pragma once
 
 #include <cstdint>

@@ -3,12 +3,18 @@
 
 #include "interface/host_calls.h"
 #include "records/record_reader.h"
+#include "records/record_table.h"
 #include "records/record_view.h"
 #include "settings/palette.h"
 #include "settings/settings_handlers.h"
 #include "settings/style_tables.h"
 
 extern "C" int32_t ReadStyleRecord(WksSheet* context) {
+    // A short record takes no entry and so no number.
+    if (wks::BodyTooShort(context)) {
+        wks::ConsumeRecord(context);
+        return 0;
+    }
     wks::RecordView record(context);
     auto* entry =
         static_cast<wks::StyleEntry*>(wks::HostAllocate(context->host, sizeof(wks::StyleEntry)));

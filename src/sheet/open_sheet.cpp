@@ -34,11 +34,7 @@ bool ScanHeader(SheetContext* context) {
         case ScanAction::Fail: return false;
         case ScanAction::Skip: ConsumeRecord(context); break;
         case ScanAction::Handle:
-            if (context->recordLength < kind->minBody) {
-                ConsumeRecord(context); // too short for its fields: ignored
-            } else if (kind->settings(context) != 0) {
-                return false;
-            }
+            if (kind->settings(context) != 0) return false;
             break;
         }
     }

@@ -1,0 +1,169 @@
+// The export's table, the instance and info records, and the small entry points.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "interface/module_api.h"
+#include "test_host.h"
+
+using namespace wkstest;
+
+namespace {
+
+WksReaderInterface FilledTable() {
+    WksReaderInterface table;
+    std::memset(&table, 0xCC, sizeof(table));
+    tprGetSSReaderInterface(&table);
+    return table;
+}
+
+bool AllBytes(const void* data, size_t size, uint8_t value) {
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        if (bytes[i] != value) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(ReaderInterface, FillsEverySlotWithItsEntryPointAndTheTwoNulls) {
+    const WksReaderInterface table = FilledTable();
+    EXPECT_EQ(table.CreateInstance, &CreateInstance);
+    EXPECT_EQ(table.DestroyInstance, &DestroyInstance);
+    EXPECT_EQ(table.EmptyQuery, &EmptyQuery);
+    EXPECT_EQ(table.slot3, nullptr);
+    EXPECT_EQ(table.InitReaderInfo, &InitReaderInfo);
+    EXPECT_EQ(table.slot5, nullptr);
+    EXPECT_EQ(table.OpenSheet, &OpenSheet);
+    EXPECT_EQ(table.ReadElement, &ReadElement);
+    EXPECT_EQ(table.CloseSheet, &CloseSheet);
+    // A second call gives the same table: the export keeps no state.
+    const WksReaderInterface again = FilledTable();
+    EXPECT_EQ(std::memcmp(&table, &again, sizeof(table)), 0);
+}
+
+TEST(ReaderInterface, CreateInstanceStoresItsArgumentsWithFiveAndSixReversed) {
+    TestHeap heap;
+    MemoryStream stream;
+    WksReaderInstance* instance =
+        CreateInstance(0x11111111, 0x22222222, stream.stream(), heap.services(), 0x55555555,
+                       0x66666666);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(heap.sizes(), std::vector<uint32_t>{288});
+    EXPECT_EQ(instance->argument1, 0x11111111u);
+    EXPECT_EQ(instance->stream, stream.stream());
+    EXPECT_EQ(instance->host, heap.services());
+    EXPECT_EQ(instance->argument5, 0x55555555u);
+    EXPECT_EQ(instance->argument6, 0x66666666u);
+    // Argument 2 is stored nowhere, and the info copy stays zero until InitReaderInfo.
+    EXPECT_TRUE(AllBytes(&instance->info, sizeof(instance->info), 0));
+    EXPECT_EQ(stream.opens() + stream.reads() + stream.closes(), 0u);
+    DestroyInstance(instance);
+    EXPECT_EQ(heap.liveBlocks(), 0u);
+}
+
+TEST(ReaderInterface, CreateInstanceReturnsNullWhenTheHeapFails) {
+    TestHeap heap;
+    MemoryStream stream;
+    heap.failAllocationAt(1);
+    EXPECT_EQ(CreateInstance(1, 2, stream.stream(), heap.services(), 5, 6), nullptr);
+    EXPECT_EQ(heap.liveBlocks(), 0u);
+}
+
+TEST(ReaderInterface, EmptyQueryWritesZero) {
+    uint32_t out = 0xFFFFFFFF;
+    EXPECT_EQ(EmptyQuery(0x1234, &out), 0);
+    EXPECT_EQ(out, 0u);
+}
+
+class ReaderInfoTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        instance = CreateInstance(0, 0, stream.stream(), heap.services(), 0, 0);
+        ASSERT_NE(instance, nullptr);
+        std::memset(&info, 0xAB, sizeof(info));
+    }
+    void TearDown() override {
+        if (instance != nullptr) DestroyInstance(instance);
+        EXPECT_EQ(heap.liveBlocks(), 0u);
+        EXPECT_EQ(heap.badFrees(), 0u);
+    }
+
+    TestHeap heap;
+    MemoryStream stream;
+    WksReaderInstance* instance = nullptr;
+    WksReaderInfo info;
+};
+
+TEST_F(ReaderInfoTest, AllocatesTheBlockAndCopiesTheInfoIntoTheInstance) {
+    ASSERT_EQ(InitReaderInfo(instance, &info, nullptr), 1);
+    EXPECT_EQ(info.initialised, 1u);
+    EXPECT_TRUE(AllBytes(info.hostBytes, sizeof(info.hostBytes), 0xAB));
+    ASSERT_NE(info.block, nullptr);
+    EXPECT_TRUE(heap.owns(info.block));
+    EXPECT_EQ(heap.sizes().back(), 540u);
+    EXPECT_EQ(info.block->capabilities, 0x4000u);
+    EXPECT_TRUE(AllBytes(info.block->reserved0, sizeof(info.block->reserved0), 0));
+    EXPECT_TRUE(AllBytes(info.block->reserved524, sizeof(info.block->reserved524), 0));
+    EXPECT_EQ(std::memcmp(&instance->info, &info, sizeof(info)), 0);
+
+    // DestroyInstance frees the block and the instance, and leaves the stream alone.
+    const uint32_t freesBefore = heap.frees();
+    DestroyInstance(instance);
+    instance = nullptr;
+    EXPECT_EQ(heap.frees() - freesBefore, 2u);
+    EXPECT_EQ(stream.closes(), 0u);
+}
+
+TEST_F(ReaderInfoTest, ANonNullThirdArgumentReturnsOneAndWritesNothing) {
+    int marker = 0;
+    WksReaderInstance before;
+    std::memcpy(&before, instance, sizeof(before));
+    EXPECT_EQ(InitReaderInfo(instance, &info, &marker), 1);
+    EXPECT_EQ(InitReaderInfo(nullptr, &info, &marker), 1);
+    EXPECT_TRUE(AllBytes(&info, sizeof(info), 0xAB));
+    EXPECT_EQ(std::memcmp(&before, instance, sizeof(before)), 0);
+    EXPECT_EQ(heap.allocationCalls(), 1u); // the instance only
+}
+
+TEST_F(ReaderInfoTest, ANullInstanceReturnsZeroAndWritesNothing) {
+    EXPECT_EQ(InitReaderInfo(nullptr, &info, nullptr), 0);
+    EXPECT_TRUE(AllBytes(&info, sizeof(info), 0xAB));
+}
+
+TEST_F(ReaderInfoTest, AFailedBlockKeepsTheMarkAndMakesNoCopy) {
+    heap.failAllocationAt(heap.allocationCalls() + 1);
+    EXPECT_EQ(InitReaderInfo(instance, &info, nullptr), 0);
+    // The mark is written before the allocation is tried; the copy only after it worked.
+    EXPECT_EQ(info.initialised, 1u);
+    EXPECT_EQ(info.block, nullptr);
+    EXPECT_TRUE(AllBytes(&instance->info, sizeof(instance->info), 0));
+}
+
+TEST(DestroyInstance, WithoutReaderInfoFreesOnlyTheInstance) {
+    TestHeap heap;
+    MemoryStream stream;
+    WksReaderInstance* instance = CreateInstance(0, 0, stream.stream(), heap.services(), 0, 0);
+    ASSERT_NE(instance, nullptr);
+    DestroyInstance(instance);
+    EXPECT_EQ(heap.frees(), 1u);
+    EXPECT_EQ(heap.badFrees(), 0u);
+    EXPECT_EQ(heap.liveBlocks(), 0u);
+    EXPECT_EQ(stream.closes(), 0u);
+}
+
+TEST(DestroyInstance, IgnoresANullInstanceAndOneWithoutHostServices) {
+    DestroyInstance(nullptr);
+    TestHeap heap;
+    MemoryStream stream;
+    WksReaderInstance* instance = CreateInstance(0, 0, stream.stream(), heap.services(), 0, 0);
+    ASSERT_NE(instance, nullptr);
+    instance->host = nullptr;
+    DestroyInstance(instance);
+    EXPECT_EQ(heap.frees(), 0u);
+    EXPECT_EQ(heap.liveBlocks(), 1u);
+    instance->host = heap.services();
+    DestroyInstance(instance);
+    EXPECT_EQ(heap.liveBlocks(), 0u);
+}

@@ -22,6 +22,11 @@ namespace wks {
 void ApplyCellStyle(SheetContext* context, WksCell* cell, uint32_t styleNumber);
 // The double at the 8 file bytes, in the host's byte order.
 double ReadDouble(const SheetContext* context, const uint8_t bytes[8]);
+// The value of a compact number cell's encoded word.
+double DecodeCompactNumber(const SheetContext* context, uint32_t encoded);
+// The width the formatter is given for a cell of this 1-based column: the stored width,
+// or a usable one when the column is stored as 0 wide.
+int32_t FormatterWidth(const SheetContext* context, uint32_t column);
 // Renders a numeric cell value into the cell's text under the current style; always 0.
 int32_t FormatCellValue(SheetContext* context, WksCell* cell, double value, int32_t width);
 } // namespace wks

@@ -47,13 +47,9 @@ void StartCell(SheetContext* context, WksCell* cell, const RecordView& record) {
     ApplyCellStyle(context, cell, record.u16(kStyleOffset));
 }
 
-int32_t ColumnWidthFor(const SheetContext* context, const WksCell* cell) {
-    const uint32_t width = context->columnWidths[cell->column - 1];
-    return width == 0 ? kZeroWidthColumn : static_cast<int32_t>(width);
-}
-
 int32_t FormatAndFinish(SheetContext* context, WksCell* cell, double value) {
-    const int32_t status = FormatCellValue(context, cell, value, ColumnWidthFor(context, cell));
+    const int32_t width = FormatterWidth(context, cell->column);
+    const int32_t status = FormatCellValue(context, cell, value, width);
     ConsumeRecord(context);
     return status != 0 ? 1 : 0;
 }
@@ -164,7 +160,21 @@ int32_t ReadCompactNumberCell(WksSheet* context, WksOutputElement* element) {
     WksCell* cell = &element->cell;
     RecordView record(context);
     StartCell(context, cell, record);
-    const uint32_t v = record.u32(kValueOffset);
+    const double value = DecodeCompactNumber(context, record.u32(kValueOffset));
+    AddAlignDefaults(cell, kRight, false);
+    return FormatAndFinish(context, cell, value);
+}
+
+} // extern "C"
+
+namespace wks {
+
+int32_t FormatterWidth(const SheetContext* context, uint32_t column) {
+    const uint32_t width = context->columnWidths[column - 1];
+    return width == 0 ? kZeroWidthColumn : static_cast<int32_t>(width);
+}
+
+double DecodeCompactNumber(const SheetContext* context, uint32_t v) {
     double value;
     if (v & 2u) {
         // Arithmetic shift of the signed word, sign kept.
@@ -180,13 +190,8 @@ int32_t ReadCompactNumberCell(WksSheet* context, WksOutputElement* element) {
         std::memcpy(&value, bytes, sizeof(value));
     }
     if (v & 1u) value /= 100.0;
-    AddAlignDefaults(cell, kRight, false);
-    return FormatAndFinish(context, cell, value);
+    return value;
 }
-
-} // extern "C"
-
-namespace wks {
 
 double ReadDouble(const SheetContext* context, const uint8_t bytes[8]) {
     uint8_t host[8];

@@ -1,0 +1,151 @@
+// Every handler against the shortest body the record table gives for its type: one byte
+// less is consumed and ignored, and nothing past it is ever read.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "record_bench.h"
+#include "records/record_table.h"
+
+using namespace wkstest;
+
+namespace {
+
+std::string TypeName(const wks::RecordKind& kind) {
+    char hex[16];
+    std::snprintf(hex, sizeof(hex), "0x%04X ", kind.type);
+    return hex + std::string(kind.name);
+}
+
+// The bytes of a list entry after its link, which differs between sheets.
+template <typename Entry> Bytes EntryBytes(const Entry* entry) {
+    if (entry == nullptr) return {};
+    const auto* bytes = reinterpret_cast<const uint8_t*>(entry);
+    return Bytes(bytes + sizeof(void*), bytes + sizeof(Entry));
+}
+
+// What a settings handler left, comparable between two sheets.
+struct SettingsOutcome {
+    int32_t status;
+    Bytes scalars; // every value field of the sheet the handlers write
+    Bytes rowHead, fontHead, styleHead;
+
+    SettingsOutcome(int32_t result, const WksSheet* s) : status(result) {
+        const SettingsSnapshot snapshot(s);
+        const auto* begin = reinterpret_cast<const uint8_t*>(&snapshot);
+        scalars.assign(begin, begin + offsetof(SettingsSnapshot, rowHeights));
+        rowHead = EntryBytes(s->rowHeights);
+        fontHead = EntryBytes(s->fonts);
+        styleHead = EntryBytes(s->styles);
+    }
+    bool operator==(const SettingsOutcome&) const = default;
+};
+
+} // namespace
+
+TEST(RecordBodies, ShortSettingsRecordsReachTheirHandlerAndChangeNothing) {
+    for (size_t i = 0; i < wks::kRecordKindCount; ++i) {
+        const wks::RecordKind& kind = wks::kRecordKinds[i];
+        if (kind.settings == nullptr) continue;
+        ASSERT_GT(kind.minBody, 0u) << TypeName(kind);
+        for (uint32_t length : {0u, kind.minBody - 1}) {
+            for (uint8_t fill : {0x00, 0xFF}) {
+                SCOPED_TRACE(TypeName(kind) + ", body " + std::to_string(length) + " of " +
+                             std::to_string(fill));
+                SheetSession s(BareFile());
+                ASSERT_TRUE(s.open());
+                const SettingsSnapshot before(s.sheet);
+                const uint32_t allocations = s.heap.allocationCalls();
+                LoadRecord(s.sheet, kind.type, Bytes(length, fill));
+                // A version record too short to hold a version never refuses the file.
+                EXPECT_EQ(kind.settings(s.sheet), 0);
+                EXPECT_EQ(s.sheet->bufferedBytes, 0) << "the record is consumed";
+                EXPECT_TRUE(SettingsSnapshot(s.sheet) == before);
+                EXPECT_EQ(s.heap.allocationCalls(), allocations) << "no entry is made";
+                s.close();
+                EXPECT_EQ(s.heap.liveBlocks(), 0u);
+            }
+        }
+    }
+}
+
+// A handler that read a field past the table's body would see it change when the record
+// grows; the smallest body the table allows must already hold everything it reads.
+TEST(RecordBodies, NoHandlerReadsPastTheBodyTheTableGives) {
+    const Bytes tail(16, 0xAB);
+    for (size_t i = 0; i < wks::kRecordKindCount; ++i) {
+        const wks::RecordKind& kind = wks::kRecordKinds[i];
+        if (kind.settings == nullptr && kind.cell == nullptr) continue;
+        SCOPED_TRACE(TypeName(kind));
+        const Bytes shortest(kind.minBody, 0x00);
+        if (kind.settings != nullptr) {
+            SheetSession exact(BareFile()), longer(BareFile());
+            ASSERT_TRUE(exact.open());
+            ASSERT_TRUE(longer.open());
+            LoadRecord(exact.sheet, kind.type, shortest);
+            LoadRecord(longer.sheet, kind.type, shortest + tail);
+            const SettingsOutcome a(kind.settings(exact.sheet), exact.sheet);
+            const SettingsOutcome b(kind.settings(longer.sheet), longer.sheet);
+            EXPECT_TRUE(a == b);
+        } else {
+            SheetSession exact(BareFile()), longer(BareFile());
+            ASSERT_TRUE(exact.open());
+            ASSERT_TRUE(longer.open());
+            WksOutputElement ea, eb;
+            std::memset(&ea, 0x5A, sizeof(ea));
+            std::memset(&eb, 0x5A, sizeof(eb));
+            LoadRecord(exact.sheet, kind.type, shortest);
+            LoadRecord(longer.sheet, kind.type, shortest + tail);
+            const int32_t ra = kind.cell(exact.sheet, &ea);
+            const int32_t rb = kind.cell(longer.sheet, &eb);
+            EXPECT_EQ(ra, 0) << "the shortest body is a cell";
+            EXPECT_EQ(ra, rb);
+            const std::string ta = ea.cell.text ? ea.cell.text : "(none)";
+            const std::string tb = eb.cell.text ? eb.cell.text : "(none)";
+            EXPECT_EQ(ta, tb);
+            ea.cell.text = eb.cell.text = nullptr;
+            EXPECT_EQ(std::memcmp(&ea, &eb, sizeof(ea)), 0);
+        }
+    }
+}
+
+// Handlers called directly on a cell record one byte short: nothing is written and the
+// record is consumed.
+TEST(RecordBodies, ShortCellRecordsLeaveTheElementUntouched) {
+    for (size_t i = 0; i < wks::kRecordKindCount; ++i) {
+        const wks::RecordKind& kind = wks::kRecordKinds[i];
+        if (kind.cell == nullptr) continue;
+        SCOPED_TRACE(TypeName(kind));
+        SheetSession s(BareFile());
+        ASSERT_TRUE(s.open());
+        WksOutputElement element, canary;
+        std::memset(&element, 0x5A, sizeof(element));
+        canary = element;
+        LoadRecord(s.sheet, kind.type, Bytes(kind.minBody - 1, 0x01));
+        EXPECT_NE(kind.cell(s.sheet, &element), 0);
+        EXPECT_EQ(s.sheet->bufferedBytes, 0) << "the record is consumed";
+        EXPECT_EQ(std::memcmp(&element, &canary, sizeof(element)), 0);
+    }
+}
+
+// Through the stream: a short cell record of each kind stops the header scan like any cell,
+// yields nothing, and the cell after it comes out.
+TEST(RecordBodies, ShortCellRecordsInTheStreamYieldNoElement) {
+    for (size_t i = 0; i < wks::kRecordKindCount; ++i) {
+        const wks::RecordKind& kind = wks::kRecordKinds[i];
+        if (kind.cell == nullptr) continue;
+        SCOPED_TRACE(TypeName(kind));
+        for (uint32_t length = 0; length < kind.minBody; ++length) {
+            Bytes body = WksWriter::head(1, 2, 0);
+            body.resize(length, 0x7F);
+            const Bytes file =
+                WksWriter().version(4).record(kind.type, body).blank(5, 5, 0).endOfFile().build();
+            const auto cells = CellsOf(ReadWhole(file));
+            ASSERT_EQ(cells.size(), 1u) << "body " << length;
+            EXPECT_EQ(cells[0].element.cell.column, 6u);
+            EXPECT_EQ(cells[0].element.cell.row, 6u);
+        }
+    }
+}

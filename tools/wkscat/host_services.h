@@ -1,0 +1,89 @@
+// The three services a host lends the module: a heap, the file as an input stream, and
+// the buffers of the texts it hands back. One set per conversion, so threads share none.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "wksreader.h"
+
+namespace wkscat {
+
+// Blocks the module takes and returns. Anything it leaves behind is released with the heap.
+class Heap {
+  public:
+    Heap();
+    ~Heap();
+    Heap(const Heap&) = delete;
+    Heap& operator=(const Heap&) = delete;
+
+    WksHostServices* services() { return &services_; }
+    size_t liveBlocks() const { return live_.size(); }
+
+  private:
+    static void* WKS_CALL Allocate(void* heap, uint32_t size);
+    static void WKS_CALL Free(void* heap, void* block);
+    static void* WKS_CALL AllocateZeroed(void* heap, uint32_t count, uint32_t size);
+    void* take(size_t size, bool zero);
+
+    WksHostServices services_{};
+    std::unordered_set<void*> live_;
+};
+
+// The file's bytes. The file is opened by the host, so that a missing or unreadable file is
+// told apart from one the module refuses; Open rewinds it for each sheet.
+class FileStream {
+  public:
+    FileStream() = default;
+    ~FileStream();
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+
+    // False with the reason in error when the file cannot be opened for reading.
+    bool open(const std::string& path, std::string& error);
+    WksInputStream* stream() { return &frame_.base; }
+    // The system's reason for the first failed read, empty when there was none.
+    const std::string& readError() const { return readError_; }
+
+  private:
+    struct Frame {
+        WksInputStream base; // first, so the module's stream address is the frame's
+        FileStream* self;
+    };
+    static int32_t WKS_CALL Open(WksInputStream* stream);
+    static int32_t WKS_CALL Read(WksInputStream* stream, void* dest, uint32_t count);
+    static int32_t WKS_CALL Close(WksInputStream* stream);
+
+    Frame frame_{};
+    std::FILE* file_ = nullptr;
+    std::string readError_;
+};
+
+// Text buffers, kept until the sheet is closed: the module goes on using the designators
+// and month names it made at open.
+class TextArena {
+  public:
+    TextArena() = default;
+    TextArena(const TextArena&) = delete;
+    TextArena& operator=(const TextArena&) = delete;
+
+    WksTextAllocFn function() const { return &Allocate; }
+    uint32_t user() const;
+
+    // The bytes of a text the module handed out, up to its NUL and never beyond the
+    // buffer it was given. False when text is not one of this arena's buffers.
+    bool textOf(const char* text, std::string& out) const;
+
+  private:
+    static void* WKS_CALL Allocate(uint32_t user, uint32_t flags, uint32_t size, uint32_t reserved);
+
+    std::vector<std::unique_ptr<char[]>> buffers_;
+    std::unordered_map<const char*, uint32_t> sizes_;
+};
+
+} // namespace wkscat

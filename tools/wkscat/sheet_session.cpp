@@ -1,0 +1,88 @@
+#include "sheet_session.h"
+
+#include <cstring>
+
+#include "host_services.h"
+
+namespace wkscat {
+
+namespace {
+
+constexpr char kRefusal[] =
+    "the reader cannot open it: not a Works spreadsheet of version 3 or later, or a sheet "
+    "without cells";
+
+// The module always ends a sheet itself; this bound only keeps a misbehaving module from
+// running forever. A sheet holds at most 256 x 65536 cells, plus its header elements.
+constexpr uint64_t kMaxElements = 256ull * 65536ull + 1024ull;
+
+// Ends the sheet and the instance however the reading ends.
+class Session {
+  public:
+    explicit Session(const WksReaderInterface& api) : api_(api) {}
+    ~Session() {
+        if (sheet_ != nullptr) api_.CloseSheet(sheet_);
+        if (instance_ != nullptr) api_.DestroyInstance(instance_);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    WksReaderInstance*& instance() { return instance_; }
+    WksSheet*& sheet() { return sheet_; }
+
+  private:
+    const WksReaderInterface& api_;
+    WksReaderInstance* instance_ = nullptr;
+    WksSheet* sheet_ = nullptr;
+};
+
+} // namespace
+
+SessionResult ReadSheet(const ReaderModule& module, const std::string& path,
+                        const std::function<void(const Element&)>& sink, std::string& error) {
+    const WksReaderInterface& api = module.api();
+    FileStream file;
+    if (!file.open(path, error)) return SessionResult::Unreadable;
+    Heap heap;
+    TextArena texts; // outlives the session: the module's texts stay valid until CloseSheet
+    Session session(api);
+
+    session.instance() = api.CreateInstance(0, 0, file.stream(), heap.services(), 0, 0);
+    if (session.instance() == nullptr) {
+        error = "out of memory";
+        return SessionResult::OutOfMemory;
+    }
+    WksReaderInfo info{};
+    if (api.InitReaderInfo(session.instance(), &info, nullptr) != 1) {
+        error = "out of memory";
+        return SessionResult::OutOfMemory;
+    }
+    session.sheet() = api.OpenSheet(session.instance(), texts.user(), 0, texts.function(), 0);
+    if (session.sheet() == nullptr) {
+        if (!file.readError().empty()) {
+            error = "cannot read it: " + file.readError();
+            return SessionResult::Unreadable;
+        }
+        error = kRefusal;
+        return SessionResult::Refused;
+    }
+
+    Element element;
+    for (uint64_t count = 0; count < kMaxElements; ++count) {
+        // Fields of a kind not delivered keep what the buffer held; zero keeps them defined.
+        std::memset(&element.raw, 0, sizeof element.raw);
+        if (api.ReadElement(session.sheet(), &element.raw) != 0) break;
+        element.hasText = element.raw.kind == WKS_ELEMENT_CELL &&
+                          element.raw.cell.text != nullptr &&
+                          texts.textOf(element.raw.cell.text, element.text);
+        if (!element.hasText) element.text.clear();
+        sink(element);
+    }
+    if (!file.readError().empty()) {
+        error = "cannot read it: " + file.readError();
+        return SessionResult::Unreadable;
+    }
+    return SessionResult::Converted;
+}
+
+} // namespace wkscat

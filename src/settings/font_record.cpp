@@ -29,6 +29,7 @@ extern "C" int32_t ReadFontRecord(WksSheet* context) {
         entry->next = context->fonts;
         if (context->fonts != nullptr) entry->number = context->fonts->number + 1;
         context->fonts = entry;
+        wks::IndexAdd(&context->fontIndex, context->host, entry->number, entry);
 
         const uint8_t attributes = record.u8(4);
         for (uint32_t i = 0; i < 4; ++i) entry->block.styleFlags[i] = (attributes >> i) & 1u;

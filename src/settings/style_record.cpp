@@ -23,6 +23,7 @@ extern "C" int32_t ReadStyleRecord(WksSheet* context) {
         entry->next = context->styles;
         if (context->styles != nullptr) entry->number = context->styles->number + 1;
         context->styles = entry;
+        wks::IndexAdd(&context->styleIndex, context->host, entry->number, entry);
 
         const uint8_t format = record.u8(4);
         const uint8_t layout = record.u8(5);

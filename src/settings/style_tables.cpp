@@ -74,6 +74,9 @@ uint32_t ShadeColourFor(uint16_t shadingWord) {
 }
 
 const FontEntry* FindFont(const SheetContext* context, uint32_t number) {
+    if (IndexUsable(&context->fontIndex)) {
+        return static_cast<const FontEntry*>(IndexFind(&context->fontIndex, number));
+    }
     for (const FontEntry* font = context->fonts; font != nullptr; font = font->next) {
         if (font->number == number) return font;
     }
@@ -81,6 +84,9 @@ const FontEntry* FindFont(const SheetContext* context, uint32_t number) {
 }
 
 const StyleEntry* FindStyle(const SheetContext* context, uint32_t number) {
+    if (IndexUsable(&context->styleIndex)) {
+        return static_cast<const StyleEntry*>(IndexFind(&context->styleIndex, number));
+    }
     for (const StyleEntry* style = context->styles; style != nullptr; style = style->next) {
         if (style->number == number) return style;
     }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "records/record_limits.h"
+#include "settings/number_index.h"
 #include "settings/settings_entries.h"
 #include "wksreader.h"
 
@@ -54,6 +55,9 @@ struct WksSheet {
     int32_t columnCursor;
     wks::FontEntry* fonts;
     wks::StyleEntry* styles;
+    // Fonts and styles by number, beside their lists.
+    wks::NumberIndexState fontIndex;
+    wks::NumberIndexState styleIndex;
     const wks::StyleEntry* currentStyle;
     uint32_t swapDoubles;
 

@@ -22,6 +22,8 @@ void FreeSheet(SheetContext* context) {
     FreeList(host, context->rowHeights);
     FreeList(host, context->fonts);
     FreeList(host, context->styles);
+    IndexRelease(&context->fontIndex, host);
+    IndexRelease(&context->styleIndex, host);
     UnpoisonRecordBuffer(context);
     HostFree(host, context);
 }

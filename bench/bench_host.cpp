@@ -1,0 +1,123 @@
+#include "bench_host.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace wksbench {
+
+static_assert(sizeof(void*) == 4, "the text allocator's user word carries a pointer");
+
+namespace {
+// Large enough that a sheet of a million cells takes a few dozen chunks.
+constexpr size_t kChunkSize = 1 << 20;
+
+// Each heap block carries its size ahead of it, kept at the alignment malloc gives.
+constexpr size_t kBlockHeader = 8;
+} // namespace
+
+// ---- text arena ----
+
+BumpTextArena::~BumpTextArena() {
+    for (const Chunk& chunk : chunks_) std::free(chunk.base);
+}
+
+void BumpTextArena::reset() {
+    current_ = 0;
+    next_ = nullptr;
+    room_ = 0;
+    used_ = 0;
+    calls_ = 0;
+}
+
+size_t BumpTextArena::reservedBytes() const {
+    size_t total = 0;
+    for (const Chunk& chunk : chunks_) total += chunk.size;
+    return total;
+}
+
+void BumpTextArena::nextChunk(uint32_t size) {
+    // Reuse the kept chunks in order; a text too large for the next one gets its own.
+    while (current_ < chunks_.size() && chunks_[current_].size < size) ++current_;
+    if (current_ == chunks_.size()) {
+        const size_t chunkSize = size > kChunkSize ? size : kChunkSize;
+        char* base = static_cast<char*>(std::malloc(chunkSize));
+        if (base == nullptr) std::abort();
+        chunks_.push_back({base, chunkSize});
+    }
+    next_ = chunks_[current_].base;
+    room_ = chunks_[current_].size;
+    ++current_;
+}
+
+void* WKS_CALL BumpTextArena::Allocate(uint32_t user, uint32_t, uint32_t size, uint32_t) {
+    return reinterpret_cast<BumpTextArena*>(static_cast<uintptr_t>(user))->take(size);
+}
+
+// ---- heap ----
+
+MallocHeap::MallocHeap() {
+    services_.heap = this;
+    services_.Allocate = &MallocHeap::Allocate;
+    services_.Free = &MallocHeap::Free;
+    services_.AllocateZeroed = &MallocHeap::AllocateZeroed;
+}
+
+void* MallocHeap::take(size_t size, bool zero) {
+    void* raw = zero ? std::calloc(1, size + kBlockHeader) : std::malloc(size + kBlockHeader);
+    if (raw == nullptr) return nullptr;
+    std::memcpy(raw, &size, sizeof(size));
+    liveBytes_ += size;
+    ++liveBlocks_;
+    if (liveBytes_ > peakBytes_) peakBytes_ = liveBytes_;
+    return static_cast<char*>(raw) + kBlockHeader;
+}
+
+void* WKS_CALL MallocHeap::Allocate(void* heap, uint32_t size) {
+    return static_cast<MallocHeap*>(heap)->take(size, false);
+}
+
+void* WKS_CALL MallocHeap::AllocateZeroed(void* heap, uint32_t count, uint32_t size) {
+    return static_cast<MallocHeap*>(heap)->take(static_cast<size_t>(count) * size, true);
+}
+
+void WKS_CALL MallocHeap::Free(void* heap, void* block) {
+    if (block == nullptr) return;
+    auto* self = static_cast<MallocHeap*>(heap);
+    char* raw = static_cast<char*>(block) - kBlockHeader;
+    size_t size;
+    std::memcpy(&size, raw, sizeof(size));
+    self->liveBytes_ -= size;
+    --self->liveBlocks_;
+    std::free(raw);
+}
+
+// ---- stream ----
+
+MemoryStream::MemoryStream(const std::vector<uint8_t>& data)
+    : data_(data.data()), size_(data.size()) {
+    frame_.base.Open = &MemoryStream::Open;
+    frame_.base.Read = &MemoryStream::Read;
+    frame_.base.Close = &MemoryStream::Close;
+    frame_.self = this;
+}
+
+int32_t MemoryStream::read(void* dest, uint32_t count) {
+    const size_t left = size_ - position_;
+    const size_t n = count < left ? count : left;
+    std::memcpy(dest, data_ + position_, n);
+    position_ += n;
+    return static_cast<int32_t>(n);
+}
+
+int32_t WKS_CALL MemoryStream::Open(WksInputStream* stream) {
+    reinterpret_cast<Frame*>(stream)->self->position_ = 0;
+    return 1;
+}
+
+int32_t WKS_CALL MemoryStream::Read(WksInputStream* stream, void* dest, uint32_t count) {
+    return reinterpret_cast<Frame*>(stream)->self->read(dest, count);
+}
+
+int32_t WKS_CALL MemoryStream::Close(WksInputStream*) { return 0; }
+
+} // namespace wksbench

@@ -1,0 +1,103 @@
+// Host services for the benchmarks, as lean as a host can make them, so the time measured
+// is the module's: a bump allocator for texts, malloc for the heap, a stream over memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "wksreader.h"
+
+namespace wksbench {
+
+// Hands out text buffers from large chunks that are kept across resets, so after the first
+// run of a sheet no text costs a call into the system allocator.
+class BumpTextArena {
+  public:
+    BumpTextArena() = default;
+    ~BumpTextArena();
+    BumpTextArena(const BumpTextArena&) = delete;
+    BumpTextArena& operator=(const BumpTextArena&) = delete;
+
+    WksTextAllocFn function() const { return &Allocate; }
+    uint32_t user() { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)); }
+
+    char* take(uint32_t size) {
+        if (size > room_) nextChunk(size);
+        char* block = next_;
+        next_ += size;
+        room_ -= size;
+        used_ += size;
+        ++calls_;
+        return block;
+    }
+    // Forgets every text handed out; the chunks stay for the next run.
+    void reset();
+
+    size_t usedBytes() const { return used_; }
+    size_t calls() const { return calls_; }
+    size_t reservedBytes() const;
+
+  private:
+    static void* WKS_CALL Allocate(uint32_t user, uint32_t flags, uint32_t size, uint32_t reserved);
+    void nextChunk(uint32_t size);
+
+    struct Chunk {
+        char* base;
+        size_t size;
+    };
+    std::vector<Chunk> chunks_;
+    size_t current_ = 0; // index of the chunk after the one in use
+    char* next_ = nullptr;
+    size_t room_ = 0;
+    size_t used_ = 0;
+    size_t calls_ = 0;
+};
+
+// malloc and free, with a count of the bytes held so the benchmark can report them.
+class MallocHeap {
+  public:
+    MallocHeap();
+    WksHostServices* services() { return &services_; }
+    size_t liveBytes() const { return liveBytes_; }
+    size_t peakBytes() const { return peakBytes_; }
+    size_t liveBlocks() const { return liveBlocks_; }
+
+  private:
+    static void* WKS_CALL Allocate(void* heap, uint32_t size);
+    static void WKS_CALL Free(void* heap, void* block);
+    static void* WKS_CALL AllocateZeroed(void* heap, uint32_t count, uint32_t size);
+    void* take(size_t size, bool zero);
+
+    WksHostServices services_{};
+    size_t liveBytes_ = 0;
+    size_t peakBytes_ = 0;
+    size_t liveBlocks_ = 0;
+};
+
+// The file's bytes from memory; Read is one memcpy.
+class MemoryStream {
+  public:
+    explicit MemoryStream(const std::vector<uint8_t>& data);
+    WksInputStream* stream() { return &frame_.base; }
+
+    // The same read the module's stream does, for the floor's own walk.
+    int32_t read(void* dest, uint32_t count);
+    void rewind() { position_ = 0; }
+
+  private:
+    struct Frame {
+        WksInputStream base;
+        MemoryStream* self;
+    };
+    static int32_t WKS_CALL Open(WksInputStream* stream);
+    static int32_t WKS_CALL Read(WksInputStream* stream, void* dest, uint32_t count);
+    static int32_t WKS_CALL Close(WksInputStream* stream);
+
+    Frame frame_{};
+    const uint8_t* data_;
+    size_t size_;
+    size_t position_ = 0;
+};
+
+} // namespace wksbench

@@ -1,0 +1,501 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the built wkscat, one group of cases per run:
+
+  outputs   every fixture and the example in every format, against expected/
+  corpus    every corpus file as JSON Lines and CSV, against expected/corpus/
+  errors    usage errors, unreadable, refused and unwritable files, and their statuses
+  batch     several files into a directory on several threads
+  render    the HTML page drawn by headless Chromium, checked pixel by pixel
+  generated the committed fixtures and example are what their generators write
+
+With --update, outputs and corpus rewrite the expected files instead of comparing.
+Exit status 77 tells CTest that a group was skipped (no corpus, no Chromium).
+"""
+
+import argparse
+import concurrent.futures
+import difflib
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+SKIP = 77
+FORMATS = ("jsonl", "csv", "html")
+REFUSAL = ("the reader cannot open it: not a Works spreadsheet of version 3 or later, "
+           "or a sheet without cells")
+# Wine starts slowly but runs several programs side by side well.
+PARALLEL_RUNS = 6
+RUN_TIMEOUT = 120
+
+
+class Failures:
+    def __init__(self):
+        self.messages = []
+
+    def check(self, condition, message):
+        if not condition:
+            self.messages.append(message)
+        return condition
+
+    def finish(self, group):
+        for message in self.messages:
+            print("FAIL: " + message)
+        if self.messages:
+            print(f"{group}: {len(self.messages)} failure(s)")
+            return 1
+        print(f"{group}: passed")
+        return 0
+
+
+def run(args, cmdline, cwd):
+    command = (["wine"] if args.wine else []) + [args.wkscat] + cmdline
+    done = subprocess.run(command, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True,
+                          timeout=RUN_TIMEOUT)
+    return done.returncode, done.stdout, done.stderr.decode("utf-8", "replace")
+
+
+def show_difference(expected, actual, name):
+    a = expected.decode("utf-8", "replace").splitlines(keepends=True)
+    b = actual.decode("utf-8", "replace").splitlines(keepends=True)
+    diff = "".join(list(difflib.unified_diff(a, b, "expected/" + name, "actual"))[:40])
+    return diff or "(the bytes differ in line ends)"
+
+
+# ---- JSON Lines schema -------------------------------------------------------------------
+
+COLOUR = re.compile(r"^#[0-9a-f]{6}$")
+FONT_KEYS = ["face", "size", "styles", "pitchAndFamily"]
+KEYS = {
+    "sheet": ["kind", "rows", "columns", "flags", "defaultColumnWidth", "defaultRowHeight",
+              "margins", "orientation", "font"],
+    "column": ["kind", "index", "width"],
+    "row": ["kind", "index", "height"],
+    "cell": ["kind", "column", "row", "text", "align", "shade", "textColour", "borders", "font"],
+}
+PHASES = ["sheet", "column", "row", "cell"]
+
+
+def is_count(value):
+    return isinstance(value, int) and not isinstance(value, bool) and 0 <= value <= 0xFFFFFFFF
+
+
+def font_problem(font):
+    if font is None:
+        return None
+    if list(font) != FONT_KEYS:
+        return f"font keys {list(font)}"
+    if not isinstance(font["face"], str) or "\0" in font["face"]:
+        return "font face"
+    if not is_count(font["size"]) or not is_count(font["pitchAndFamily"]):
+        return "font numbers"
+    styles = font["styles"]
+    if not (isinstance(styles, list) and len(styles) == 4 and all(is_count(s) for s in styles)):
+        return "font styles"
+    return None
+
+
+def element_problem(element):
+    kind = element.get("kind")
+    if kind not in KEYS or list(element) != KEYS[kind]:
+        return f"keys {list(element)}"
+    if kind == "sheet":
+        if not all(is_count(element[k]) for k in ("rows", "columns", "defaultColumnWidth",
+                                                  "defaultRowHeight", "orientation")):
+            return "sheet numbers"
+        for key, length in (("flags", 2), ("margins", 4)):
+            value = element[key]
+            if not (isinstance(value, list) and len(value) == length and all(map(is_count, value))):
+                return key
+        return font_problem(element["font"])
+    if kind in ("column", "row"):
+        value = "width" if kind == "column" else "height"
+        return None if is_count(element["index"]) and is_count(element[value]) else "numbers"
+    if not (is_count(element["column"]) and is_count(element["row"]) and is_count(element["align"])):
+        return "cell numbers"
+    if element["text"] is not None and not isinstance(element["text"], str):
+        return "text"
+    if element["shade"] is not None and not COLOUR.match(element["shade"]):
+        return "shade"
+    if not COLOUR.match(element["textColour"]):
+        return "textColour"
+    borders = element["borders"]
+    if borders is not None:
+        if not (isinstance(borders, list) and len(borders) == 4):
+            return "borders"
+        for border in borders:
+            if list(border) != ["style", "colour"] or not is_count(border["style"]) \
+                    or not COLOUR.match(border["colour"]):
+                return "border"
+    return font_problem(element["font"])
+
+
+def schema_problems(output):
+    """What breaks the JSON Lines schema in output, as a list of messages."""
+    problems = []
+    if output and not output.endswith(b"\n"):
+        problems.append("the last line has no line end")
+    phase = 0
+    for number, line in enumerate(output.decode("utf-8").split("\n")[:-1], 1):
+        try:
+            element = json.loads(line, object_pairs_hook=dict)
+        except ValueError as error:
+            problems.append(f"line {number}: not JSON: {error}")
+            continue
+        # Compact separators, escapes as JSON requires, every other character literal.
+        if json.dumps(element, separators=(",", ":"), ensure_ascii=False) != line:
+            problems.append(f"line {number}: not in the compact, minimally escaped form")
+        problem = element_problem(element)
+        if problem:
+            problems.append(f"line {number}: {problem}: {line[:120]}")
+            continue
+        kind = PHASES.index(element["kind"])
+        if (number == 1) != (kind == 0) or kind < phase:
+            problems.append(f"line {number}: a {element['kind']} element out of order")
+        phase = kind
+    return problems
+
+
+# ---- Conversions against the expected outputs ----------------------------------------------
+
+def compare_cases(args, cases, failures):
+    """cases: (name, cwd, wkscat arguments, expected path without .err)."""
+    def one(case):
+        name, cwd, cmdline, expected = case
+        return case, run(args, ["--locale", "C"] + cmdline, cwd)
+
+    with concurrent.futures.ThreadPoolExecutor(PARALLEL_RUNS) as pool:
+        results = list(pool.map(one, cases))
+    for (name, cwd, cmdline, expected), (status, stdout, stderr) in results:
+        # A file that is not converted leaves its status and message instead of an output.
+        actual, path, stale = stdout, expected, expected + ".err"
+        if status != 0:
+            actual, path, stale = f"exit {status}\n{stderr}".encode(), expected + ".err", expected
+            failures.check(stdout == b"", f"{name}: output on standard output with exit {status}")
+        if cmdline[cmdline.index("--format") + 1] == "jsonl" and status == 0:
+            for problem in schema_problems(stdout):
+                failures.check(False, f"{name}: {problem}")
+        if args.update:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(actual)
+            if os.path.exists(stale):
+                os.remove(stale)
+            continue
+        if not failures.check(os.path.exists(path), f"{name}: no expected file {path}"):
+            continue
+        with open(path, "rb") as f:
+            wanted = f.read()
+        relative = os.path.relpath(path, args.expected)
+        failures.check(actual == wanted, f"{name}: differs from {relative}\n"
+                       + show_difference(wanted, actual, relative))
+
+
+def group_outputs(args, failures):
+    cases = []
+    inputs = [(args.fixtures, name) for name in sorted(os.listdir(args.fixtures))
+              if name.endswith(".wks")]
+    inputs.append((os.path.dirname(args.showcase), os.path.basename(args.showcase)))
+    for directory, name in inputs:
+        stem = name[:-4]
+        for fmt in FORMATS:
+            cases.append((f"{name} {fmt}", directory, ["--format", fmt, name],
+                          os.path.join(args.expected, f"{stem}.{fmt}")))
+    for option, suffix in (("--keep-padding", "keep-padding"), ("--encoding=raw", "raw")):
+        cases.append((f"texts.wks csv {option}", args.fixtures,
+                      ["--format", "csv", option, "texts.wks"],
+                      os.path.join(args.expected, f"texts.{suffix}.csv")))
+    compare_cases(args, cases, failures)
+
+
+def group_corpus(args, failures):
+    if not args.corpus or not os.path.isdir(args.corpus):
+        print(f"corpus: skipped, {args.corpus} is absent")
+        return SKIP
+    cases = []
+    for name in sorted(os.listdir(args.corpus)):
+        if not name.lower().endswith(".wks"):
+            continue
+        for fmt in ("jsonl", "csv"):
+            cases.append((f"corpus {name} {fmt}", args.corpus, ["--format", fmt, name],
+                          os.path.join(args.expected, "corpus", f"{name[:-4]}.{fmt}")))
+    compare_cases(args, cases, failures)
+    return None
+
+
+# ---- Errors and statuses -----------------------------------------------------------------
+
+def group_errors(args, failures):
+    work = tempfile.mkdtemp(prefix="wkscat-errors-")
+    try:
+        for name in ("render.wks", "old-version.wks"):
+            shutil.copy(os.path.join(args.fixtures, name), work)
+        os.mkdir(os.path.join(work, "folder.wks"))
+        usage = [
+            ([], "no input"),
+            (["--format", "xml", "render.wks"], "an unknown format"),
+            (["--jobs", "0", "render.wks"], "no threads"),
+            (["--no-such-option", "render.wks"], "an unknown option"),
+            (["render.wks", "old-version.wks"], "several files without -o"),
+            (["--encoding", "raw", "--format", "html", "render.wks"], "raw bytes in HTML"),
+            (["--locale", "no_such_locale.NOWHERE", "render.wks"], "a locale not installed"),
+        ]
+        # (arguments, status, what standard error must say: a whole line, or its start)
+        failing = [
+            (["missing.wks"], 2, "wkscat: missing.wks: cannot open it: No such file or directory\n"),
+            (["old-version.wks"], 2, f"wkscat: old-version.wks: {REFUSAL}\n"),
+            (["folder.wks"], 2, "wkscat: folder.wks: cannot read it: it is a directory\n"),
+            (["-o", "nowhere/render.csv", "render.wks"], 2,
+             "wkscat: render.wks: cannot write nowhere/render.csv: "),
+            (["-o", "render.wks", "render.wks"], 2,
+             "wkscat: render.wks: the output render.wks is the input itself\n"),
+            (["--module", "no-module-here", "render.wks"], 2, "wkscat: cannot load the reader module "),
+        ]
+        cases = [(cmdline, 1, None) for cmdline, _ in usage] + failing
+        with concurrent.futures.ThreadPoolExecutor(PARALLEL_RUNS) as pool:
+            results = list(pool.map(lambda c: run(args, ["--locale", "C"] + c[0]
+                                                  if "--locale" not in c[0] else c[0], work), cases))
+        for (cmdline, status, message), (got, stdout, stderr) in zip(cases, results):
+            what = " ".join(cmdline) or "(no arguments)"
+            failures.check(got == status, f"{what}: exit {got}, not {status}; stderr: {stderr!r}")
+            failures.check(stdout == b"", f"{what}: wrote to standard output")
+            failures.check(stderr.strip() != "", f"{what}: said nothing on standard error")
+            if message is not None:
+                failures.check(stderr.startswith(message) and stderr.count("\n") == 1,
+                               f"{what}: standard error {stderr!r}, not {message!r}")
+        failures.check(not os.path.exists(os.path.join(work, "nowhere")), "-o made a directory")
+        with open(os.path.join(work, "render.wks"), "rb") as f, \
+                open(os.path.join(args.fixtures, "render.wks"), "rb") as g:
+            failures.check(f.read() == g.read(), "-o onto the input changed the input")
+
+        status, stdout, stderr = run(args, ["--help"], work)
+        text = stdout.decode()
+        failures.check(status == 0, f"--help: exit {status}")
+        for word in ("--format", "jsonl", "csv", "html", "--output", "--module", "--locale",
+                     "--encoding", "--keep-padding", "--jobs", "Exit status"):
+            failures.check(word in text, f"--help does not describe {word}")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+# ---- Batches -----------------------------------------------------------------------------
+
+def group_batch(args, failures):
+    work = tempfile.mkdtemp(prefix="wkscat-batch-")
+    try:
+        names = sorted(n for n in os.listdir(args.fixtures) if n.endswith(".wks"))
+        for directory in ("a", "b"):
+            os.mkdir(os.path.join(work, directory))
+        for name in names:
+            shutil.copy(os.path.join(args.fixtures, name), os.path.join(work, "a", name))
+        # b/texts.wks wants the output name a/texts.wks has already taken.
+        shutil.copy(os.path.join(args.fixtures, "layout.wks"), os.path.join(work, "b", "texts.wks"))
+        inputs = [f"a/{n}" for n in names] + ["b/texts.wks", "a/missing.wks"]
+
+        def expected(stem, fmt):
+            path = os.path.join(args.expected, f"{stem}.{fmt}")
+            return open(path, "rb").read() if os.path.exists(path) else None
+
+        for fmt, jobs in (("csv", "4"), ("jsonl", "3")):
+            out = os.path.join(work, "out-" + fmt)
+            status, stdout, stderr = run(args, ["--locale", "C", "--format", fmt, "--jobs", jobs,
+                                                "-o", "out-" + fmt] + inputs, work)
+            what = f"batch {fmt} --jobs {jobs}"
+            failures.check(status == 2, f"{what}: exit {status}, not 2")
+            failures.check(stdout == b"", f"{what}: wrote to standard output")
+            refused = [n for n in names if expected(n[:-4], fmt) is None]
+            lines = stderr.replace("\\", "/").splitlines()  # Windows joins paths with backslashes
+            failures.check(len(lines) == len(refused) + 3, f"{what}: standard error {stderr!r}")
+            failures.check(f"wkscat: b/texts.wks: its output out-{fmt}/texts.{fmt} is already taken "
+                           "by a/texts.wks" in lines, f"{what}: no report of the taken name: {lines}")
+            failures.check(any(l.startswith("wkscat: a/missing.wks: cannot open it") for l in lines),
+                           f"{what}: no report of the missing file")
+            for name in refused:
+                failures.check(f"wkscat: a/{name}: {REFUSAL}" in lines, f"{what}: {name} not refused")
+            converted = len(names) - len(refused)
+            failures.check(lines[-1:] == [f"wkscat: {converted} converted, {len(refused) + 2} refused"],
+                           f"{what}: summary {lines[-1:]}")
+            made = sorted(os.listdir(out)) if os.path.isdir(out) else []
+            wanted = sorted(n[:-4] + "." + fmt for n in names if n not in refused)
+            failures.check(made == wanted, f"{what}: made {made}, not {wanted}")
+            for name in wanted:
+                with open(os.path.join(out, name), "rb") as f:
+                    failures.check(f.read() == expected(name.rsplit(".", 1)[0], fmt),
+                                   f"{what}: {name} differs from its single conversion")
+
+        # Every file converted: status 0.
+        status, _, stderr = run(args, ["--locale", "C", "--format", "html", "-j", "2", "-o", "all",
+                                       "a/render.wks", "a/texts.wks"], work)
+        failures.check(status == 0 and stderr == "wkscat: 2 converted, 0 refused\n",
+                       f"clean batch: exit {status}, stderr {stderr!r}")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+# ---- The page as Chromium draws it -------------------------------------------------------
+
+def read_png(path):
+    """(width, height, rows of (r, g, b) tuples) of an 8-bit, non-interlaced RGB or RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    position, idat, header = 8, b"", None
+    while position < len(data):
+        length, kind = struct.unpack(">I4s", data[position:position + 8])
+        body = data[position + 8:position + 8 + length]
+        position += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 6) or interlace != 0:
+        raise ValueError(f"PNG kind depth {depth} colour {colour} interlace {interlace}")
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        start = y * (stride + 1)
+        kind, line = raw[start], bytearray(raw[start + 1:start + 1 + stride])
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append([tuple(line[x:x + 3]) for x in range(0, stride, channels)])
+        previous = line
+    return width, height, rows
+
+
+def box_of(rows, colour):
+    """The bounding box (left, top, right, bottom) of the pixels of exactly this colour."""
+    xs, ys = [], []
+    for y, row in enumerate(rows):
+        for x, pixel in enumerate(row):
+            if pixel == colour:
+                xs.append(x)
+                ys.append(y)
+    return (min(xs), min(ys), max(xs), max(ys)) if xs else None
+
+
+def group_render(args, failures):
+    if not args.chromium or not os.path.exists(args.chromium):
+        print("render: skipped, Chromium is absent (scripts/setup.sh installs it)")
+        return SKIP
+    work = tempfile.mkdtemp(prefix="wkscat-render-")
+    try:
+        shutil.copy(os.path.join(args.fixtures, "render.wks"), work)
+        status, _, stderr = run(args, ["--locale", "C", "--format", "html", "-o", "render.html",
+                                       "render.wks"], work)
+        if not failures.check(status == 0, f"wkscat --format html: exit {status}: {stderr}"):
+            return None
+        png = os.path.join(work, "render.png")
+        command = [args.chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                   "--disable-background-networking", "--disable-component-update",
+                   "--disable-sync", "--hide-scrollbars", "--force-device-scale-factor=1",
+                   "--user-data-dir=" + os.path.join(work, "profile"), "--screenshot=" + png,
+                   "--window-size=1000,500"]
+        if os.geteuid() == 0:
+            command.append("--no-sandbox")
+        command.append("file://" + os.path.join(work, "render.html"))
+        subprocess.run(command, capture_output=True, timeout=RUN_TIMEOUT, stdin=subprocess.DEVNULL)
+        if not failures.check(os.path.exists(png), "Chromium made no screenshot"):
+            return None
+        _, _, rows = read_png(png)
+        green, blue, magenta = (box_of(rows, c) for c in ((0, 255, 0), (0, 0, 255), (255, 0, 255)))
+        if not failures.check(green and blue and magenta,
+                              f"shading not drawn: green {green}, blue {blue}, magenta {magenta}"):
+            return None
+        # Row 2 is 960 units: 48 points, 64 pixels; row 1 is 240 units, 16 pixels.
+        failures.check(abs(green[3] - green[1] + 1 - 64) <= 4, f"row 2 is not 64 px tall: {green}")
+        failures.check(green[1] > 16, f"B2 starts above row 2: {green}")
+        # B and C have the default width, D three times it.
+        green_width, blue_width = green[2] - green[0] + 1, blue[2] - blue[0] + 1
+        magenta_width = magenta[2] - magenta[0] + 1
+        failures.check(abs(blue_width - green_width) <= 7, f"B {green} and C {blue} differ in width")
+        failures.check(abs(magenta_width - 3 * green_width) <= 9,
+                       f"D {magenta} is not three times as wide as B {green}")
+        failures.check(green[2] < blue[0] < blue[2] < magenta[0], "B, C and D are not in order")
+        # A thick red frame around C2.
+        middle = (blue[1] + blue[3]) // 2
+        for x, y in ((blue[0] - 2, middle), (blue[2] + 2, middle), ((blue[0] + blue[2]) // 2, blue[1] - 2),
+                     ((blue[0] + blue[2]) // 2, blue[3] + 2)):
+            failures.check(rows[y][x] == (255, 0, 0), f"no red frame at {x},{y}: {rows[y][x]}")
+        # The text "Go" drawn inside the green cell, dark on green.
+        dark = [p for row in rows[green[1]:green[3] + 1] for p in row[green[0]:green[2] + 1]
+                if sum(p) < 200]
+        failures.check(len(dark) > 10, "no text drawn in B2")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return None
+
+
+# ---- Generated files ---------------------------------------------------------------------
+
+def group_generated(args, failures):
+    work = tempfile.mkdtemp(prefix="wkscat-generated-")
+    try:
+        subprocess.run([args.make_fixtures, work], check=True, timeout=RUN_TIMEOUT)
+        made = sorted(os.listdir(work))
+        kept = sorted(n for n in os.listdir(args.fixtures) if n.endswith(".wks"))
+        failures.check(made == kept, f"the generator writes {made}, fixtures/ holds {kept}")
+        for name in set(made) & set(kept):
+            with open(os.path.join(work, name), "rb") as f, open(os.path.join(args.fixtures, name), "rb") as g:
+                failures.check(f.read() == g.read(), f"fixtures/{name} is not what the generator writes")
+        showcase = os.path.join(work, "showcase.wks.new")
+        subprocess.run([args.make_showcase, showcase], check=True, timeout=RUN_TIMEOUT)
+        with open(showcase, "rb") as f, open(args.showcase, "rb") as g:
+            failures.check(f.read() == g.read(), "examples/showcase.wks is not what make_showcase writes")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+GROUPS = {"outputs": group_outputs, "corpus": group_corpus, "errors": group_errors,
+          "batch": group_batch, "render": group_render, "generated": group_generated}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--wkscat", required=True)
+    parser.add_argument("--wine", action="store_true", help="run wkscat.exe under Wine")
+    parser.add_argument("--fixtures", required=True)
+    parser.add_argument("--expected", required=True)
+    parser.add_argument("--corpus", default="")
+    parser.add_argument("--showcase", required=True)
+    parser.add_argument("--chromium", default="")
+    parser.add_argument("--make-fixtures")
+    parser.add_argument("--make-showcase")
+    parser.add_argument("--update", action="store_true", help="rewrite the expected outputs")
+    parser.add_argument("group", choices=sorted(GROUPS))
+    args = parser.parse_args()
+    # The cases run in directories of their own.
+    for name in ("wkscat", "fixtures", "expected", "showcase", "corpus", "make_fixtures",
+                 "make_showcase"):
+        if getattr(args, name):
+            setattr(args, name, os.path.abspath(getattr(args, name)))
+    failures = Failures()
+    if GROUPS[args.group](args, failures) == SKIP:
+        return SKIP
+    return failures.finish(args.group)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

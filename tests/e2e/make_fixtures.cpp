@@ -1,0 +1,153 @@
+// Writes the spreadsheets the end-to-end tests convert, each showing one area:
+//   wks_e2e_fixtures <directory>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "wks_writer.h"
+
+using wkstest::WksWriter;
+
+namespace {
+
+// Palette indices.
+constexpr uint32_t kBlue = 2, kGreen = 4, kMagenta = 5, kRed = 6, kYellow = 7;
+
+WksWriter::Style Plain(uint8_t layout, uint32_t font = 0xFFFF) {
+    WksWriter::Style s;
+    s.format = 8; // the general form
+    s.layout = layout;
+    s.fontNumber = font;
+    return s;
+}
+
+// Texts that need quoting in CSV, escaping in JSON and HTML, and the Windows-1252 bytes
+// that differ from Latin-1, the unassigned ones among them.
+WksWriter Texts() {
+    WksWriter w;
+    w.version(3);
+    w.text(0, 0, 0xFFFF, "plain")
+        .text(1, 0, 0xFFFF, "comma, here")
+        .text(2, 0, 0xFFFF, "say \"hi\"")
+        .text(0, 1, 0xFFFF, "two\r\nlines")
+        .text(1, 1, 0xFFFF, "tab\there \\ back\x01slash <b>&amp;</b>")
+        .text(2, 1, 0xFFFF, "\x80 \x81\x8D\x8F\x90\x9D \x93quoted\x94 caf\xE9 \xFF")
+        .number(0, 2, 0xFFFF, 42)
+        .text(1, 2, 0xFFFF, "trailing ")
+        .number(2, 2, 0xFFFF, -0.5);
+    return w;
+}
+
+// Every horizontal and vertical code, the wrap flag, every border code, font flags and
+// colours, shading patterns, widths and heights.
+WksWriter Layout() {
+    WksWriter w;
+    w.version(4);
+    w.defaultColumnWidthChars(12).columnWidth(3, 2880).rowHeight(1, 480).defaultRowHeight(300);
+    w.pageSetup(720, 1080, 360, 540, 2).sheetFlags(1, 0, 2);
+    w.font(0x0F, "Arial Black", 0x22, 22).font(static_cast<uint8_t>(kRed << 4), "Courier New", 0x31, 20);
+    for (uint8_t h = 0; h < 8; ++h) w.style(Plain(static_cast<uint8_t>(h << 2)));        // 0-7
+    for (uint8_t v = 0; v < 4; ++v) w.style(Plain(static_cast<uint8_t>(v << 6 | 0x20))); // 8-11
+    for (uint8_t code = 0; code < 16; ++code) {                                          // 12-27
+        WksWriter::Style s = Plain(0);
+        s.borders12 = static_cast<uint8_t>(code | code << 4);
+        s.borders34 = static_cast<uint8_t>(code | code << 4);
+        s.borderColours12 = static_cast<uint8_t>(kRed | kBlue << 4);
+        s.borderColours34 = static_cast<uint8_t>(kGreen | kYellow << 4);
+        w.style(s);
+    }
+    w.style(Plain(0, 0)).style(Plain(0, 1)).style(Plain(0, 7));                          // 28-30
+    WksWriter::Style shade = Plain(0);
+    for (uint32_t pattern : {1u, 2u, 11u}) {                                             // 31-33
+        shade.shading = pattern | kYellow << 5 | kBlue << 9;
+        w.style(shade);
+    }
+    for (uint32_t style = 0; style < 12; ++style) {
+        w.text(style % 4, style / 4, style, "h" + std::to_string(style));
+    }
+    for (uint32_t style = 12; style < 28; ++style) w.blank(style - 12, 4, style);
+    w.text(0, 5, 28, "bold italic underline strike").text(1, 5, 29, "red mono").number(2, 5, 30, 7);
+    w.blank(0, 6, 31).blank(1, 6, 32).text(2, 6, 33, "on a pattern");
+    return w;
+}
+
+// Cells out of order, one position written twice, a blank cell that widens the grid.
+WksWriter Overlap() {
+    WksWriter w;
+    w.version(3);
+    w.text(2, 1, 0xFFFF, "C2").text(0, 0, 0xFFFF, "first").text(0, 0, 0xFFFF, "second")
+        .blank(4, 3, 0xFFFF).text(1, 2, 0xFFFF, "B3");
+    return w;
+}
+
+// Settings only and no end-of-file record: a sheet with no cells.
+WksWriter NoCells() {
+    WksWriter w;
+    w.version(4).columnWidth(0, 1200).rowHeight(0, 360);
+    return w;
+}
+
+// The last record is cut short: the cells before it stand.
+WksWriter Cut() {
+    WksWriter w;
+    w.version(4).text(0, 0, 0xFFFF, "kept").number(1, 0, 0xFFFF, 1).rawHeader(0x000F, 40).raw({0, 0, 1});
+    return w;
+}
+
+// Version 2: the reader refuses it.
+WksWriter OldVersion() {
+    WksWriter w;
+    w.version(2).text(0, 0, 0xFFFF, "never seen");
+    return w;
+}
+
+// What the page drawing test looks for: B2 solid green in a tall row, C2 solid blue inside a
+// thick red frame, D2 solid magenta in a column three times as wide.
+WksWriter Render() {
+    WksWriter w;
+    w.version(4).columnWidth(3, 2880).rowHeight(1, 960);
+    WksWriter::Style green = Plain(0), blue = Plain(0), magenta = Plain(0);
+    green.shading = 1 | kGreen << 5;
+    blue.shading = 1 | kBlue << 5;
+    blue.borders12 = 0x22;
+    blue.borders34 = 0x22;
+    blue.borderColours12 = kRed | kRed << 4;
+    blue.borderColours34 = kRed | kRed << 4;
+    magenta.shading = 1 | kMagenta << 5;
+    w.style(green).style(blue).style(magenta);
+    w.text(0, 0, 0xFFFF, "corner").text(1, 1, 0, "Go").blank(2, 1, 1).blank(3, 1, 2).text(4, 2, 0xFFFF, "end");
+    return w;
+}
+
+bool Write(const std::string& path, const WksWriter& writer) {
+    const auto& bytes = writer.bytes();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+        std::fclose(file) != 0) {
+        std::perror(path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: wks_e2e_fixtures DIRECTORY\n");
+        return 1;
+    }
+    const std::string directory = argv[1];
+    const struct {
+        const char* name;
+        WksWriter writer;
+    } fixtures[] = {
+        {"texts.wks", Texts().endOfFile()},   {"layout.wks", Layout().endOfFile()},
+        {"overlap.wks", Overlap().endOfFile()}, {"nocells.wks", NoCells()},
+        {"cut.wks", Cut()},                   {"old-version.wks", OldVersion().endOfFile()},
+        {"render.wks", Render().endOfFile()},
+    };
+    bool ok = true;
+    for (const auto& f : fixtures) ok = Write(directory + "/" + f.name, f.writer) && ok;
+    return ok ? 0 : 1;
+}

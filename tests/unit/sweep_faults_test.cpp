@@ -3,17 +3,92 @@
 // with the one outcome its failure calls for.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <set>
 
+#include "sheet/sheet_context.h"
+#include "sheet_session.h"
 #include "sweep_fixture.h"
 
 namespace {
 
 using namespace wkstest;
+
+// Everything a run delivers, in a form two runs can be compared by: each element's bytes
+// with its text pointer replaced by the text itself.
+struct Transcript {
+    bool opened = false;
+    std::vector<std::string> elements;
+    // Per element, the text allocator's call count before and after the ReadElement call
+    // that delivered it.
+    std::vector<std::pair<uint32_t, uint32_t>> textCalls;
+    uint32_t textCallsAtOpen = 0;
+    std::vector<uint32_t> textSizes; // every text call's size, in order
+    uint32_t heapCalls = 0;
+    uint32_t nullLocaleTexts = 0; // AM/PM texts and month names the open left null
+    bool operator==(const Transcript& o) const {
+        return opened == o.opened && elements == o.elements;
+    }
+};
+
+std::string Describe(const WksOutputElement& element) {
+    WksOutputElement copy = element;
+    std::string text = "|no text";
+    if (copy.kind == WKS_ELEMENT_CELL) {
+        if (copy.cell.text != nullptr) text = std::string("|text ") + copy.cell.text;
+        copy.cell.text = nullptr;
+        // What a flag marks as meaningless may hold what a cell dropped earlier in the same
+        // call left there.
+        if (copy.cell.hasFont == 0) std::memset(&copy.cell.fontBlock, 0, sizeof(copy.cell.fontBlock));
+        if (copy.cell.hasBorder == 0) std::memset(copy.cell.borders, 0, sizeof(copy.cell.borders));
+    }
+    return std::string(reinterpret_cast<const char*>(copy.bytes), sizeof(copy.bytes)) + text;
+}
+
+// Opens the file on a fresh test host, reads it to the end and closes it, after setUp
+// has made the host misbehave as it wants. The heap must be empty afterwards, the
+// module must never have freed a block it did not take (a text among them), and the
+// text allocator must have been called by its rules.
+Transcript RunSheet(const std::vector<uint8_t>& file,
+                           const std::function<void(SheetSession&)>& setUp = nullptr) {
+    Transcript t;
+    SheetSession s(file);
+    if (setUp) setUp(s);
+    t.opened = s.open();
+    if (t.opened) {
+        t.textCallsAtOpen = s.texts.calls();
+        t.nullLocaleTexts = (s.sheet->amText == nullptr) + (s.sheet->pmText == nullptr);
+        for (uint32_t m = 1; m < wks::kMonthSlots; ++m) {
+            t.nullLocaleTexts += s.sheet->monthNames[m] == nullptr;
+        }
+        // Bounded, so a reader that never ends fails the test instead of hanging it.
+        const size_t limit = 4 + 256 + file.size() / 4;
+        for (size_t i = 0; i < limit; ++i) {
+            WksOutputElement element;
+            std::memset(&element, 0, sizeof(element));
+            const uint32_t before = s.texts.calls();
+            if (s.api.ReadElement(s.sheet, &element) != 0) break;
+            t.elements.push_back(Describe(element));
+            t.textCalls.emplace_back(before, s.texts.calls());
+        }
+        WksOutputElement after;
+        EXPECT_EQ(s.api.ReadElement(s.sheet, &after), 1) << "the end is final";
+    }
+    s.close();
+    t.textSizes = s.texts.sizes();
+    t.heapCalls = s.heap.allocationCalls();
+    EXPECT_EQ(s.heap.liveBlocks(), 0u) << "blocks lost";
+    EXPECT_EQ(s.heap.badFrees(), 0u) << "a block freed that the heap did not give";
+    EXPECT_EQ(s.texts.badCalls(), 0u);
+    EXPECT_EQ(s.stream.opens(), s.stream.closes());
+    return t;
+}
+
 
 constexpr uint32_t kRowHeightType = 0x5465;
 constexpr uint32_t kFontType = 0x5456;

@@ -1,0 +1,154 @@
+// Ten million elements from a sheet generated as it is read: what the module holds in the
+// host heap must be the same at the end as after the first thousand, since nothing is kept
+// per cell.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "sheet_session.h"
+#include "wks_writer.h"
+
+extern "C" void WKS_CALL tprGetSSReaderInterface(WksReaderInterface* table);
+
+namespace {
+
+using namespace wkstest;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(_WIN32)
+// Under the sanitizers and under Wine a cell costs several times as much: a shorter soak
+// there, the full one in the plain Linux run.
+constexpr uint64_t kSoakElements = 1000000;
+#else
+constexpr uint64_t kSoakElements = 10000000;
+#endif
+constexpr uint64_t kWarmUpElements = 1000;
+
+// A stream that writes the sheet as it is read: its settings, then cells made from a
+// repeating set of records, then the end-of-file record.
+class GeneratedSheet {
+  public:
+    explicit GeneratedSheet(uint64_t cells) : cellsLeft_(cells) {
+        frame_.base.Open = &Open;
+        frame_.base.Read = &Read;
+        frame_.base.Close = &Close;
+        frame_.self = this;
+        WksWriter head;
+        head.version(4).rowHeight(3, 300).font(0x10, "Arial", 0x22, 20);
+        for (uint32_t i = 0; i < 8; ++i) head.formatStyle(i, 2, 0);
+        pending_ = head.build();
+    }
+    WksInputStream* stream() { return &frame_.base; }
+
+  private:
+    struct Frame {
+        WksInputStream base;
+        GeneratedSheet* self;
+    };
+    static int32_t WKS_CALL Open(WksInputStream*) { return 1; }
+    static int32_t WKS_CALL Close(WksInputStream*) { return 0; }
+    static int32_t WKS_CALL Read(WksInputStream* stream, void* dest, uint32_t count) {
+        return reinterpret_cast<Frame*>(stream)->self->read(static_cast<uint8_t*>(dest), count);
+    }
+
+    int32_t read(uint8_t* dest, uint32_t count) {
+        uint32_t stored = 0;
+        while (stored < count) {
+            if (at_ == pending_.size()) {
+                if (!refill()) break;
+            }
+            const uint32_t n = static_cast<uint32_t>(
+                std::min<size_t>(count - stored, pending_.size() - at_));
+            std::memcpy(dest + stored, pending_.data() + at_, n);
+            at_ += n;
+            stored += n;
+        }
+        return static_cast<int32_t>(stored);
+    }
+
+    // The next few cells, one of each kind that allocates or not.
+    bool refill() {
+        at_ = 0;
+        if (cellsLeft_ == 0) {
+            if (ended_) return false;
+            ended_ = true;
+            pending_ = WksWriter(false).endOfFile().build();
+            return true;
+        }
+        WksWriter w(false);
+        const uint32_t row = static_cast<uint32_t>(row_++ & 0x3FFF);
+        const uint32_t style = row & 7;
+        uint64_t made = 0;
+        auto more = [&] { return made < cellsLeft_; };
+        if (more()) w.blank(0, row, style), ++made;
+        if (more()) w.number(1, row, style, row * 1.25), ++made;
+        if (more()) w.compact(2, row, style, row << 2 | 2u), ++made;
+        if (more()) w.text(3, row, style, "soak").continuation(3, row, " text"), ++made;
+        if (more()) w.formula(4, row, style, -row / 8.0, 0x5434), ++made;
+        cellsLeft_ -= made;
+        pending_ = w.build();
+        return true;
+    }
+
+    Frame frame_{};
+    std::vector<uint8_t> pending_;
+    size_t at_ = 0;
+    uint64_t cellsLeft_;
+    uint64_t row_ = 0;
+    bool ended_ = false;
+};
+
+// Texts belong to the host, which here reuses one arena: each element's text is dead once
+// the next is read, so ten million texts need not be kept.
+struct TextArena {
+    static constexpr uint32_t kSize = 1 << 16;
+    static char bytes[kSize];
+    static uint32_t used;
+    static void* WKS_CALL Allocate(uint32_t, uint32_t, uint32_t size, uint32_t) {
+        if (size > kSize) return nullptr;
+        if (kSize - used < size) used = 0;
+        void* block = bytes + used;
+        used += size;
+        return block;
+    }
+};
+char TextArena::bytes[TextArena::kSize];
+uint32_t TextArena::used = 0;
+
+TEST(Soak, HeapInUseStaysFlatOverTenMillionElements) {
+    WksReaderInterface api{};
+    tprGetSSReaderInterface(&api);
+    TestHeap heap;
+    GeneratedSheet sheetStream(kSoakElements);
+    WksReaderInstance* instance =
+        api.CreateInstance(0, 0, sheetStream.stream(), heap.services(), 0, 0);
+    ASSERT_NE(instance, nullptr);
+    WksSheet* sheet = api.OpenSheet(instance, 0, 0, &TextArena::Allocate, 0);
+    ASSERT_NE(sheet, nullptr);
+
+    WksOutputElement element;
+    uint64_t delivered = 0, cells = 0, texts = 0;
+    size_t bytesAfterWarmUp = 0, blocksAfterWarmUp = 0, peakAfterWarmUp = 0;
+    while (api.ReadElement(sheet, &element) == 0) {
+        ++delivered;
+        if (element.kind == WKS_ELEMENT_CELL) {
+            ++cells;
+            texts += element.cell.text != nullptr;
+        }
+        if (delivered == kWarmUpElements) {
+            bytesAfterWarmUp = heap.liveBytes();
+            blocksAfterWarmUp = heap.liveBlocks();
+            peakAfterWarmUp = heap.peakBytes();
+        }
+    }
+    EXPECT_EQ(cells, kSoakElements);
+    EXPECT_GT(texts, kSoakElements / 2);
+    EXPECT_EQ(heap.liveBytes(), bytesAfterWarmUp);
+    EXPECT_EQ(heap.liveBlocks(), blocksAfterWarmUp);
+    EXPECT_EQ(heap.peakBytes(), peakAfterWarmUp) << "the heap grew after the first elements";
+    EXPECT_EQ(api.CloseSheet(sheet), 0);
+    api.DestroyInstance(instance);
+    EXPECT_EQ(heap.liveBlocks(), 0u);
+}
+
+} // namespace

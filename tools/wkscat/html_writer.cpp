@@ -41,7 +41,14 @@ void AppendEscaped(std::string& out, std::string_view text) {
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&#39;"; break;
-        default: out += c;
+        case '\t': case '\n': case '\r': out += c; break;
+        default:
+            // Other controls have no place in a page: they show as the replacement mark.
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                out += "\xEF\xBF\xBD";
+            } else {
+                out += c;
+            }
         }
     }
 }

@@ -38,34 +38,43 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         {"jsonl", Format::Jsonl}, {"csv", Format::Csv}, {"html", Format::Html}};
     const std::map<std::string, Encoding> encodings{{"utf-8", Encoding::Utf8},
                                                     {"raw", Encoding::Raw}};
+    std::string formatName = "csv", encodingName = "utf-8";
 
-    app.add_option("files", options.inputs, "The spreadsheets to convert")->required();
-    app.add_option("--format", options.format,
+    app.add_option("files", options.inputs, "The spreadsheets to convert")
+        ->required()
+        ->type_name("FILE");
+    app.add_option("--format", formatName,
                    "Output format: jsonl (one JSON object per element the reader delivers), "
                    "csv (the sheet as an RFC 4180 grid) or html (a page showing the sheet "
                    "with its widths, heights, fonts, colours, shading, borders and "
                    "alignment); default csv")
-        ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case));
+        ->check(CLI::IsMember(formats))
+        ->type_name("FORMAT");
     app.add_option("-o,--output", options.output,
                    "Where the result goes: a file for one input, a directory for several "
-                   "(created when missing); default standard output");
+                   "(created when missing); default standard output")
+        ->type_name("PATH");
     app.add_option("--module", options.modulePath,
-                   "The reader module to load; default the one beside wkscat");
+                   "The reader module to load; default the one beside wkscat")
+        ->type_name("PATH");
     app.add_option("--locale", options.locale,
                    "Locale whose currency symbol, separators and AM/PM designators the "
-                   "reader uses (C gives the defaults); default the user's locale");
-    app.add_option("--encoding", options.encoding,
+                   "reader uses (C gives the defaults); default the user's locale")
+        ->type_name("NAME");
+    app.add_option("--encoding", encodingName,
                    "CSV text encoding: utf-8 (the cell bytes decoded as Windows-1252) or raw "
                    "(the bytes as they are in the file); default utf-8. JSON Lines and HTML "
                    "are always UTF-8")
-        ->transform(CLI::CheckedTransformer(encodings, CLI::ignore_case));
+        ->check(CLI::IsMember(encodings))
+        ->type_name("ENCODING");
     app.add_flag("--keep-padding", options.keepPadding,
                  "CSV: keep every text exactly as the reader rendered it, with the blank "
                  "that ends a number's text");
     app.add_option("-j,--jobs", options.jobs,
                    "Convert a batch on this many threads, each file with its own reader "
                    "instance; default 1")
-        ->check(CLI::Range(1u, kMaxJobs));
+        ->check(CLI::Range(1u, kMaxJobs))
+        ->type_name("N");
 
     try {
         app.parse(argc, argv);
@@ -75,6 +84,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         app.exit(e);
         return 1;
     }
+    // IsMember has let through only names of these maps.
+    options.format = formats.at(formatName);
+    options.encoding = encodings.at(encodingName);
     if (options.encoding == Encoding::Raw && options.format != Format::Csv) {
         std::cerr << "wkscat: --encoding raw applies to csv only: JSON Lines and HTML are "
                      "UTF-8\n";

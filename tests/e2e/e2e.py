@@ -6,6 +6,7 @@
   errors    usage errors, unreadable, refused and unwritable files, and their statuses
   batch     several files into a directory on several threads
   render    the HTML page drawn by headless Chromium, checked pixel by pixel
+  locale    the user's locale reaches the module, and --locale overrides it (Linux)
   generated the committed fixtures and example are what their generators write
 
 With --update, outputs and corpus rewrite the expected files instead of comparing.
@@ -448,6 +449,31 @@ def group_render(args, failures):
     return None
 
 
+# ---- Locales -----------------------------------------------------------------------------
+
+def group_locale(args, failures):
+    locale = "de_DE.UTF-8"  # "." groups thousands, "," marks decimals
+    directory, name = os.path.dirname(args.showcase), os.path.basename(args.showcase)
+    given = run(args, ["--locale", locale, name], directory)
+    if given[0] == 1 and "not available" in given[2]:
+        print(f"locale: skipped, {locale} is not installed (LOCPATH={os.environ.get('LOCPATH')})")
+        return SKIP
+    command = [args.wkscat, name]
+    environment = dict(os.environ, LC_ALL=locale)
+    inherited = subprocess.run(command, cwd=directory, env=environment, capture_output=True,
+                               timeout=RUN_TIMEOUT)
+    overridden = subprocess.run(command + ["--locale", "C"], cwd=directory, env=environment,
+                                capture_output=True, timeout=RUN_TIMEOUT)
+    plain = run(args, ["--locale", "C", name], directory)
+    failures.check(given[0] == 0 and inherited.returncode == 0, "a conversion failed")
+    failures.check(inherited.stdout == given[1], "the user's locale is not the one the module used")
+    failures.check(overridden.stdout == plain[1], "--locale C did not override the user's locale")
+    # Once the formatter groups thousands, the two locales must write them differently.
+    if b"1,234,568" in plain[1]:
+        failures.check(b"1.234.568" in given[1], f"{locale} did not reach the formatter")
+    return None
+
+
 # ---- Generated files ---------------------------------------------------------------------
 
 def group_generated(args, failures):
@@ -469,7 +495,8 @@ def group_generated(args, failures):
 
 
 GROUPS = {"outputs": group_outputs, "corpus": group_corpus, "errors": group_errors,
-          "batch": group_batch, "render": group_render, "generated": group_generated}
+          "batch": group_batch, "render": group_render, "locale": group_locale,
+          "generated": group_generated}
 
 
 def main():

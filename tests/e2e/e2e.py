@@ -334,6 +334,11 @@ def group_batch(args, failures):
                                        "a/render.wks", "a/texts.wks"], work)
         failures.check(status == 0 and stderr == "wkscat: 2 converted, 0 refused\n",
                        f"clean batch: exit {status}, stderr {stderr!r}")
+        # A trailing separator names a directory for a single input too.
+        status, _, stderr = run(args, ["--locale", "C", "-o", "single/", "a/render.wks"], work)
+        made = os.path.join(work, "single", "render.csv")
+        failures.check(status == 0 and os.path.exists(made) and open(made, "rb").read()
+                       == expected("render", "csv"), f"-o single/: exit {status}, stderr {stderr!r}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -89,8 +89,11 @@ bool WriteOutput(const Job& job, const std::string& text, std::string& error) {
 // contested name never depends on the order in which threads finish.
 bool PlanJobs(const Options& options, std::vector<Job>& jobs, bool& toDirectory) {
     std::error_code ec;
-    toDirectory =
-        options.inputs.size() > 1 || (!options.output.empty() && fs::is_directory(options.output, ec));
+    // "-o out/" names a directory even before it exists and for a single input.
+    const bool namesDirectory = !options.output.empty() &&
+                                (fs::path(options.output).filename().empty() ||
+                                 fs::is_directory(options.output, ec));
+    toDirectory = options.inputs.size() > 1 || namesDirectory;
     if (!toDirectory) {
         Job job{options.inputs.front(), options.output, {}};
         if (!job.output.empty() && SameFile(job.input, job.output)) {

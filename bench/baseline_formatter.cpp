@@ -80,9 +80,10 @@ void General(char* out, double value, int32_t width) {
 
 void Grouped(const wks::FormatLocale& locale, int32_t code, int decimals, double value,
              char* out) {
-    char digits[kBuffer];
+    // Room left in out for the symbol, the parentheses and the terminator.
+    char digits[kBuffer - 8];
     const bool below = value < 0.0;
-    std::snprintf(digits, kBuffer, "%.*f", decimals, below ? -value : value);
+    std::snprintf(digits, sizeof(digits), "%.*f", decimals, below ? -value : value);
     GroupThousands(locale.thousandsChar, locale.decimalChar, digits);
     const bool currency = code == 3 || code == 26;
     if (std::strcmp(digits, "-0") == 0) {
@@ -107,6 +108,8 @@ void Grouped(const wks::FormatLocale& locale, int32_t code, int decimals, double
 void SplitTime(double value, int* hours, int* minutes, int* seconds) {
     const int32_t w = static_cast<int32_t>(value);
     int32_t t = static_cast<int32_t>((value - w) * 86400.0 + 0.5);
+    // Within half a second of the next day shows as midnight, as the module shows it.
+    if (t == 86400) t = 0;
     *seconds = t % 60;
     t /= 60;
     *minutes = t % 60;

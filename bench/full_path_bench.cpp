@@ -3,7 +3,10 @@
 // follows the format strings literally with snprintf. Every figure is the median of
 // interleaved repetitions.
 //
-//   wks_full_path_bench [--cells N] [--reps N] [--smoke]
+//   wks_full_path_bench [--cells N] [--reps N] [--smoke] [--profile SHEET]
+//
+// --profile reads only the named sheet through the module, with no timing, for a profiler
+// to count.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -31,6 +34,7 @@ struct Options {
     // reach this many cells, so every size is timed over the same amount of work.
     uint32_t cellsPerSample = 1000000;
     std::vector<uint32_t> scaling = {10000, 100000, 1000000};
+    std::string profile;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -186,12 +190,15 @@ bool ParseOptions(int argc, char** argv, Options* options) {
             options->reps = 1;
             options->cellsPerSample = 4000;
             options->scaling = {500, 1000, 4000};
+        } else if (arg == "--profile" && i + 1 < argc) {
+            options->profile = argv[++i];
         } else if (arg == "--cells" && i + 1 < argc) {
             options->cells = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--reps" && i + 1 < argc) {
             options->reps = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         } else {
-            std::fprintf(stderr, "usage: %s [--cells N] [--reps N] [--smoke]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--cells N] [--reps N] [--smoke] [--profile SHEET]\n",
+                         argv[0]);
             return false;
         }
     }
@@ -199,6 +206,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     if (options->reps == 0) options->reps = 1;
     return true;
 }
+
+int Profile(const Options& options, const std::vector<SheetBench*>& sheets);
 
 int Run(const Options& options) {
     const Locale locale;
@@ -209,6 +218,12 @@ int Run(const Options& options) {
     sheets.push_back(new SheetBench(MixedSheet(options.cells)));
     for (Family family : kAllFamilies) sheets.push_back(new SheetBench(NumberSheet(family, options.cells)));
     sheets.push_back(new SheetBench(TextSheet(options.cells)));
+
+    if (!options.profile.empty()) {
+        const int status = Profile(options, sheets);
+        for (SheetBench* s : sheets) delete s;
+        return status;
+    }
 
     bool complete = true;
     std::vector<Measure*> measures;
@@ -321,6 +336,18 @@ int Run(const Options& options) {
     for (SheetBench* s : sheets) delete s;
     for (SheetBench* s : scaled) delete s;
     return complete ? 0 : 1;
+}
+
+int Profile(const Options& options, const std::vector<SheetBench*>& sheets) {
+    ModuleReader reader;
+    BumpTextArena texts;
+    for (SheetBench* s : sheets) {
+        if (s->sheet.name != options.profile) continue;
+        for (uint32_t rep = 0; rep < options.reps; ++rep) reader.read(s->stream, texts);
+        return 0;
+    }
+    std::fprintf(stderr, "no sheet named %s\n", options.profile.c_str());
+    return 2;
 }
 
 } // namespace

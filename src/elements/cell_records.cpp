@@ -194,9 +194,14 @@ double DecodeCompactNumber(const SheetContext* context, uint32_t v) {
 }
 
 double ReadDouble(const SheetContext* context, const uint8_t bytes[8]) {
-    uint8_t host[8];
-    for (uint32_t i = 0; i < 8; ++i) host[i] = context->swapDoubles ? bytes[7 - i] : bytes[i];
     double value;
+    // The order is the host's, fixed for the sheet: test it once, not once a byte.
+    if (context->swapDoubles == 0) {
+        std::memcpy(&value, bytes, sizeof(value));
+        return value;
+    }
+    uint8_t host[8];
+    for (uint32_t i = 0; i < 8; ++i) host[i] = bytes[7 - i];
     std::memcpy(&value, host, sizeof(value));
     return value;
 }

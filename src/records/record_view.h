@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "records/record_limits.h"
 #include "sheet/sheet_context.h"
@@ -34,8 +35,13 @@ class RecordView {
                static_cast<uint32_t>(bytes_[offset + 3]) << 24;
     }
     // Copies width bytes from offset into out; false (nothing copied) when they are not all
-    // inside the record.
-    bool copy(uint32_t offset, uint32_t width, void* out) const;
+    // inside the record. Inline, so that a copy of a known width is a move or two rather
+    // than a call: every numeric cell makes one.
+    bool copy(uint32_t offset, uint32_t width, void* out) const {
+        if (!holds(offset, width)) return false;
+        std::memcpy(out, bytes_ + offset, width);
+        return true;
+    }
     // The length of the NUL-terminated text at offset, ending at the end of the record
     // when it holds no NUL; 0 when offset lies beyond the record.
     uint32_t textLength(uint32_t offset) const;

@@ -133,7 +133,7 @@ TEST(CellRecords, StyleFieldsCopiedIntoTheCell) {
     courier.styleFlags[0] = courier.styleFlags[1] = courier.styleFlags[3] = 1;
     courier.pitchAndFamily = 0x31;
 
-    SheetSession s(file);
+    CheckedSheetSession s(file);
     ASSERT_TRUE(s.open());
     const wks::StyleEntry* style1 = s.sheet->styles;
     std::vector<WksCell> cells;
@@ -256,7 +256,7 @@ TEST(TextCells, TextAllocatorFailures) {
                            .build();
     uint32_t atOpen = 0;
     {
-        SheetSession s(file);
+        CheckedSheetSession s(file);
         ASSERT_TRUE(s.open());
         atOpen = s.texts.calls();
         const auto cells = CellsOf(s.readAll());
@@ -276,7 +276,7 @@ TEST(TextCells, TextAllocatorFailures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SheetSession s(file);
+        CheckedSheetSession s(file);
         s.texts.failAt(c.failAt);
         ASSERT_TRUE(s.open());
         std::vector<TextCell> cells;
@@ -318,7 +318,7 @@ TEST(FormulaCells, ErrorMarksFromTheFileBytes) {
                 SCOPED_TRACE(testing::Message() << "swap " << swap << ", type " << type
                                                 << ", bytes 6-7 " << int(c.value[6]) << " "
                                                 << int(c.value[7]));
-                SheetSession s(WksWriter()
+                CheckedSheetSession s(WksWriter()
                                    .version(4)
                                    .formulaBytes(0, 0, 0, c.value, type)
                                    .blank(1, 1, 0)
@@ -344,7 +344,7 @@ TEST(FormulaCells, ErrorMarksFromTheFileBytes) {
 }
 
 TEST(FormulaCells, AMarkWithoutATextBufferIsACellWithNoText) {
-    SheetSession s(
+    CheckedSheetSession s(
         WksWriter().version(4).formulaBytes(3, 4, 0, {0, 0, 0, 0, 0, 0, 0xF0, 0xFF}).build());
     ASSERT_TRUE(s.open());
     s.texts.failAt(s.texts.calls() + 1);
@@ -356,7 +356,7 @@ TEST(FormulaCells, AMarkWithoutATextBufferIsACellWithNoText) {
 }
 
 TEST(Doubles, ReadDoubleTakesTheFileBytesOrTheirReverse) {
-    SheetSession s(BareFile());
+    CheckedSheetSession s(BareFile());
     ASSERT_TRUE(s.open());
     const uint8_t file[8] = {0x06, 0x81, 0x95, 0x43, 0x8B, 0xD4, 0x5E, 0x40};
     for (uint32_t swap = 0; swap < 2; ++swap) {
@@ -375,7 +375,7 @@ TEST(Doubles, ReadDoubleTakesTheFileBytesOrTheirReverse) {
 // A number cell read through a host whose doubles run the other way: its file bytes,
 // reversed, are the host's 1.0.
 TEST(Doubles, NumberCellWithSwappedDoubles) {
-    SheetSession s(WksWriter()
+    CheckedSheetSession s(WksWriter()
                        .version(4)
                        .record(14, WksWriter::head(0, 0, 0) +
                                        Bytes{0x3F, 0xF0, 0, 0, 0, 0, 0, 0})
@@ -400,7 +400,7 @@ TEST(CompactNumbers, Encodings) {
         // Bit 1 makes the word an integer even when it looks like the upper bits of a double.
         {0x40590003, 269893632.0 / 100},
     };
-    SheetSession s(BareFile());
+    CheckedSheetSession s(BareFile());
     ASSERT_TRUE(s.open());
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "0x" << c.encoded);
@@ -411,7 +411,7 @@ TEST(CompactNumbers, Encodings) {
 // With the host's doubles the other way round the word goes into the first four bytes;
 // the integer forms do not depend on it.
 TEST(CompactNumbers, SwappedDoublesPutTheWordFirst) {
-    SheetSession s(BareFile());
+    CheckedSheetSession s(BareFile());
     ASSERT_TRUE(s.open());
     s.sheet->swapDoubles = 1;
     const double value = wks::DecodeCompactNumber(s.sheet, 0x3FF00001);
@@ -438,7 +438,7 @@ TEST(CompactNumbers, CellTextsOfWholeValues) {
 }
 
 TEST(CellRecords, FormatterWidthIsTheColumnsStoredWidth) {
-    SheetSession s(WksWriter()
+    CheckedSheetSession s(WksWriter()
                        .version(4)
                        .columnWidthChars(0, 0)
                        .columnWidth(5, 777)

@@ -53,7 +53,7 @@ TEST(Corpus, TextCellsSheetLayout) {
 
 TEST(Corpus, TextCellsFontsAndStyles) {
     WKS_CORPUS_FILE(file, "works4-text-cells.wks");
-    SheetSession s(*file);
+    CheckedSheetSession s(*file);
     ASSERT_TRUE(s.open());
     const wks::FontEntry* font = s.sheet->fonts;
     ASSERT_NE(font, nullptr);
@@ -115,7 +115,7 @@ TEST(Corpus, TextCellsThreeCells) {
 
 TEST(Corpus, EmptySheetIsRefusedAtItsEndOfFileRecord) {
     WKS_CORPUS_FILE(file, "works4-empty-sheet.wks");
-    SheetSession s(*file);
+    CheckedSheetSession s(*file);
     // Its settings end in an end-of-file record before any cell.
     EXPECT_FALSE(s.open());
     EXPECT_EQ(s.stream.closes(), 1u);
@@ -125,7 +125,7 @@ TEST(Corpus, EmptySheetIsRefusedAtItsEndOfFileRecord) {
 
 TEST(Corpus, VersionTwoIsRefused) {
     WKS_CORPUS_FILE(file, "works2-refused.wks");
-    SheetSession s(*file);
+    CheckedSheetSession s(*file);
     EXPECT_FALSE(s.open());
     EXPECT_EQ(s.stream.closes(), 1u);
     s.close();
@@ -145,7 +145,7 @@ TEST(Corpus, EveryFileReadToItsEnd) {
         if (!file) continue;
         any = true;
         SCOPED_TRACE(name);
-        SheetSession s(*file);
+        CheckedSheetSession s(*file);
         if (s.open()) {
             const auto elements = s.readAll();
             EXPECT_LT(elements.size(), 1000000u) << "the stream ends";

@@ -64,7 +64,7 @@ const Mask kFontBytes = MaskOf({{76, 120}});
 } // namespace
 
 TEST(ElementStream, SheetWithNoSettingsGivesTheDescriptionAndEnds) {
-    SheetSession s(WksWriter().build());
+    CheckedSheetSession s(WksWriter().build());
     ASSERT_TRUE(s.open());
     WksOutputElement e;
     std::memset(&e, 0, sizeof(e));
@@ -171,7 +171,7 @@ TEST(ElementStream, HeaderScanStopsAtAnyCellAndFailsAtAnyEnd) {
     EXPECT_EQ(Summarise(ReadWhole(stops)), (std::vector<Summary>{{kInfo, 0, 0}, {kCell, 1, 1}}));
 
     for (const Bytes& body : {Bytes{}, Bytes{1, 2, 3}}) {
-        SheetSession s(WksWriter().version(4).record(0x0001, body).blank(0, 0, 0).build());
+        CheckedSheetSession s(WksWriter().version(4).record(0x0001, body).blank(0, 0, 0).build());
         EXPECT_FALSE(s.open());
         EXPECT_EQ(s.stream.closes(), 1u);
         s.close();
@@ -195,7 +195,7 @@ TEST(ElementStream, EndOfFileRecordOrEndOfDataEndsForGood) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SheetSession s(c.file);
+        CheckedSheetSession s(c.file);
         ASSERT_TRUE(s.open());
         WksOutputElement e;
         ASSERT_EQ(s.api.ReadElement(s.sheet, &e), 0);
@@ -251,7 +251,7 @@ TEST(ElementStream, EachKindWritesExactlyItsOwnBytes) {
     const uint8_t canaries[2] = {0xC3, 0x3C};
     std::vector<WksOutputElement> runs[2];
     for (int run = 0; run < 2; ++run) {
-        SheetSession s(file);
+        CheckedSheetSession s(file);
         ASSERT_TRUE(s.open());
         for (size_t call = 0; call < masks.size(); ++call) {
             WksOutputElement e;

@@ -17,8 +17,8 @@ using Style = WksWriter::Style;
 
 namespace {
 
-std::unique_ptr<SheetSession> Opened(const WksWriter& settings) {
-    auto s = std::make_unique<SheetSession>(settings.build());
+std::unique_ptr<CheckedSheetSession> Opened(const WksWriter& settings) {
+    auto s = std::make_unique<CheckedSheetSession>(settings.build());
     EXPECT_TRUE(s->open());
     return s;
 }
@@ -335,7 +335,7 @@ TEST(StyleRecords, DroppedOrShortEntriesTakeNoNumber) {
         std::vector<uint8_t> layouts;
     };
     auto read = [&](uint32_t failAt) {
-        SheetSession s(file.build());
+        CheckedSheetSession s(file.build());
         s.heap.failAllocationAt(failAt);
         EXPECT_TRUE(s.open());
         Faces out;
@@ -349,8 +349,7 @@ TEST(StyleRecords, DroppedOrShortEntriesTakeNoNumber) {
             out.layouts.insert(out.layouts.begin(), e->alignFlags);
         }
         const uint32_t calls = s.heap.allocationCalls();
-        s.close();
-        EXPECT_EQ(s.heap.liveBlocks(), 0u);
+        ExpectAllReturned(s);
         return std::make_pair(out, calls);
     };
     const auto [whole, calls] = read(0);

@@ -120,7 +120,7 @@ TEST(FileVersion, OnlyBits2To4OfByte5Count) {
                           {0xE0, false}, {0x53, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.byte5));
-        SheetSession s(WksWriter().versionByte(c.byte5).number(0, 0, 0, 1.0).endOfFile().build());
+        CheckedSheetSession s(WksWriter().versionByte(c.byte5).number(0, 0, 0, 1.0).endOfFile().build());
         EXPECT_EQ(s.open(), c.opens);
         s.close();
         EXPECT_EQ(s.stream.closes(), 1u);
@@ -211,7 +211,7 @@ TEST(RowHeights, AnAllocationFailureDropsOneRow) {
                            .build();
     std::vector<uint32_t> rowAllocations;
     {
-        SheetSession s(file);
+        CheckedSheetSession s(file);
         ASSERT_TRUE(s.open());
         const auto& sizes = s.heap.sizes();
         for (uint32_t i = 0; i < sizes.size(); ++i) {
@@ -222,7 +222,7 @@ TEST(RowHeights, AnAllocationFailureDropsOneRow) {
     const Pairs expected[] = {{{3, 320}, {2, 310}}, {{3, 320}, {1, 300}}, {{2, 310}, {1, 300}}};
     for (uint32_t k = 0; k < 3; ++k) {
         SCOPED_TRACE(k);
-        SheetSession s(file);
+        CheckedSheetSession s(file);
         s.heap.failAllocationAt(rowAllocations[k]);
         ASSERT_TRUE(s.open());
         Pairs rows;

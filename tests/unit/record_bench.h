@@ -75,15 +75,26 @@ inline std::optional<Bytes> CorpusFile(const std::string& name) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Closes the sheet and the instance; every block must have come back, each exactly once.
+inline void ExpectAllReturned(SheetSession& s) {
+    s.close();
+    EXPECT_EQ(s.heap.liveBlocks(), 0u);
+    EXPECT_EQ(s.heap.badFrees(), 0u);
+}
+
+// A session whose end checks that every block came back, each exactly once.
+struct CheckedSheetSession : SheetSession {
+    using SheetSession::SheetSession;
+    ~CheckedSheetSession() { ExpectAllReturned(*this); }
+};
+
 // Opens, reads every element and closes; the heap must be left as it was found.
 inline std::vector<Delivered> ReadWhole(const Bytes& file) {
     SheetSession s(file);
     std::vector<Delivered> elements;
     EXPECT_TRUE(s.open());
     elements = s.readAll();
-    s.close();
-    EXPECT_EQ(s.heap.liveBlocks(), 0u);
-    EXPECT_EQ(s.heap.badFrees(), 0u);
+    ExpectAllReturned(s);
     return elements;
 }
 

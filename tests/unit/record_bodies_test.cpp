@@ -54,7 +54,7 @@ TEST(RecordBodies, ShortSettingsRecordsReachTheirHandlerAndChangeNothing) {
             for (uint8_t fill : {0x00, 0xFF}) {
                 SCOPED_TRACE(TypeName(kind) + ", body " + std::to_string(length) + " of " +
                              std::to_string(fill));
-                SheetSession s(BareFile());
+                CheckedSheetSession s(BareFile());
                 ASSERT_TRUE(s.open());
                 const SettingsSnapshot before(s.sheet);
                 const uint32_t allocations = s.heap.allocationCalls();
@@ -81,7 +81,7 @@ TEST(RecordBodies, NoHandlerReadsPastTheBodyTheTableGives) {
         SCOPED_TRACE(TypeName(kind));
         const Bytes shortest(kind.minBody, 0x00);
         if (kind.settings != nullptr) {
-            SheetSession exact(BareFile()), longer(BareFile());
+            CheckedSheetSession exact(BareFile()), longer(BareFile());
             ASSERT_TRUE(exact.open());
             ASSERT_TRUE(longer.open());
             LoadRecord(exact.sheet, kind.type, shortest);
@@ -90,7 +90,7 @@ TEST(RecordBodies, NoHandlerReadsPastTheBodyTheTableGives) {
             const SettingsOutcome b(kind.settings(longer.sheet), longer.sheet);
             EXPECT_TRUE(a == b);
         } else {
-            SheetSession exact(BareFile()), longer(BareFile());
+            CheckedSheetSession exact(BareFile()), longer(BareFile());
             ASSERT_TRUE(exact.open());
             ASSERT_TRUE(longer.open());
             WksOutputElement ea, eb;
@@ -118,7 +118,7 @@ TEST(RecordBodies, ShortCellRecordsLeaveTheElementUntouched) {
         const wks::RecordKind& kind = wks::kRecordKinds[i];
         if (kind.cell == nullptr) continue;
         SCOPED_TRACE(TypeName(kind));
-        SheetSession s(BareFile());
+        CheckedSheetSession s(BareFile());
         ASSERT_TRUE(s.open());
         WksOutputElement element, canary;
         std::memset(&element, 0x5A, sizeof(element));

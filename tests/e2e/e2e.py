@@ -339,8 +339,46 @@ def group_batch(args, failures):
         made = os.path.join(work, "single", "render.csv")
         failures.check(status == 0 and os.path.exists(made) and open(made, "rb").read()
                        == expected("render", "csv"), f"-o single/: exit {status}, stderr {stderr!r}")
+        if not args.wine:
+            progress_on_terminal(args, work, failures)
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+def progress_on_terminal(args, work, failures):
+    """A long batch draws a progress line when standard error is a terminal."""
+    import pty
+    many = [f"many/{i}.wks" for i in range(40)]
+    os.mkdir(os.path.join(work, "many"))
+    for name in many:
+        shutil.copy(os.path.join(args.fixtures, "texts.wks"), os.path.join(work, name))
+    master, slave = pty.openpty()
+    try:
+        done = subprocess.run([args.wkscat, "--locale", "C", "-o", "many-out"] + many, cwd=work,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=slave,
+                              timeout=RUN_TIMEOUT)
+        os.close(slave)
+        slave = None
+        seen = b""
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:  # the terminal is closed once everything is read
+                break
+            if not chunk:
+                break
+            seen += chunk
+    finally:
+        if slave is not None:
+            os.close(slave)
+        os.close(master)
+    text = seen.decode("utf-8", "replace")
+    failures.check(done.returncode == 0, f"batch on a terminal: exit {done.returncode}")
+    failures.check(re.search(r"\rwkscat: \d+ of 40 files, 0 refused", text) is not None,
+                   f"no progress line on the terminal: {text!r}")
+    # The line is cleared before the summary.
+    failures.check(text.endswith("\r\x1b[Kwkscat: 40 converted, 0 refused\r\n"),
+                   f"the progress line is not cleared before the summary: {text[-80:]!r}")
 
 
 # ---- The page as Chromium draws it -------------------------------------------------------

@@ -29,7 +29,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The progress line is shown once a batch has run this long, and redrawn at most this often.
+// A batch is long enough for a progress line when it has this many files or has run this
+// long; the line is redrawn at most this often.
+constexpr size_t kProgressFiles = 20;
 constexpr auto kProgressDelay = std::chrono::seconds(1);
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
@@ -131,9 +133,8 @@ class Progress {
         ++done_;
         if (!converted) ++failed_;
         const auto now = std::chrono::steady_clock::now();
-        if (!shown_ || now - start_ < kProgressDelay || (drawn_ && now - lastDraw_ < kProgressInterval)) {
-            return;
-        }
+        const bool longBatch = total_ >= kProgressFiles || now - start_ >= kProgressDelay;
+        if (!shown_ || !longBatch || (drawn_ && now - lastDraw_ < kProgressInterval)) return;
         std::fprintf(stderr, "\rwkscat: %zu of %zu files, %zu refused", done_, total_, failed_);
         std::fflush(stderr);
         drawn_ = true;

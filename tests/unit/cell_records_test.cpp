@@ -291,6 +291,27 @@ TEST(TextCells, TextAllocatorFailures) {
     }
 }
 
+// A continuation of exactly its head is joined (a second buffer, the same text); one byte
+// less is not looked at.
+TEST(TextCells, ContinuationLengthBoundary) {
+    struct Case {
+        Bytes continuation;
+        uint32_t buffers;
+    };
+    const Case cases[] = {{WksWriter::head(0, 0, 0), 2}, {Bytes(5, 0), 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.continuation.size());
+        CheckedSheetSession s(WksWriter().version(4).text(0, 0, 0, "AB").record(54, c.continuation)
+                                  .build());
+        ASSERT_TRUE(s.open());
+        const uint32_t atOpen = s.texts.calls();
+        const auto cells = CellsOf(s.readAll());
+        ASSERT_EQ(cells.size(), 1u);
+        EXPECT_EQ(cells[0].text, "AB");
+        EXPECT_EQ(s.texts.calls() - atOpen, c.buffers);
+    }
+}
+
 // The marks are read from the file's bytes: the same with the host's double order forced
 // to the reverse of the file's.
 TEST(FormulaCells, ErrorMarksFromTheFileBytes) {

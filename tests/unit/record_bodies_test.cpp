@@ -71,6 +71,27 @@ TEST(RecordBodies, ShortSettingsRecordsReachTheirHandlerAndChangeNothing) {
     }
 }
 
+// The same through the stream: the sheet a file describes is that of the file without them.
+TEST(RecordBodies, ShortSettingsRecordsInTheStreamChangeNothing) {
+    const auto plain = ReadWhole(WksWriter().version(4).blank(0, 0, 0).build());
+    ASSERT_EQ(plain.size(), 2u);
+    for (size_t i = 0; i < wks::kRecordKindCount; ++i) {
+        const wks::RecordKind& kind = wks::kRecordKinds[i];
+        if (kind.settings == nullptr) continue;
+        SCOPED_TRACE(TypeName(kind));
+        const auto elements = ReadWhole(WksWriter()
+                                            .version(4)
+                                            .record(kind.type, Bytes(kind.minBody - 1, 0x00))
+                                            .record(kind.type, Bytes(kind.minBody - 1, 0xFF))
+                                            .blank(0, 0, 0)
+                                            .build());
+        ASSERT_EQ(elements.size(), 2u) << "no column or row element";
+        EXPECT_EQ(std::memcmp(&elements[0].element, &plain[0].element, sizeof(WksSheetInfo)), 0);
+        EXPECT_EQ(std::memcmp(&elements[1].element, &plain[1].element, sizeof(WksCell)), 0)
+            << "no style or font reached the cell";
+    }
+}
+
 // A handler that read a field past the table's body would see it change when the record
 // grows; the smallest body the table allows must already hold everything it reads.
 TEST(RecordBodies, NoHandlerReadsPastTheBodyTheTableGives) {

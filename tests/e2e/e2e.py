@@ -377,7 +377,7 @@ def progress_on_terminal(args, work, failures):
     failures.check(re.search(r"\rwkscat: \d+ of 40 files, 0 refused", text) is not None,
                    f"no progress line on the terminal: {text!r}")
     # The line is cleared before the summary.
-    failures.check(text.endswith("\r\x1b[Kwkscat: 40 converted, 0 refused\r\n"),
+    failures.check(re.search(r"\r {30,}\rwkscat: 40 converted, 0 refused\r\n$", text) is not None,
                    f"the progress line is not cleared before the summary: {text[-80:]!r}")
 
 

@@ -134,17 +134,19 @@ class Progress {
         if (!converted) ++failed_;
         const auto now = std::chrono::steady_clock::now();
         const bool longBatch = total_ >= kProgressFiles || now - start_ >= kProgressDelay;
-        if (!shown_ || !longBatch || (drawn_ && now - lastDraw_ < kProgressInterval)) return;
-        std::fprintf(stderr, "\rwkscat: %zu of %zu files, %zu refused", done_, total_, failed_);
-        std::fflush(stderr);
-        drawn_ = true;
+        if (!shown_ || !longBatch || (drawn_ != 0 && now - lastDraw_ < kProgressInterval)) return;
+        const std::string line = "wkscat: " + std::to_string(done_) + " of " + std::to_string(total_) +
+                                 " files, " + std::to_string(failed_) + " refused";
+        std::cerr << '\r' << line << std::flush;
+        drawn_ = line.size();
         lastDraw_ = now;
     }
-    // Clears the progress line before anything else is written to standard error.
+    // Clears the progress line before anything else is written to standard error; with
+    // blanks, which every terminal understands.
     void clear() {
-        if (!drawn_) return;
-        std::fprintf(stderr, "\r\033[K");
-        drawn_ = false;
+        if (drawn_ == 0) return;
+        std::cerr << '\r' << std::string(drawn_, ' ') << '\r' << std::flush;
+        drawn_ = 0;
     }
     size_t failed() const { return failed_; }
     size_t done() const { return done_; }
@@ -153,7 +155,7 @@ class Progress {
     size_t total_;
     bool shown_;
     size_t done_ = 0, failed_ = 0;
-    bool drawn_ = false;
+    size_t drawn_ = 0; // the length of the line on the terminal
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point lastDraw_;
 };

@@ -274,6 +274,21 @@ def group_errors(args, failures):
                 open(os.path.join(args.fixtures, "render.wks"), "rb") as g:
             failures.check(f.read() == g.read(), "-o onto the input changed the input")
 
+        # Moved away from the module, wkscat does not find it, unless --module names it.
+        module = os.path.join(os.path.dirname(args.wkscat),
+                              "wksreader.dll" if args.wine else "libwksreader.so")
+        alone = os.path.join(work, "alone")
+        os.mkdir(alone)
+        shutil.copy(args.wkscat, alone)
+        moved = argparse.Namespace(**vars(args))
+        moved.wkscat = os.path.join(alone, os.path.basename(args.wkscat))
+        status, _, stderr = run(moved, ["--locale", "C", "render.wks"], work)
+        failures.check(status == 2 and "cannot load the reader module" in stderr,
+                       f"wkscat without a module beside it: exit {status}, {stderr!r}")
+        status, stdout, stderr = run(moved, ["--locale", "C", "--module", module, "render.wks"], work)
+        failures.check(status == 0 and stdout == open(os.path.join(args.expected, "render.csv"), "rb").read(),
+                       f"--module {module}: exit {status}, {stderr!r}")
+
         status, stdout, stderr = run(args, ["--help"], work)
         text = stdout.decode()
         failures.check(status == 0, f"--help: exit {status}")

@@ -37,14 +37,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     WksWriter w;
-    w.version(4).extent(2, 15);
+    w.version(4).extent(2, 17);
     // Fonts 0 to 3: body, heading (bold), emphasis (italic, underline, blue), strike-out.
     w.font(0x00, "Arial", 0x22, 20)
         .font(0x01, "Arial", 0x22, 28)
         .font(static_cast<uint8_t>(0x06 | kBlue << 4), "Times New Roman", 0x12, 24)
         .font(0x08, "Courier New", 0x31, 20);
     // A wide first column, a tall row for the vertical alignments.
-    w.columnWidth(0, 2400).columnWidth(1, 1440).columnWidth(2, 1440).rowHeight(11, 720);
+    w.columnWidth(0, 2400).columnWidth(1, 1440).columnWidth(2, 1440).rowHeight(13, 720);
 
     // Styles 0 to 15.
     w.style(Style(Format(8, 0), Layout(1, 0), 1));            // 0 heading
@@ -73,6 +73,8 @@ int main(int argc, char** argv) {
     dotted.borders34 = 0x77;                                  // double left and right
     w.style(dotted);                                          // 14
     w.style(Style(Format(8, 0), Layout(2, 2)));               // 15 centred, middle
+    w.style(Style(Format(6, 3), Layout(3, 0)));               // 16 another date form
+    w.style(Style(Format(7, 0), Layout(3, 0)));               // 17 and another
 
     w.text(0, 0, 0, "What the reader renders").text(1, 0, 0, "Value");
     const struct {
@@ -83,7 +85,8 @@ int main(int argc, char** argv) {
         {"General", 0xFFFF, 1234.5},      {"Fixed, 2 decimals", 2, 3.14159},
         {"Currency", 3, -1234.5},         {"Percent", 4, 0.125},
         {"Thousands", 5, 1234567.891},    {"Scientific", 6, 6.02214e23},
-        {"Date", 7, 36526},               {"Time", 8, 0.75},
+        {"Date", 7, 36526},               {"Another date", 16, 36526},
+        {"And another", 17, 44561.5},     {"Time", 8, 0.75},
         {"Fraction", 9, 3.375},           {"Red when negative", 10, -42},
     };
     uint32_t row = 1;
@@ -91,11 +94,11 @@ int main(int argc, char** argv) {
         w.text(0, row, 1, n.label).number(1, row, n.style, n.value);
         ++row;
     }
-    // Row 12 (index 11) is the tall one.
-    w.text(0, 11, 15, "Tall row, centred").text(1, 11, 11, "Shaded").text(2, 11, 14, "Dotted");
-    w.text(0, 12, 12, "A text that goes on").continuation(0, 12, " in a second record");
-    w.text(0, 13, 13, "Struck out").formula(1, 13, 2, 2.5);
-    w.text(0, 14, 1, "Quotes \"and\", commas").blank(1, 14, 11);
+    // Row 14 (index 13) is the tall one.
+    w.text(0, 13, 15, "Tall row, centred").text(1, 13, 11, "Shaded").text(2, 13, 14, "Dotted");
+    w.text(0, 14, 12, "A text that goes on").continuation(0, 14, " in a second record");
+    w.text(0, 15, 13, "Struck out").formula(1, 15, 2, 2.5);
+    w.text(0, 16, 1, "Quotes \"and\", commas").blank(1, 16, 11);
     w.endOfFile();
 
     const auto& bytes = w.bytes();

@@ -257,6 +257,9 @@ def group_errors(args, failures):
              "wkscat: render.wks: the output render.wks is the input itself\n"),
             (["--module", "no-module-here", "render.wks"], 2, "wkscat: cannot load the reader module "),
         ]
+        if not args.wine:
+            # An endless input is cut at its bound rather than read for ever.
+            failing.append((["/dev/zero"], 2, "wkscat: /dev/zero: cannot read it: longer than "))
         cases = [(cmdline, 1, None) for cmdline, _ in usage] + failing
         with concurrent.futures.ThreadPoolExecutor(PARALLEL_RUNS) as pool:
             results = list(pool.map(lambda c: run(args, ["--locale", "C"] + c[0]

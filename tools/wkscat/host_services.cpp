@@ -77,12 +77,19 @@ bool FileStream::open(const std::string& path, std::string& error) {
 
 int32_t WKS_CALL FileStream::Open(WksInputStream* stream) {
     FileStream* self = reinterpret_cast<Frame*>(stream)->self;
+    self->position_ = 0;
     return std::fseek(self->file_, 0, SEEK_SET) == 0 ? 1 : 0;
 }
 
 int32_t WKS_CALL FileStream::Read(WksInputStream* stream, void* dest, uint32_t count) {
     FileStream* self = reinterpret_cast<Frame*>(stream)->self;
+    if (count > kMaxInputBytes - self->position_) {
+        count = static_cast<uint32_t>(kMaxInputBytes - self->position_);
+        // Only a byte beyond the bound makes the input too long.
+        if (count == 0 && std::fgetc(self->file_) != EOF) self->overlong_ = true;
+    }
     const size_t got = std::fread(dest, 1, count, self->file_);
+    self->position_ += got;
     if (got < count && std::ferror(self->file_) && self->readError_.empty()) {
         self->readError_ = std::strerror(errno);
     }

@@ -14,6 +14,11 @@
 
 namespace wkscat {
 
+// The most of one input the stream hands out. A sheet of the largest extent, 256 columns by
+// 65536 rows of number cells, takes about 300 MiB; without a bound, an endless input such
+// as a device or a pipe that never ends would keep the reader busy for ever.
+constexpr uint64_t kMaxInputBytes = 1ull << 30;
+
 // Blocks the module takes and returns. Anything it leaves behind is released with the heap.
 class Heap {
   public:
@@ -49,6 +54,8 @@ class FileStream {
     WksInputStream* stream() { return &frame_.base; }
     // The system's reason for the first failed read, empty when there was none.
     const std::string& readError() const { return readError_; }
+    // Whether the input went on past the most the stream hands out (kMaxInputBytes).
+    bool overlong() const { return overlong_; }
 
   private:
     struct Frame {
@@ -61,6 +68,8 @@ class FileStream {
 
     Frame frame_{};
     std::FILE* file_ = nullptr;
+    uint64_t position_ = 0;
+    bool overlong_ = false;
     std::string readError_;
 };
 

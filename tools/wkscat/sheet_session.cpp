@@ -16,6 +16,21 @@ constexpr char kRefusal[] =
 // running forever. A sheet holds at most 256 x 65536 cells, plus its header elements.
 constexpr uint64_t kMaxElements = 256ull * 65536ull + 1024ull;
 
+// Whatever the module made of the bytes, an input that could not be read whole is not
+// converted.
+bool StreamFailed(const FileStream& file, std::string& error) {
+    if (!file.readError().empty()) {
+        error = "cannot read it: " + file.readError();
+        return true;
+    }
+    if (file.overlong()) {
+        error = "cannot read it: longer than the " + std::to_string(kMaxInputBytes >> 20) +
+                " MiB an input may have";
+        return true;
+    }
+    return false;
+}
+
 // Ends the sheet and the instance however the reading ends.
 class Session {
   public:
@@ -59,10 +74,7 @@ SessionResult ReadSheet(const ReaderModule& module, const std::string& path,
     }
     session.sheet() = api.OpenSheet(session.instance(), texts.user(), 0, texts.function(), 0);
     if (session.sheet() == nullptr) {
-        if (!file.readError().empty()) {
-            error = "cannot read it: " + file.readError();
-            return SessionResult::Unreadable;
-        }
+        if (StreamFailed(file, error)) return SessionResult::Unreadable;
         error = kRefusal;
         return SessionResult::Refused;
     }
@@ -78,11 +90,7 @@ SessionResult ReadSheet(const ReaderModule& module, const std::string& path,
         if (!element.hasText) element.text.clear();
         sink(element);
     }
-    if (!file.readError().empty()) {
-        error = "cannot read it: " + file.readError();
-        return SessionResult::Unreadable;
-    }
-    return SessionResult::Converted;
+    return StreamFailed(file, error) ? SessionResult::Unreadable : SessionResult::Converted;
 }
 
 } // namespace wkscat

@@ -13,8 +13,9 @@ constexpr char kRefusal[] =
     "without cells";
 
 // The module always ends a sheet itself; this bound only keeps a misbehaving module from
-// running forever. A sheet holds at most 256 x 65536 cells, plus its header elements.
-constexpr uint64_t kMaxElements = 256ull * 65536ull + 1024ull;
+// running for ever. After the sheet description and at most 256 column widths, every element
+// comes from a record of the input, and a record takes at least its 4-byte header.
+constexpr uint64_t kMaxElements = 1 + 256 + kMaxInputBytes / 4;
 
 // Whatever the module made of the bytes, an input that could not be read whole is not
 // converted.
@@ -80,7 +81,11 @@ SessionResult ReadSheet(const ReaderModule& module, const std::string& path,
     }
 
     Element element;
-    for (uint64_t count = 0; count < kMaxElements; ++count) {
+    for (uint64_t count = 0;; ++count) {
+        if (count == kMaxElements) {
+            error = "the reader did not end the sheet";
+            return SessionResult::Refused;
+        }
         // Fields of a kind not delivered keep what the buffer held; zero keeps them defined.
         std::memset(&element.raw, 0, sizeof element.raw);
         if (api.ReadElement(session.sheet(), &element.raw) != 0) break;

@@ -25,9 +25,10 @@ using Clock = std::chrono::steady_clock;
 
 // Fonts a style names are spread over this many; more styles than fonts, as in real files.
 constexpr uint32_t kMaxFonts = 1000;
-// A record that touches every style and every font, but far apart in memory: consecutive
-// cells name styles this many numbers apart (a prime, so every style is named).
-constexpr uint32_t kStyleStride = 7919;
+// Cells name the styles in turn (stride 1), or far apart in memory: consecutive cells
+// name styles this many numbers apart (a prime, so every style is still named), which
+// shows what the cache adds to a lookup that is one step either way.
+constexpr uint32_t kScatteredStride = 7919;
 
 // Records in a file, by their framing.
 size_t RecordCount(const std::vector<uint8_t>& file) {
@@ -67,7 +68,7 @@ Timing ReadWhole(const std::vector<uint8_t>& file, int reps, uint64_t* elementsO
 }
 
 // A sheet of the given number of styles over their fonts, then cells that name them in turn.
-std::vector<uint8_t> StyledSheet(uint32_t styles, uint32_t cells, bool numbers) {
+std::vector<uint8_t> StyledSheet(uint32_t styles, uint32_t cells, bool numbers, uint32_t stride) {
     WksWriter w;
     w.version(4);
     const uint32_t fonts = std::min(styles, kMaxFonts);
@@ -86,7 +87,7 @@ std::vector<uint8_t> StyledSheet(uint32_t styles, uint32_t cells, bool numbers) 
         } else {
             w.blank(c % 200, c / 200, style);
         }
-        style = (style + kStyleStride) % styles;
+        style = (style + stride) % styles;
     }
     w.endOfFile();
     return w.build();
@@ -118,16 +119,22 @@ std::vector<uint8_t> SettingsFile(size_t megabytes) {
 void PerCellCost(uint32_t cells, int reps) {
     std::printf("Cost of one cell (best of %d runs of %u cells, less the same sheet without them)\n",
                 reps, cells);
-    std::printf("%-14s %8s %14s %14s\n", "cells", "styles", "ns per cell", "vs 10 styles");
-    for (bool numbers : {false, true}) {
-        double base = 0;
-        for (uint32_t styles : {10u, 10000u}) {
-            const double withCells = ReadWhole(StyledSheet(styles, cells, numbers), reps, nullptr).seconds;
-            const double without = ReadWhole(StyledSheet(styles, 0, numbers), reps, nullptr).seconds;
-            const double perCell = (withCells - without) / cells * 1e9;
-            if (styles == 10) base = perCell;
-            std::printf("%-14s %8u %14.1f %13.1f%%\n", numbers ? "number" : "blank", styles, perCell,
-                        (perCell / base - 1) * 100);
+    std::printf("%-8s %-12s %8s %14s %14s\n", "cells", "styles named", "styles", "ns per cell",
+                "vs 10 styles");
+    for (uint32_t stride : {1u, kScatteredStride}) {
+        for (bool numbers : {false, true}) {
+            double base = 0;
+            for (uint32_t styles : {10u, 10000u}) {
+                const double withCells =
+                    ReadWhole(StyledSheet(styles, cells, numbers, stride), reps, nullptr).seconds;
+                const double without =
+                    ReadWhole(StyledSheet(styles, 0, numbers, stride), reps, nullptr).seconds;
+                const double perCell = (withCells - without) / cells * 1e9;
+                if (styles == 10) base = perCell;
+                std::printf("%-8s %-12s %8u %14.1f %13.1f%%\n", numbers ? "number" : "blank",
+                            stride == 1 ? "in turn" : "scattered", styles, perCell,
+                            (perCell / base - 1) * 100);
+            }
         }
     }
 }

@@ -40,9 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t code = input.ConsumeIntegralInRange<int32_t>(kLowestCode, kHighestCode);
     const uint32_t decimals = input.ConsumeIntegralInRange<uint32_t>(0, kMaxDecimals);
     const int32_t width = input.ConsumeIntegralInRange<int32_t>(1, kMaxWidth);
-    const char currency = input.ConsumeIntegral<char>();
-    const char thousands = input.ConsumeIntegral<char>();
-    const char decimal = input.ConsumeIntegral<char>();
+    // A locale character is the first of a setting's non-empty text, so never NUL.
+    const char currency = static_cast<char>(input.ConsumeIntegralInRange<int>(1, 255));
+    const char thousands = static_cast<char>(input.ConsumeIntegralInRange<int>(1, 255));
+    const char decimal = static_cast<char>(input.ConsumeIntegralInRange<int>(1, 255));
     const uint8_t nulls = input.ConsumeIntegral<uint8_t>(); // which locale texts are missing
     std::string texts[2 + kMonthSlots];
     for (std::string& text : texts) text = input.ConsumeRandomLengthString(kMaxLocaleText);

@@ -97,8 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FakePlatform::reset();
     if (faults & kLocale) {
         const char keys[3][10] = {"sCurrency", "sThousand", "sDecimal"};
+        // Each a one-character setting; never NUL, which no profile text can start with.
         for (const char* key : keys) {
-            FakePlatform::setProfile(key, std::string(1, static_cast<char>(input.ConsumeIntegral<uint8_t>())));
+            const int character = input.ConsumeIntegralInRange<int>(1, 255);
+            FakePlatform::setProfile(key, std::string(1, static_cast<char>(character)));
         }
     }
     const std::vector<uint8_t> file = input.ConsumeRemainingBytes<uint8_t>();

@@ -42,13 +42,47 @@ struct Timing {
     size_t peakHeapBytes = 0;
 };
 
+// The heap a host gives, or one that refuses every block of 128 bytes or more after the
+// instance and the sheet: the lookup indexes cannot grow past their first block, so
+// lookups walk the lists as they did before there were indexes. Entries are smaller.
+class BenchHeap {
+  public:
+    explicit BenchHeap(bool refuseIndexes) : refuse_(refuseIndexes) {
+        services_ = *inner_.services();
+        services_.heap = this;
+        services_.Allocate = &Allocate;
+        services_.Free = &Free;
+    }
+    WksHostServices* services() { return &services_; }
+    size_t peakBytes() const { return inner_.peakBytes(); }
+
+  private:
+    static constexpr uint32_t kRefusedSize = 128;
+    static constexpr uint32_t kSheetBlocks = 2;
+    static void* WKS_CALL Allocate(void* heap, uint32_t size) {
+        auto* self = static_cast<BenchHeap*>(heap);
+        if (self->refuse_ && ++self->calls_ > kSheetBlocks && size >= kRefusedSize) return nullptr;
+        WksHostServices* inner = self->inner_.services();
+        return inner->Allocate(inner->heap, size);
+    }
+    static void WKS_CALL Free(void* heap, void* block) {
+        WksHostServices* inner = static_cast<BenchHeap*>(heap)->inner_.services();
+        inner->Free(inner->heap, block);
+    }
+    wksbench::MallocHeap inner_;
+    WksHostServices services_{};
+    bool refuse_;
+    uint32_t calls_ = 0;
+};
+
 // Opens, reads to the end and closes the file, best of reps runs.
-Timing ReadWhole(const std::vector<uint8_t>& file, int reps, uint64_t* elementsOut) {
+Timing ReadWhole(const std::vector<uint8_t>& file, int reps, uint64_t* elementsOut,
+                 bool walk = false) {
     WksReaderInterface api{};
     tprGetSSReaderInterface(&api);
     Timing best;
     for (int r = 0; r < reps; ++r) {
-        wksbench::MallocHeap heap;
+        BenchHeap heap(walk);
         wksbench::MemoryStream stream(file);
         wksbench::BumpTextArena texts;
         const Clock::time_point start = Clock::now();
@@ -136,6 +170,18 @@ void PerCellCost(uint32_t cells, int reps) {
                             (perCell / base - 1) * 100);
             }
         }
+    }
+    // For comparison, the walk the indexes replaced, on fewer cells since each walks.
+    const uint32_t walked = std::max(cells / 100, 100u);
+    double base = 0;
+    for (uint32_t styles : {10u, 10000u}) {
+        const double withCells =
+            ReadWhole(StyledSheet(styles, walked, false, 1), reps, nullptr, true).seconds;
+        const double without = ReadWhole(StyledSheet(styles, 0, false, 1), reps, nullptr, true).seconds;
+        const double perCell = (withCells - without) / walked * 1e9;
+        if (styles == 10) base = perCell;
+        std::printf("%-8s %-12s %8u %14.1f %13.1f%%   (no index: the list walked)\n", "blank",
+                    "in turn", styles, perCell, (perCell / base - 1) * 100);
     }
 }
 

@@ -1,0 +1,85 @@
+// The dispatch over the format codes: which form renders a code, and the steps around it.
+#include "format/render_value.h"
+
+#include "format/forms.h"
+
+namespace wks {
+
+namespace {
+
+// What a code's row asks of the dispatch besides its form.
+enum RowFlags : uint8_t {
+    kPointStep = 1,     // the point becomes the locale's decimal character
+    kFillBelowZero = 2, // a value below zero is the '*' fill
+    kWholePart = 4,     // the form needs the value's whole part as a 32-bit integer
+    kRedBelowZero = 8,  // a value below zero turns the text red
+};
+
+struct FormRow {
+    FormFn form;
+    uint8_t flags;
+};
+
+constexpr uint8_t kTimeDate = kFillBelowZero | kWholePart;
+
+constexpr FormRow kGeneralRow = {GeneralForm, kPointStep};
+
+constexpr int32_t kLastCode = 27;
+// Indexed by code; row 0 is never used (code 0 is the general form).
+constexpr FormRow kRows[kLastCode + 1] = {
+    kGeneralRow,
+    {ScientificForm, kPointStep},   // 1
+    {FixedForm, kPointStep},        // 2
+    {CurrencyForm, 0},              // 3
+    {PercentForm, kPointStep},      // 4
+    {ThousandsForm, 0},             // 5
+    {TrueFalseForm, 0},             // 6
+    {TimeDateForm, kTimeDate},      // 7
+    {TimeDateForm, kTimeDate},      // 8
+    {TimeDateForm, kTimeDate},      // 9
+    {TimeDateForm, kTimeDate},      // 10
+    {TimeDateForm, kTimeDate},      // 11
+    {TimeDateForm, kTimeDate},      // 12
+    {TimeDateForm, kTimeDate},      // 13
+    {TimeDateForm, kTimeDate},      // 14
+    {TimeDateForm, kTimeDate},      // 15
+    {TimeDateForm, kTimeDate},      // 16
+    {TimeDateForm, kTimeDate},      // 17
+    {TimeDateForm, kTimeDate},      // 18
+    {TimeDateForm, kTimeDate},      // 19
+    {TimeDateForm, kTimeDate},      // 20
+    {TimeDateForm, kTimeDate},      // 21
+    {TimeDateForm, kTimeDate},      // 22
+    {LeadingZerosForm, kWholePart}, // 23
+    {FractionForm, kWholePart},     // 24
+    {FractionForm, kWholePart},     // 25
+    {CurrencyForm, kRedBelowZero},  // 26
+    {ThousandsForm, kRedBelowZero}, // 27
+};
+
+} // namespace
+
+RenderedValue RenderCellValue(const FormatLocale& locale, int32_t formatCode, uint32_t decimals,
+                              double value, int32_t width, char* out) {
+    const bool belowZero = value < 0.0;
+    const FormRow* row =
+        formatCode >= 1 && formatCode <= kLastCode ? &kRows[formatCode] : &kGeneralRow;
+    const FormInput input{locale, formatCode, decimals > kMaxDecimals ? kMaxDecimals : decimals,
+                          value, width};
+    char* end;
+    if ((row->flags & kFillBelowZero) != 0 && belowZero) {
+        end = StarFill(input, out);
+    } else {
+        // A value whose whole part is no 32-bit integer (NaN and the infinities included) has
+        // no date, time or fraction: it shows in the general form.
+        if ((row->flags & kWholePart) != 0 && !WholePartFits(value)) row = &kGeneralRow;
+        end = row->form(input, out);
+        if ((row->flags & kPointStep) != 0 && locale.decimalChar != '.') {
+            PlaceDecimalChar(locale.decimalChar, out, end);
+        }
+    }
+    *end = '\0';
+    return {static_cast<uint32_t>(end - out), (row->flags & kRedBelowZero) != 0 && belowZero};
+}
+
+} // namespace wks

@@ -9,6 +9,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 corpus="$root/../shared/corpus"
 work="$build/fuzz-work"
 findings="$build/fuzz-findings"
+# Findings are this run's own; the working corpora are kept and grow from run to run.
+rm -rf "$findings"
 mkdir -p "$work/seeds-reader" "$work/reader" "$work/format" "$findings"
 
 "$build/fuzz/fuzz_seeds" "$work/seeds-reader"

@@ -12,29 +12,41 @@ constexpr uint16_t kUnstyledAlign = 0x8E;
 } // namespace
 
 void ApplyCellStyle(SheetContext* context, WksCell* cell, uint32_t styleNumber) {
-    cell->hasBorder = 0;
-    cell->hasFont = 0;
     cell->zero124 = 0;
-    cell->shadeColour = kNoColour;
-    cell->textColour = 0;
-    cell->alignFlags = kUnstyledAlign;
-    context->currentStyle = nullptr;
-
     const StyleEntry* style = FindStyle(context, styleNumber);
-    if (style == nullptr) return;
     context->currentStyle = style;
+    // Every cell passes here, so each field is written once: the style's value or the
+    // default, never the default and then the style's.
+    if (style == nullptr) {
+        cell->hasBorder = 0;
+        cell->hasFont = 0;
+        cell->shadeColour = kNoColour;
+        cell->textColour = 0;
+        cell->alignFlags = kUnstyledAlign;
+        return;
+    }
     if (style->font != nullptr) {
         cell->hasFont = 1;
         std::memcpy(&cell->fontBlock, &style->font->block, sizeof(WksFontBlock));
         cell->textColour = style->font->colour;
+    } else {
+        cell->hasFont = 0;
+        cell->textColour = 0;
     }
     cell->alignFlags = style->alignFlags;
     cell->shadeColour = style->shadeColour;
     cell->hasBorder = style->hasBorder;
-    for (uint32_t side = 0; side < 4; ++side) {
-        cell->borders[side].style = style->borders[side].style;
-        cell->borders[side].colour = style->borders[side].colour;
-    }
+    // Side by side, not in a loop: the three bytes after each style byte are the host's.
+    const BorderSide* from = style->borders;
+    WksBorder* to = cell->borders;
+    to[0].style = from[0].style;
+    to[0].colour = from[0].colour;
+    to[1].style = from[1].style;
+    to[1].colour = from[1].colour;
+    to[2].style = from[2].style;
+    to[2].colour = from[2].colour;
+    to[3].style = from[3].style;
+    to[3].colour = from[3].colour;
 }
 
 } // namespace wks

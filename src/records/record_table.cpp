@@ -1,7 +1,5 @@
 #include "records/record_table.h"
 
-#include <array>
-
 #include "elements/cell_handlers.h"
 #include "settings/settings_handlers.h"
 
@@ -42,19 +40,8 @@ const size_t kRecordKindCount = sizeof(kRecordKinds) / sizeof(kRecordKinds[0]);
 
 namespace {
 
-// Every type in the table is either a small common type or one of the program's own
-// types just above 0x5400, so two direct-mapped slots find any of them in one step.
-constexpr uint32_t kCommonTypes = 64;
-constexpr uint32_t kOwnTypesBase = 0x5400;
-constexpr uint32_t kOwnTypes = 128;
-
-struct KindIndex {
-    std::array<uint8_t, kCommonTypes> common{};
-    std::array<uint8_t, kOwnTypes> own{};
-};
-
-constexpr KindIndex BuildIndex() {
-    KindIndex index;
+constexpr RecordKindIndex BuildIndex() {
+    RecordKindIndex index{};
     for (size_t i = 0; i < sizeof(kRecordKinds) / sizeof(kRecordKinds[0]); ++i) {
         const uint32_t type = kRecordKinds[i].type;
         if (type < kCommonTypes) {
@@ -66,23 +53,8 @@ constexpr KindIndex BuildIndex() {
     return index;
 }
 
-constexpr KindIndex kIndex = BuildIndex();
-
 } // namespace
 
-const RecordKind* FindRecordKind(uint32_t type) {
-    uint8_t slot = 0;
-    if (type < kCommonTypes) {
-        slot = kIndex.common[type];
-    } else if (type >= kOwnTypesBase && type < kOwnTypesBase + kOwnTypes) {
-        slot = kIndex.own[type - kOwnTypesBase];
-    }
-    return slot != 0 ? &kRecordKinds[slot - 1] : nullptr;
-}
-
-bool BodyTooShort(const SheetContext* context) {
-    const RecordKind* kind = FindRecordKind(context->recordType);
-    return kind != nullptr && context->recordLength < kind->minBody;
-}
+constexpr RecordKindIndex kRecordKindIndex = BuildIndex();
 
 } // namespace wks

@@ -83,6 +83,7 @@ class Walker {
         case 0x33:
         case 0x36:
         case 0x39: {
+            if (length < 7) break; // no text to copy
             const auto* text = reinterpret_cast<const char*>(body + 6);
             const void* nul = std::memchr(text, 0, length - 6);
             const auto n = static_cast<uint32_t>(static_cast<const char*>(nul) - text);

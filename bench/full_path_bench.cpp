@@ -211,6 +211,12 @@ int Profile(const Options& options, const std::vector<SheetBench*>& sheets);
 
 int Run(const Options& options) {
     const Locale locale;
+    wks::FormatLocale continental = locale.locale;
+    continental.currencyChar = static_cast<char>(0x80); // the euro sign of the Western code page
+    continental.thousandsChar = '.';
+    continental.decimalChar = ',';
+    continental.amText = "vorm.";
+    continental.pmText = "nachm.";
     ModuleReader reader;
     BumpTextArena texts;
 
@@ -235,6 +241,9 @@ int Run(const Options& options) {
             complete = false;
         }
         s->disagreement = Compare(locale.locale, s->sheet.cases);
+        // The separators and designators of a continental locale take the other roads
+        // through grouping and the decimal character.
+        if (s->disagreement.count == 0) s->disagreement = Compare(continental, s->sheet.cases);
         s->module.body = [s, &reader, &texts] { reader.read(s->stream, texts); };
         s->floor.body = [s, &texts] {
             texts.reset();
@@ -323,7 +332,7 @@ int Run(const Options& options) {
                 scaled.back()->sheet.cells, scaled.front()->sheet.cells, growth,
                 growth <= 1.10 ? "met" : "NOT MET");
 
-    std::printf("\nFormatter cross-check (module against baseline, every value of every sheet):\n");
+    std::printf("\nFormatter cross-check (module against baseline, every value of every sheet, in two locales):\n");
     uint32_t disagreements = 0;
     for (const SheetBench* s : sheets) {
         if (s->disagreement.count == 0) continue;

@@ -84,6 +84,17 @@ int32_t Decline(SheetContext* context) {
     return 1;
 }
 
+// The start shared by the two cells that hold a double: head, style, the right-aligned
+// defaults, and the value's eight bytes as the file stores them.
+WksCell* StartDoubleCell(SheetContext* context, WksOutputElement* element, uint8_t bytes[8]) {
+    WksCell* cell = &element->cell;
+    RecordView record(context);
+    StartCell(context, cell, record);
+    AddAlignDefaults(cell, kRight, false);
+    record.copy(kValueOffset, 8, bytes);
+    return cell;
+}
+
 bool IsSpecial(const uint8_t b[8]) { return (b[6] & 0xF0) == 0xF0 && (b[7] & 0x7F) == 0x7F; }
 
 } // namespace
@@ -102,12 +113,8 @@ int32_t ReadBlankCell(WksSheet* context, WksOutputElement* element) {
 
 int32_t ReadNumberCell(WksSheet* context, WksOutputElement* element) {
     if (BodyTooShort(context)) return Decline(context);
-    WksCell* cell = &element->cell;
-    RecordView record(context);
-    StartCell(context, cell, record);
-    AddAlignDefaults(cell, kRight, false);
     uint8_t bytes[8];
-    record.copy(kValueOffset, 8, bytes);
+    WksCell* cell = StartDoubleCell(context, element, bytes);
     return FormatAndFinish(context, cell, ReadDouble(context, bytes));
 }
 
@@ -132,12 +139,8 @@ int32_t ReadTextCell(WksSheet* context, WksOutputElement* element) {
 
 int32_t ReadFormulaCell(WksSheet* context, WksOutputElement* element) {
     if (BodyTooShort(context)) return Decline(context);
-    WksCell* cell = &element->cell;
-    RecordView record(context);
-    StartCell(context, cell, record);
-    AddAlignDefaults(cell, kRight, false);
     uint8_t bytes[8];
-    record.copy(kValueOffset, 8, bytes);
+    WksCell* cell = StartDoubleCell(context, element, bytes);
     // The marks are read from the file's own bytes, whatever the host's byte order.
     if (IsSpecial(bytes)) {
         int32_t status = 1;

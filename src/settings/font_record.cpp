@@ -1,10 +1,9 @@
 // Font records: one FontEntry each, numbered in the order they are stored.
-#include <cstring>
 
-#include "interface/host_calls.h"
 #include "records/record_reader.h"
 #include "records/record_table.h"
 #include "records/record_view.h"
+#include "settings/numbered_entry.h"
 #include "settings/palette.h"
 #include "settings/settings_handlers.h"
 
@@ -22,15 +21,9 @@ extern "C" int32_t ReadFontRecord(WksSheet* context) {
         return 0;
     }
     wks::RecordView record(context);
-    auto* entry =
-        static_cast<wks::FontEntry*>(wks::HostAllocate(context->host, sizeof(wks::FontEntry)));
+    wks::FontEntry* entry =
+        wks::PushNumberedEntry(context->host, context->fonts, &context->fontIndex);
     if (entry != nullptr) {
-        std::memset(entry, 0, sizeof(*entry));
-        entry->next = context->fonts;
-        if (context->fonts != nullptr) entry->number = context->fonts->number + 1;
-        context->fonts = entry;
-        wks::IndexAdd(&context->fontIndex, context->host, entry->number, entry);
-
         const uint8_t attributes = record.u8(4);
         for (uint32_t i = 0; i < 4; ++i) entry->block.styleFlags[i] = (attributes >> i) & 1u;
         entry->colour = wks::ColourOr(attributes >> 4 & 15, wks::kBlack);

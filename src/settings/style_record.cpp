@@ -1,10 +1,9 @@
 // Style records: one StyleEntry each, decoded whole when read.
-#include <cstring>
 
-#include "interface/host_calls.h"
 #include "records/record_reader.h"
 #include "records/record_table.h"
 #include "records/record_view.h"
+#include "settings/numbered_entry.h"
 #include "settings/palette.h"
 #include "settings/settings_handlers.h"
 #include "settings/style_tables.h"
@@ -16,15 +15,9 @@ extern "C" int32_t ReadStyleRecord(WksSheet* context) {
         return 0;
     }
     wks::RecordView record(context);
-    auto* entry =
-        static_cast<wks::StyleEntry*>(wks::HostAllocate(context->host, sizeof(wks::StyleEntry)));
+    wks::StyleEntry* entry =
+        wks::PushNumberedEntry(context->host, context->styles, &context->styleIndex);
     if (entry != nullptr) {
-        std::memset(entry, 0, sizeof(*entry));
-        entry->next = context->styles;
-        if (context->styles != nullptr) entry->number = context->styles->number + 1;
-        context->styles = entry;
-        wks::IndexAdd(&context->styleIndex, context->host, entry->number, entry);
-
         const uint8_t format = record.u8(4);
         const uint8_t layout = record.u8(5);
         entry->formatType = format & 31u;

@@ -1,0 +1,26 @@
+// Fonts and styles are stored the same way: a zero-filled entry from the host heap at the
+// head of its list, numbered one past the head, and indexed by that number.
+#pragma once
+
+#include <cstring>
+
+#include "interface/host_calls.h"
+#include "settings/number_index.h"
+
+namespace wks {
+
+// The new head entry, or null when the heap gives none: then nothing changes and no number
+// is taken.
+template <typename Entry>
+Entry* PushNumberedEntry(const WksHostServices* host, Entry*& head, NumberIndexState* index) {
+    auto* entry = static_cast<Entry*>(HostAllocate(host, sizeof(Entry)));
+    if (entry == nullptr) return nullptr;
+    std::memset(entry, 0, sizeof(*entry));
+    entry->next = head;
+    if (head != nullptr) entry->number = head->number + 1;
+    head = entry;
+    IndexAdd(index, host, entry->number, entry);
+    return entry;
+}
+
+} // namespace wks

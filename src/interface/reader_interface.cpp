@@ -57,8 +57,15 @@ int32_t WKS_CALL InitReaderInfo(WksReaderInstance* instance, WksReaderInfo* info
     if (argument3 != nullptr) return 1;
     if (instance == nullptr) return 0;
     info->initialised = 1;
-    auto* block = static_cast<WksReaderInfoBlock*>(
-        wks::HostAllocateZeroed(instance->host, 1, sizeof(WksReaderInfoBlock)));
+    // The instance owns one block and DestroyInstance frees only the one it records, so a
+    // second call on the same instance reuses that block rather than losing it.
+    WksReaderInfoBlock* block = instance->info.block;
+    if (block != nullptr) {
+        std::memset(block, 0, sizeof(*block));
+    } else {
+        block = static_cast<WksReaderInfoBlock*>(
+            wks::HostAllocateZeroed(instance->host, 1, sizeof(WksReaderInfoBlock)));
+    }
     info->block = block;
     if (block == nullptr) return 0;
     block->capabilities = kReaderCapabilities;

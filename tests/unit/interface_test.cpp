@@ -141,6 +141,21 @@ TEST_F(ReaderInfoTest, AFailedBlockKeepsTheMarkAndMakesNoCopy) {
     EXPECT_TRUE(AllBytes(&instance->info, sizeof(instance->info), 0));
 }
 
+TEST_F(ReaderInfoTest, ASecondCallReusesTheInstancesBlockSoNoneIsLost) {
+    ASSERT_EQ(InitReaderInfo(instance, &info, nullptr), 1);
+    WksReaderInfoBlock* first = info.block;
+    first->reserved0[0] = 0x77; // the host wrote into it meanwhile
+    WksReaderInfo again;
+    std::memset(&again, 0xCD, sizeof(again));
+    ASSERT_EQ(InitReaderInfo(instance, &again, nullptr), 1);
+    EXPECT_EQ(again.block, first);
+    EXPECT_EQ(heap.allocationCalls(), 2u); // the instance and one block
+    EXPECT_EQ(again.block->capabilities, 0x4000u);
+    EXPECT_TRUE(AllBytes(again.block->reserved0, sizeof(again.block->reserved0), 0));
+    EXPECT_EQ(std::memcmp(&instance->info, &again, sizeof(again)), 0);
+    // TearDown's DestroyInstance must leave no block behind.
+}
+
 TEST(DestroyInstance, WithoutReaderInfoFreesOnlyTheInstance) {
     TestHeap heap;
     MemoryStream stream;

@@ -1,4 +1,4 @@
-// Fonts and styles are stored the same way: a zero-filled entry from the host heap at the
+// Fonts and styles are stored and found the same way: a zero-filled entry from the host heap at the
 // head of its list, numbered one past the head, and indexed by that number.
 #pragma once
 
@@ -21,6 +21,17 @@ Entry* PushNumberedEntry(const WksHostServices* host, Entry*& head, NumberIndexS
     head = entry;
     IndexAdd(index, host, entry->number, entry);
     return entry;
+}
+
+// The entry with this number: what a walk from the head finds first, in one step while the
+// index holds every entry.
+template <typename Entry>
+const Entry* FindNumberedEntry(const Entry* head, const NumberIndexState* index, uint32_t number) {
+    if (IndexUsable(index)) return static_cast<const Entry*>(IndexFind(index, number));
+    for (const Entry* entry = head; entry != nullptr; entry = entry->next) {
+        if (entry->number == number) return entry;
+    }
+    return nullptr;
 }
 
 } // namespace wks

@@ -1,5 +1,6 @@
 #include "settings/style_tables.h"
 
+#include "settings/numbered_entry.h"
 #include "settings/palette.h"
 
 namespace {
@@ -74,23 +75,11 @@ uint32_t ShadeColourFor(uint16_t shadingWord) {
 }
 
 const FontEntry* FindFont(const SheetContext* context, uint32_t number) {
-    if (IndexUsable(&context->fontIndex)) {
-        return static_cast<const FontEntry*>(IndexFind(&context->fontIndex, number));
-    }
-    for (const FontEntry* font = context->fonts; font != nullptr; font = font->next) {
-        if (font->number == number) return font;
-    }
-    return nullptr;
+    return FindNumberedEntry<FontEntry>(context->fonts, &context->fontIndex, number);
 }
 
 const StyleEntry* FindStyle(const SheetContext* context, uint32_t number) {
-    if (IndexUsable(&context->styleIndex)) {
-        return static_cast<const StyleEntry*>(IndexFind(&context->styleIndex, number));
-    }
-    for (const StyleEntry* style = context->styles; style != nullptr; style = style->next) {
-        if (style->number == number) return style;
-    }
-    return nullptr;
+    return FindNumberedEntry<StyleEntry>(context->styles, &context->styleIndex, number);
 }
 
 } // namespace wks

@@ -55,14 +55,7 @@ void* WKS_CALL BumpTextArena::Allocate(uint32_t user, uint32_t, uint32_t size, u
 
 // ---- heap ----
 
-MallocHeap::MallocHeap() {
-    services_.heap = this;
-    services_.Allocate = &MallocHeap::Allocate;
-    services_.Free = &MallocHeap::Free;
-    services_.AllocateZeroed = &MallocHeap::AllocateZeroed;
-}
-
-void* MallocHeap::take(size_t size, bool zero) {
+void* MallocHeap::allocate(size_t size, bool zero) {
     void* raw = zero ? std::calloc(1, size + kBlockHeader) : std::malloc(size + kBlockHeader);
     if (raw == nullptr) return nullptr;
     std::memcpy(raw, &size, sizeof(size));
@@ -72,34 +65,20 @@ void* MallocHeap::take(size_t size, bool zero) {
     return static_cast<char*>(raw) + kBlockHeader;
 }
 
-void* WKS_CALL MallocHeap::Allocate(void* heap, uint32_t size) {
-    return static_cast<MallocHeap*>(heap)->take(size, false);
-}
-
-void* WKS_CALL MallocHeap::AllocateZeroed(void* heap, uint32_t count, uint32_t size) {
-    return static_cast<MallocHeap*>(heap)->take(static_cast<size_t>(count) * size, true);
-}
-
-void WKS_CALL MallocHeap::Free(void* heap, void* block) {
+void MallocHeap::release(void* block) {
     if (block == nullptr) return;
-    auto* self = static_cast<MallocHeap*>(heap);
     char* raw = static_cast<char*>(block) - kBlockHeader;
     size_t size;
     std::memcpy(&size, raw, sizeof(size));
-    self->liveBytes_ -= size;
-    --self->liveBlocks_;
+    liveBytes_ -= size;
+    --liveBlocks_;
     std::free(raw);
 }
 
 // ---- stream ----
 
 MemoryStream::MemoryStream(const std::vector<uint8_t>& data)
-    : data_(data.data()), size_(data.size()) {
-    frame_.base.Open = &MemoryStream::Open;
-    frame_.base.Read = &MemoryStream::Read;
-    frame_.base.Close = &MemoryStream::Close;
-    frame_.self = this;
-}
+    : data_(data.data()), size_(data.size()) {}
 
 int32_t MemoryStream::read(void* dest, uint32_t count) {
     const size_t left = size_ - position_;
@@ -108,16 +87,5 @@ int32_t MemoryStream::read(void* dest, uint32_t count) {
     position_ += n;
     return static_cast<int32_t>(n);
 }
-
-int32_t WKS_CALL MemoryStream::Open(WksInputStream* stream) {
-    reinterpret_cast<Frame*>(stream)->self->position_ = 0;
-    return 1;
-}
-
-int32_t WKS_CALL MemoryStream::Read(WksInputStream* stream, void* dest, uint32_t count) {
-    return reinterpret_cast<Frame*>(stream)->self->read(dest, count);
-}
-
-int32_t WKS_CALL MemoryStream::Close(WksInputStream*) { return 0; }
 
 } // namespace wksbench

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host_frame.h"
 #include "wksreader.h"
 
 namespace wksbench {
@@ -57,19 +58,18 @@ class BumpTextArena {
 // malloc and free, with a count of the bytes held so the benchmark can report them.
 class MallocHeap {
   public:
-    MallocHeap();
-    WksHostServices* services() { return &services_; }
+    MallocHeap() = default;
+    WksHostServices* services() { return frame_.services(); }
     size_t liveBytes() const { return liveBytes_; }
     size_t peakBytes() const { return peakBytes_; }
     size_t liveBlocks() const { return liveBlocks_; }
 
-  private:
-    static void* WKS_CALL Allocate(void* heap, uint32_t size);
-    static void WKS_CALL Free(void* heap, void* block);
-    static void* WKS_CALL AllocateZeroed(void* heap, uint32_t count, uint32_t size);
-    void* take(size_t size, bool zero);
+    // The frame's calls.
+    void* allocate(size_t size, bool zero);
+    void release(void* block);
 
-    WksHostServices services_{};
+  private:
+    wkshost::HeapFrame<MallocHeap> frame_{this};
     size_t liveBytes_ = 0;
     size_t peakBytes_ = 0;
     size_t liveBlocks_ = 0;
@@ -79,22 +79,21 @@ class MallocHeap {
 class MemoryStream {
   public:
     explicit MemoryStream(const std::vector<uint8_t>& data);
-    WksInputStream* stream() { return &frame_.base; }
+    WksInputStream* stream() { return frame_.stream(); }
 
     // The same read the module's stream does, for the floor's own walk.
     int32_t read(void* dest, uint32_t count);
     void rewind() { position_ = 0; }
 
-  private:
-    struct Frame {
-        WksInputStream base;
-        MemoryStream* self;
-    };
-    static int32_t WKS_CALL Open(WksInputStream* stream);
-    static int32_t WKS_CALL Read(WksInputStream* stream, void* dest, uint32_t count);
-    static int32_t WKS_CALL Close(WksInputStream* stream);
+    // The frame's calls.
+    int32_t open() {
+        rewind();
+        return 1;
+    }
+    int32_t close() { return 0; }
 
-    Frame frame_{};
+  private:
+    wkshost::StreamFrame<MemoryStream> frame_{this};
     const uint8_t* data_;
     size_t size_;
     size_t position_ = 0;

@@ -47,30 +47,22 @@ struct Timing {
 // lookups walk the lists as they did before there were indexes. Entries are smaller.
 class BenchHeap {
   public:
-    explicit BenchHeap(bool refuseIndexes) : refuse_(refuseIndexes) {
-        services_ = *inner_.services();
-        services_.heap = this;
-        services_.Allocate = &Allocate;
-        services_.Free = &Free;
-    }
-    WksHostServices* services() { return &services_; }
+    explicit BenchHeap(bool refuseIndexes) : refuse_(refuseIndexes) {}
+    WksHostServices* services() { return frame_.services(); }
     size_t peakBytes() const { return inner_.peakBytes(); }
+
+    // The frame's calls.
+    void* allocate(size_t size, bool zeroed) {
+        if (!zeroed && refuse_ && ++calls_ > kSheetBlocks && size >= kRefusedSize) return nullptr;
+        return inner_.allocate(size, zeroed);
+    }
+    void release(void* block) { inner_.release(block); }
 
   private:
     static constexpr uint32_t kRefusedSize = 128;
     static constexpr uint32_t kSheetBlocks = 2;
-    static void* WKS_CALL Allocate(void* heap, uint32_t size) {
-        auto* self = static_cast<BenchHeap*>(heap);
-        if (self->refuse_ && ++self->calls_ > kSheetBlocks && size >= kRefusedSize) return nullptr;
-        WksHostServices* inner = self->inner_.services();
-        return inner->Allocate(inner->heap, size);
-    }
-    static void WKS_CALL Free(void* heap, void* block) {
-        WksHostServices* inner = static_cast<BenchHeap*>(heap)->inner_.services();
-        inner->Free(inner->heap, block);
-    }
     wksbench::MallocHeap inner_;
-    WksHostServices services_{};
+    wkshost::HeapFrame<BenchHeap> frame_{this};
     bool refuse_;
     uint32_t calls_ = 0;
 };

@@ -18,8 +18,11 @@
  * Reserved members are bytes the module neither reads nor writes.
  *
  * What the host provides:
- *  - WksHostServices: a heap. Allocate and AllocateZeroed return null on failure; the
- *    module returns every block it takes through Free of the same services.
+ *  - WksHostServices: a heap. Each call receives the address of the services' heap
+ *    member, never its value: a host finds its own state by stepping back from that
+ *    address to the object that holds the services. Allocate and AllocateZeroed return
+ *    null on failure; the module returns every block it takes through Free of the same
+ *    services.
  *  - WksInputStream: the file's bytes. Open is called once per OpenSheet before any Read;
  *    Read stores at most count bytes and returns how many (fewer only at the end of the
  *    stream; a negative result counts as 0); Close is called once per OpenSheet, by
@@ -49,14 +52,18 @@ extern "C" {
 
 /* ---- Host services ---------------------------------------------------------------- */
 
-typedef void*(WKS_CALL* WksAllocateFn)(void* heap, uint32_t size);
-typedef void(WKS_CALL* WksFreeFn)(void* heap, void* block);
-typedef void*(WKS_CALL* WksAllocateZeroedFn)(void* heap, uint32_t count, uint32_t size);
+typedef void*(WKS_CALL* WksAllocateFn)(void* heapWordAddress, uint32_t size);
+typedef void(WKS_CALL* WksFreeFn)(void* heapWordAddress, void* block);
+typedef void*(WKS_CALL* WksAllocateZeroedFn)(void* heapWordAddress, uint32_t count,
+                                             uint32_t size);
 
 /* The heap. Read-only to the module; only the members named here are used. */
 typedef struct WksHostServices {
     uint8_t reserved0[132];
-    void* heap;                         /* 132: first argument of each call below */
+    void* heap;                         /* 132: its address (&services->heap) is the first
+                                           argument of each call below; the word itself is
+                                           never read or written: the host keeps there what
+                                           it likes */
     WksAllocateFn Allocate;             /* 136 */
     WksFreeFn Free;                     /* 140 */
     void* reserved144;                  /* 144 */

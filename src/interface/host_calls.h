@@ -1,19 +1,15 @@
-// The module's side of the host's services: every call into the heap, the stream and the
-// text allocator goes through these, so the calling convention is stated once.
+// The module's side of the host's heap: every allocation goes through these three, so the
+// calling convention is stated once. They live in a source of their own, out of line, so a
+// test build can put a mistaken convention in their place and show that the conformance host
+// catches it; allocations are per sheet and per settings entry, never per cell.
 #pragma once
 
 #include "wksreader.h"
 
 namespace wks {
 
-inline void* HostAllocate(const WksHostServices* host, uint32_t size) {
-    return host->Allocate(host->heap, size);
-}
-
-inline void* HostAllocateZeroed(const WksHostServices* host, uint32_t count, uint32_t size) {
-    return host->AllocateZeroed(host->heap, count, size);
-}
-
-inline void HostFree(const WksHostServices* host, void* block) { host->Free(host->heap, block); }
+void* HostAllocate(const WksHostServices* host, uint32_t size);
+void* HostAllocateZeroed(const WksHostServices* host, uint32_t count, uint32_t size);
+void HostFree(const WksHostServices* host, void* block);
 
 } // namespace wks

@@ -23,6 +23,7 @@
 #include <dlfcn.h>
 #endif
 
+#include "host_frame.h"
 #include "wksreader.h"
 
 namespace {
@@ -47,50 +48,34 @@ void Check(bool ok, const std::string& what) {
 // A heap that records every block, so a leak or a foreign free shows.
 class RecordingHeap {
   public:
-    RecordingHeap() {
-        std::memset(&services_, 0, sizeof(services_));
-        services_.heap = this;
-        services_.Allocate = &Allocate;
-        services_.Free = &Free;
-        services_.AllocateZeroed = &AllocateZeroed;
-    }
+    RecordingHeap() = default;
     ~RecordingHeap() {
         for (auto& entry : live_) std::free(entry.first);
     }
-    WksHostServices* services() { return &services_; }
+    WksHostServices* services() { return frame_.services(); }
     size_t live() const { return live_.size(); }
     unsigned badFrees() const { return badFrees_; }
 
-  private:
-    static void* WKS_CALL Allocate(void* heap, uint32_t size) {
-        void* block = static_cast<RecordingHeap*>(heap)->take(size);
-        // Not zero: the module must initialise what it asked for without zero fill.
-        if (block != nullptr) std::memset(block, 0xA5, size);
+    void* allocate(size_t size, bool zeroed) {
+        void* block = std::malloc(size == 0 ? 1 : size);
+        if (block == nullptr) return nullptr;
+        live_[block] = size;
+        // Not zero unless asked: the module must initialise what it asked for without zero fill.
+        std::memset(block, zeroed ? 0 : 0xA5, size);
         return block;
     }
-    static void* WKS_CALL AllocateZeroed(void* heap, uint32_t count, uint32_t size) {
-        const size_t bytes = static_cast<size_t>(count) * size;
-        void* block = static_cast<RecordingHeap*>(heap)->take(bytes);
-        if (block != nullptr) std::memset(block, 0, bytes);
-        return block;
-    }
-    static void WKS_CALL Free(void* heap, void* block) {
-        auto* self = static_cast<RecordingHeap*>(heap);
-        auto it = self->live_.find(block);
-        if (it == self->live_.end()) {
-            ++self->badFrees_;
+    void release(void* block) {
+        auto it = live_.find(block);
+        if (it == live_.end()) {
+            ++badFrees_;
             return;
         }
         std::free(block);
-        self->live_.erase(it);
-    }
-    void* take(size_t size) {
-        void* block = std::malloc(size == 0 ? 1 : size);
-        if (block != nullptr) live_[block] = size;
-        return block;
+        live_.erase(it);
     }
 
-    WksHostServices services_;
+  private:
+    wkshost::HeapFrame<RecordingHeap> frame_{this};
     std::map<void*, size_t> live_;
     unsigned badFrees_ = 0;
 };
@@ -98,43 +83,30 @@ class RecordingHeap {
 // The file's bytes in memory.
 class FileStream {
   public:
-    explicit FileStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {
-        std::memset(&frame_, 0, sizeof(frame_));
-        frame_.base.Open = &Open;
-        frame_.base.Read = &Read;
-        frame_.base.Close = &Close;
-        frame_.self = this;
-    }
-    WksInputStream* stream() { return &frame_.base; }
+    explicit FileStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    WksInputStream* stream() { return frame_.stream(); }
     unsigned opens() const { return opens_; }
     unsigned closes() const { return closes_; }
 
-  private:
-    struct Frame {
-        WksInputStream base;
-        FileStream* self;
-    };
-    static FileStream* Self(WksInputStream* stream) { return reinterpret_cast<Frame*>(stream)->self; }
-    static int32_t WKS_CALL Open(WksInputStream* stream) {
-        FileStream* self = Self(stream);
-        ++self->opens_;
-        self->position_ = 0;
+    int32_t open() {
+        ++opens_;
+        position_ = 0;
         return 1;
     }
-    static int32_t WKS_CALL Read(WksInputStream* stream, void* dest, uint32_t count) {
-        FileStream* self = Self(stream);
-        size_t n = self->bytes_.size() - self->position_;
+    int32_t read(void* dest, uint32_t count) {
+        size_t n = bytes_.size() - position_;
         if (n > count) n = count;
-        if (n != 0) std::memcpy(dest, self->bytes_.data() + self->position_, n);
-        self->position_ += n;
+        if (n != 0) std::memcpy(dest, bytes_.data() + position_, n);
+        position_ += n;
         return static_cast<int32_t>(n);
     }
-    static int32_t WKS_CALL Close(WksInputStream* stream) {
-        ++Self(stream)->closes_;
+    int32_t close() {
+        ++closes_;
         return 0;
     }
 
-    Frame frame_;
+  private:
+    wkshost::StreamFrame<FileStream> frame_{this};
     std::vector<uint8_t> bytes_;
     size_t position_ = 0;
     unsigned opens_ = 0;

@@ -8,12 +8,7 @@ namespace wkstest {
 
 // ---- heap ----
 
-TestHeap::TestHeap() {
-    services_.heap = this;
-    services_.Allocate = &TestHeap::Allocate;
-    services_.Free = &TestHeap::Free;
-    services_.AllocateZeroed = &TestHeap::AllocateZeroed;
-}
+TestHeap::TestHeap() = default;
 
 TestHeap::~TestHeap() {
     for (auto& [block, size] : live_) std::free(block);
@@ -21,7 +16,7 @@ TestHeap::~TestHeap() {
 
 size_t TestHeap::liveBytes() const { return bytes_; }
 
-void* TestHeap::take(size_t size, bool zero) {
+void* TestHeap::allocate(size_t size, bool zero) {
     ++calls_;
     if (failAt_ != 0 && calls_ == failAt_) return nullptr;
     void* block = std::malloc(size == 0 ? 1 : size);
@@ -36,65 +31,48 @@ void* TestHeap::take(size_t size, bool zero) {
     return block;
 }
 
-void* WKS_CALL TestHeap::Allocate(void* heap, uint32_t size) {
-    return static_cast<TestHeap*>(heap)->take(size, false);
-}
-
-void* WKS_CALL TestHeap::AllocateZeroed(void* heap, uint32_t count, uint32_t size) {
-    return static_cast<TestHeap*>(heap)->take(static_cast<size_t>(count) * size, true);
-}
-
-void WKS_CALL TestHeap::Free(void* heap, void* block) {
-    auto* self = static_cast<TestHeap*>(heap);
-    ++self->frees_;
-    auto it = self->live_.find(block);
-    if (it == self->live_.end()) {
-        ++self->badFrees_;
+void TestHeap::release(void* block) {
+    ++frees_;
+    auto it = live_.find(block);
+    if (it == live_.end()) {
+        ++badFrees_;
         return;
     }
-    self->bytes_ -= it->second;
+    bytes_ -= it->second;
     std::memset(block, 0xDD, it->second);
     std::free(block);
-    self->live_.erase(it);
+    live_.erase(it);
 }
 
 // ---- stream ----
 
-MemoryStream::MemoryStream(std::vector<uint8_t> data) : data_(std::move(data)) {
-    stream_.base.Open = &MemoryStream::Open;
-    stream_.base.Read = &MemoryStream::Read;
-    stream_.base.Close = &MemoryStream::Close;
-    stream_.self = this;
+MemoryStream::MemoryStream(std::vector<uint8_t> data) : data_(std::move(data)) {}
+
+int32_t MemoryStream::open() {
+    ++opens_;
+    position_ = 0;
+    return failOpen_ ? 0 : 1;
 }
 
-int32_t WKS_CALL MemoryStream::Open(WksInputStream* stream) {
-    MemoryStream* self = reinterpret_cast<Frame*>(stream)->self;
-    ++self->opens_;
-    self->position_ = 0;
-    return self->failOpen_ ? 0 : 1;
-}
-
-int32_t WKS_CALL MemoryStream::Read(WksInputStream* stream, void* dest, uint32_t count) {
-    MemoryStream* self = reinterpret_cast<Frame*>(stream)->self;
-    self->readCounts_.push_back(count);
-    if (self->negativeAt_ != 0 && self->readCounts_.size() == self->negativeAt_) return -1;
+int32_t MemoryStream::read(void* dest, uint32_t count) {
+    readCounts_.push_back(count);
+    if (negativeAt_ != 0 && readCounts_.size() == negativeAt_) return -1;
     size_t n = count;
-    if (!self->pattern_.empty()) {
-        const uint32_t limit =
-            self->pattern_[(self->readCounts_.size() - 1) % self->pattern_.size()];
+    if (!pattern_.empty()) {
+        const uint32_t limit = pattern_[(readCounts_.size() - 1) % pattern_.size()];
         if (n > limit) n = limit;
-    } else if (self->maxRead_ != 0 && n > self->maxRead_) {
-        n = self->maxRead_;
+    } else if (maxRead_ != 0 && n > maxRead_) {
+        n = maxRead_;
     }
-    const size_t left = self->data_.size() - self->position_;
+    const size_t left = data_.size() - position_;
     if (n > left) n = left;
-    if (n != 0) std::memcpy(dest, self->data_.data() + self->position_, n);
-    self->position_ += n;
+    if (n != 0) std::memcpy(dest, data_.data() + position_, n);
+    position_ += n;
     return static_cast<int32_t>(n);
 }
 
-int32_t WKS_CALL MemoryStream::Close(WksInputStream* stream) {
-    ++reinterpret_cast<Frame*>(stream)->self->closes_;
+int32_t MemoryStream::close() {
+    ++closes_;
     return 0;
 }
 

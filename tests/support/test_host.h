@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host_frame.h"
 #include "wksreader.h"
 
 namespace wkstest {
@@ -22,7 +23,7 @@ class TestHeap {
     TestHeap(const TestHeap&) = delete;
     TestHeap& operator=(const TestHeap&) = delete;
 
-    WksHostServices* services() { return &services_; }
+    WksHostServices* services() { return frame_.services(); }
 
     // Fail the k-th call (1-based) of Allocate and AllocateZeroed together; 0 never.
     void failAllocationAt(uint32_t k) { failAt_ = k; }
@@ -37,13 +38,12 @@ class TestHeap {
     const std::vector<uint32_t>& sizes() const { return sizes_; }
     bool owns(const void* block) const { return live_.count(const_cast<void*>(block)) != 0; }
 
-  private:
-    static void* WKS_CALL Allocate(void* heap, uint32_t size);
-    static void WKS_CALL Free(void* heap, void* block);
-    static void* WKS_CALL AllocateZeroed(void* heap, uint32_t count, uint32_t size);
-    void* take(size_t size, bool zero);
+    // The frame's calls.
+    void* allocate(size_t size, bool zero);
+    void release(void* block);
 
-    WksHostServices services_{};
+  private:
+    wkshost::HeapFrame<TestHeap> frame_{this};
     std::map<void*, size_t> live_;
     std::vector<uint32_t> sizes_;
     uint32_t failAt_ = 0;
@@ -58,7 +58,7 @@ class MemoryStream {
   public:
     explicit MemoryStream(std::vector<uint8_t> data = {});
 
-    WksInputStream* stream() { return &stream_.base; }
+    WksInputStream* stream() { return frame_.stream(); }
     void setData(std::vector<uint8_t> data) { data_ = std::move(data); }
 
     // At most this many bytes per Read (0: as many as asked).
@@ -76,16 +76,13 @@ class MemoryStream {
     const std::vector<uint32_t>& readCounts() const { return readCounts_; }
     size_t position() const { return position_; }
 
-  private:
-    struct Frame {
-        WksInputStream base;
-        MemoryStream* self;
-    };
-    static int32_t WKS_CALL Open(WksInputStream* stream);
-    static int32_t WKS_CALL Read(WksInputStream* stream, void* dest, uint32_t count);
-    static int32_t WKS_CALL Close(WksInputStream* stream);
+    // The frame's calls.
+    int32_t open();
+    int32_t read(void* dest, uint32_t count);
+    int32_t close();
 
-    Frame stream_{};
+  private:
+    wkshost::StreamFrame<MemoryStream> frame_{this};
     std::vector<uint8_t> data_;
     size_t position_ = 0;
     uint32_t maxRead_ = 0;

@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "interface/module_api.h"
+#include "host_frame.h"
+#include "sheet_session.h"
 #include "test_host.h"
+#include "wks_writer.h"
 
 using namespace wkstest;
 
@@ -181,4 +184,28 @@ TEST(DestroyInstance, IgnoresANullInstanceAndOneWithoutHostServices) {
     instance->host = heap.services();
     DestroyInstance(instance);
     EXPECT_EQ(heap.liveBlocks(), 0u);
+}
+
+// Every heap call gets the heap word's address: the test host finds itself from that address
+// and leaves a page-zero marker in the word, so a module that used the word's value would
+// fault here. The word is never written either.
+TEST(HostServices, EveryHeapCallGetsTheHeapWordsAddressAndTheWordStaysAsTheHostLeftIt) {
+    SheetSession s(WksWriter()
+                       .version(4)
+                       .rowHeight(2, 300)
+                       .font(0, "Arial", 0x22, 10)
+                       .formatStyle(0, 2, 0)
+                       .number(0, 0, 0, 1.5)
+                       .build());
+    void* const marker = s.heap.services()->heap;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(marker), wkshost::kHeapWordMarker);
+    ASSERT_TRUE(s.open());
+    WksReaderInfo info{};
+    EXPECT_EQ(s.api.InitReaderInfo(s.instance, &info, nullptr), 1);
+    EXPECT_FALSE(s.readAll().empty());
+    s.close();
+    EXPECT_GE(s.heap.allocationCalls(), 5u); // instance, info block, context, row, font, style
+    EXPECT_EQ(s.heap.liveBlocks(), 0u);
+    EXPECT_EQ(s.heap.badFrees(), 0u);
+    EXPECT_EQ(s.heap.services()->heap, marker);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host_frame.h"
 #include "sheet_session.h"
 #include "wks_writer.h"
 
@@ -29,29 +30,18 @@ constexpr uint64_t kWarmUpElements = 1000;
 class GeneratedSheet {
   public:
     explicit GeneratedSheet(uint64_t cells) : cellsLeft_(cells) {
-        frame_.base.Open = &Open;
-        frame_.base.Read = &Read;
-        frame_.base.Close = &Close;
-        frame_.self = this;
         WksWriter head;
         head.version(4).rowHeight(3, 300).font(0x10, "Arial", 0x22, 20);
         for (uint32_t i = 0; i < 8; ++i) head.formatStyle(i, 2, 0);
         pending_ = head.build();
     }
-    WksInputStream* stream() { return &frame_.base; }
+    WksInputStream* stream() { return frame_.stream(); }
 
-  private:
-    struct Frame {
-        WksInputStream base;
-        GeneratedSheet* self;
-    };
-    static int32_t WKS_CALL Open(WksInputStream*) { return 1; }
-    static int32_t WKS_CALL Close(WksInputStream*) { return 0; }
-    static int32_t WKS_CALL Read(WksInputStream* stream, void* dest, uint32_t count) {
-        return reinterpret_cast<Frame*>(stream)->self->read(static_cast<uint8_t*>(dest), count);
-    }
-
-    int32_t read(uint8_t* dest, uint32_t count) {
+    // The frame's calls.
+    int32_t open() { return 1; }
+    int32_t close() { return 0; }
+    int32_t read(void* destination, uint32_t count) {
+        auto* dest = static_cast<uint8_t*>(destination);
         uint32_t stored = 0;
         while (stored < count) {
             if (at_ == pending_.size()) {
@@ -66,6 +56,7 @@ class GeneratedSheet {
         return static_cast<int32_t>(stored);
     }
 
+  private:
     // The next few cells, one of each kind that allocates or not.
     bool refill() {
         at_ = 0;
@@ -90,7 +81,7 @@ class GeneratedSheet {
         return true;
     }
 
-    Frame frame_{};
+    wkshost::StreamFrame<GeneratedSheet> frame_{this};
     std::vector<uint8_t> pending_;
     size_t at_ = 0;
     uint64_t cellsLeft_;

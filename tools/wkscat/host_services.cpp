@@ -11,18 +11,11 @@ namespace wkscat {
 
 // ---- Heap -------------------------------------------------------------------------------
 
-Heap::Heap() {
-    services_.heap = this;
-    services_.Allocate = &Allocate;
-    services_.Free = &Free;
-    services_.AllocateZeroed = &AllocateZeroed;
-}
-
 Heap::~Heap() {
     for (void* block : live_) std::free(block);
 }
 
-void* Heap::take(size_t size, bool zero) {
+void* Heap::allocate(size_t size, bool zero) {
     // malloc(0) may give null, which the module would take for failure.
     void* block = zero ? std::calloc(size == 0 ? 1 : size, 1) : std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) return nullptr;
@@ -35,20 +28,9 @@ void* Heap::take(size_t size, bool zero) {
     return block;
 }
 
-void* WKS_CALL Heap::Allocate(void* heap, uint32_t size) {
-    return static_cast<Heap*>(heap)->take(size, false);
-}
-
-void* WKS_CALL Heap::AllocateZeroed(void* heap, uint32_t count, uint32_t size) {
-    const uint64_t total = static_cast<uint64_t>(count) * size;
-    if (total > SIZE_MAX) return nullptr;
-    return static_cast<Heap*>(heap)->take(static_cast<size_t>(total), true);
-}
-
-void WKS_CALL Heap::Free(void* heap, void* block) {
+void Heap::release(void* block) {
     // A block this heap never gave out is left alone rather than corrupting the C heap.
-    Heap* self = static_cast<Heap*>(heap);
-    if (self->live_.erase(block) != 0) std::free(block);
+    if (live_.erase(block) != 0) std::free(block);
 }
 
 // ---- FileStream -------------------------------------------------------------------------
@@ -68,35 +50,27 @@ bool FileStream::open(const std::string& path, std::string& error) {
         error = std::string("cannot open it: ") + std::strerror(errno);
         return false;
     }
-    frame_.self = this;
-    frame_.base.Open = &Open;
-    frame_.base.Read = &Read;
-    frame_.base.Close = &Close;
     return true;
 }
 
-int32_t WKS_CALL FileStream::Open(WksInputStream* stream) {
-    FileStream* self = reinterpret_cast<Frame*>(stream)->self;
-    self->position_ = 0;
-    return std::fseek(self->file_, 0, SEEK_SET) == 0 ? 1 : 0;
+int32_t FileStream::open() {
+    position_ = 0;
+    return std::fseek(file_, 0, SEEK_SET) == 0 ? 1 : 0;
 }
 
-int32_t WKS_CALL FileStream::Read(WksInputStream* stream, void* dest, uint32_t count) {
-    FileStream* self = reinterpret_cast<Frame*>(stream)->self;
-    if (count > kMaxInputBytes - self->position_) {
-        count = static_cast<uint32_t>(kMaxInputBytes - self->position_);
+int32_t FileStream::read(void* dest, uint32_t count) {
+    if (count > kMaxInputBytes - position_) {
+        count = static_cast<uint32_t>(kMaxInputBytes - position_);
         // Only a byte beyond the bound makes the input too long.
-        if (count == 0 && std::fgetc(self->file_) != EOF) self->overlong_ = true;
+        if (count == 0 && std::fgetc(file_) != EOF) overlong_ = true;
     }
-    const size_t got = std::fread(dest, 1, count, self->file_);
-    self->position_ += got;
-    if (got < count && std::ferror(self->file_) && self->readError_.empty()) {
-        self->readError_ = std::strerror(errno);
-    }
+    const size_t got = std::fread(dest, 1, count, file_);
+    position_ += got;
+    if (got < count && std::ferror(file_) && readError_.empty()) readError_ = std::strerror(errno);
     return static_cast<int32_t>(got);
 }
 
-int32_t WKS_CALL FileStream::Close(WksInputStream*) {
+int32_t FileStream::close() {
     // The file stays open for the next sheet; the host closes it when the conversion ends.
     return 0;
 }

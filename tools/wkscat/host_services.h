@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "host_frame.h"
 #include "wksreader.h"
 
 namespace wkscat {
@@ -22,21 +23,20 @@ constexpr uint64_t kMaxInputBytes = 1ull << 30;
 // Blocks the module takes and returns. Anything it leaves behind is released with the heap.
 class Heap {
   public:
-    Heap();
+    Heap() = default;
     ~Heap();
     Heap(const Heap&) = delete;
     Heap& operator=(const Heap&) = delete;
 
-    WksHostServices* services() { return &services_; }
+    WksHostServices* services() { return frame_.services(); }
     size_t liveBlocks() const { return live_.size(); }
 
-  private:
-    static void* WKS_CALL Allocate(void* heap, uint32_t size);
-    static void WKS_CALL Free(void* heap, void* block);
-    static void* WKS_CALL AllocateZeroed(void* heap, uint32_t count, uint32_t size);
-    void* take(size_t size, bool zero);
+    // The frame's calls.
+    void* allocate(size_t size, bool zero);
+    void release(void* block);
 
-    WksHostServices services_{};
+  private:
+    wkshost::HeapFrame<Heap> frame_{this};
     std::unordered_set<void*> live_;
 };
 
@@ -51,22 +51,19 @@ class FileStream {
 
     // False with the reason in error when the file cannot be opened for reading.
     bool open(const std::string& path, std::string& error);
-    WksInputStream* stream() { return &frame_.base; }
+    WksInputStream* stream() { return frame_.stream(); }
     // The system's reason for the first failed read, empty when there was none.
     const std::string& readError() const { return readError_; }
     // Whether the input went on past the most the stream hands out (kMaxInputBytes).
     bool overlong() const { return overlong_; }
 
-  private:
-    struct Frame {
-        WksInputStream base; // first, so the module's stream address is the frame's
-        FileStream* self;
-    };
-    static int32_t WKS_CALL Open(WksInputStream* stream);
-    static int32_t WKS_CALL Read(WksInputStream* stream, void* dest, uint32_t count);
-    static int32_t WKS_CALL Close(WksInputStream* stream);
+    // The frame's calls.
+    int32_t open();
+    int32_t read(void* dest, uint32_t count);
+    int32_t close();
 
-    Frame frame_{};
+  private:
+    wkshost::StreamFrame<FileStream> frame_{this};
     std::FILE* file_ = nullptr;
     uint64_t position_ = 0;
     bool overlong_ = false;

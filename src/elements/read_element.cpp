@@ -2,7 +2,7 @@
 // cells in file order.
 #include <cstring>
 
-#include "interface/host_calls.h"
+#include "host/host_calls.h"
 #include "interface/module_api.h"
 #include "records/record_reader.h"
 #include "records/record_table.h"

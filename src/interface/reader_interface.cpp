@@ -1,7 +1,7 @@
 // The export, the instance records and the small entry points.
 #include <cstring>
 
-#include "interface/host_calls.h"
+#include "host/host_calls.h"
 #include "interface/module_api.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Sheet extent, column widths, row heights, page setup, sheet flags and the version check.
-#include "interface/host_calls.h"
+#include "host/host_calls.h"
 #include "records/record_reader.h"
 #include "records/record_table.h"
 #include "records/record_view.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "interface/host_calls.h"
+#include "host/host_calls.h"
 
 namespace wks {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "interface/host_calls.h"
+#include "host/host_calls.h"
 #include "settings/number_index.h"
 
 namespace wks {

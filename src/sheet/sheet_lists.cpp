@@ -1,6 +1,6 @@
 #include "sheet/sheet_lists.h"
 
-#include "interface/host_calls.h"
+#include "host/host_calls.h"
 #include "records/record_poison.h"
 
 namespace wks {

@@ -1,7 +1,7 @@
 // The heap calls as the module's first builds made them: the heap word's value, not its
 // address, as the first argument. Linked only into a test module, so the conformance host
 // can show that it catches a module with this fault.
-#include "interface/host_calls.h"
+#include "host/host_calls.h"
 
 namespace wks {
 

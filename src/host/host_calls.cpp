@@ -1,4 +1,4 @@
-#include "interface/host_calls.h"
+#include "host/host_calls.h"
 
 namespace wks {
 

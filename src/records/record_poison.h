@@ -3,7 +3,7 @@
 // when the bytes it reads are still inside the buffer. Other builds compile this away.
 #pragma once
 
-#include "sheet/sheet_context.h"
+#include "records/record_cursor.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define WKS_POISON_RECORDS 1
@@ -19,22 +19,22 @@
 
 namespace wks {
 
-inline void UnpoisonRecordBuffer(SheetContext* context) {
+inline void UnpoisonRecordBuffer(RecordCursor* cursor) {
 #if defined(WKS_POISON_RECORDS)
-    ASAN_UNPOISON_MEMORY_REGION(context->buffer, sizeof(context->buffer));
+    ASAN_UNPOISON_MEMORY_REGION(cursor->buffer, sizeof(cursor->buffer));
 #else
-    (void)context;
+    (void)cursor;
 #endif
 }
 
-inline void PoisonBeyondRecord(SheetContext* context) {
+inline void PoisonBeyondRecord(RecordCursor* cursor) {
 #if defined(WKS_POISON_RECORDS)
-    uint8_t* end = context->recordPtr + kRecordHeaderSize + context->recordLength;
-    uint8_t* limit = context->buffer + sizeof(context->buffer);
-    ASAN_UNPOISON_MEMORY_REGION(context->buffer, sizeof(context->buffer));
+    uint8_t* end = cursor->recordPtr + kRecordHeaderSize + cursor->recordLength;
+    uint8_t* limit = cursor->buffer + sizeof(cursor->buffer);
+    ASAN_UNPOISON_MEMORY_REGION(cursor->buffer, sizeof(cursor->buffer));
     if (end < limit) ASAN_POISON_MEMORY_REGION(end, static_cast<size_t>(limit - end));
 #else
-    (void)context;
+    (void)cursor;
 #endif
 }
 

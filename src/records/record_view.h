@@ -7,15 +7,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "records/record_cursor.h"
 #include "records/record_limits.h"
-#include "sheet/sheet_context.h"
 
 namespace wks {
 
 class RecordView {
   public:
-    explicit RecordView(const SheetContext* context)
-        : bytes_(context->recordPtr), size_(kRecordHeaderSize + context->recordLength) {}
+    explicit RecordView(const RecordCursor* cursor)
+        : bytes_(cursor->recordPtr), size_(kRecordHeaderSize + cursor->recordLength) {}
 
     uint32_t bodyLength() const { return size_ - kRecordHeaderSize; }
     bool holds(uint32_t offset, uint32_t width) const {

@@ -1,4 +1,4 @@
-// The record reader on a context of its own: whole records from one buffer, the edges of
+// The record reader on a cursor of its own: whole records from one buffer, the edges of
 // that buffer, the counts asked of the stream, and an end of the data that stays the end.
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ Bytes NumberedRecord(uint32_t type, uint32_t bodyLength, uint8_t seed) {
 
 struct Reader {
     explicit Reader(Bytes data) : file(data), stream(std::move(data)) {
-        context = std::make_unique<wks::SheetContext>();
+        context = std::make_unique<wks::RecordCursor>();
         std::memset(context.get(), 0, sizeof(*context));
         context->stream = stream.stream();
         wks::ResetRecordCursor(context.get());
@@ -39,7 +39,7 @@ struct Reader {
     // NextRecord, with the invariants every caller relies on checked after a record.
     int32_t next() {
         const int32_t result = NextRecord(context.get());
-        const wks::SheetContext& c = *context;
+        const wks::RecordCursor& c = *context;
         if (result == 0) {
             EXPECT_GE(c.recordPtr, c.buffer);
             EXPECT_LE(c.recordPtr + c.bufferedBytes, c.buffer + kRecordBufferSize);
@@ -81,7 +81,7 @@ struct Reader {
 
     Bytes file;
     MemoryStream stream;
-    std::unique_ptr<wks::SheetContext> context;
+    std::unique_ptr<wks::RecordCursor> context;
 };
 
 } // namespace
@@ -224,7 +224,7 @@ struct BoastingStream {
 TEST(RecordReader, AReadClaimingMoreThanAskedCountsAsNothing) {
     BoastingStream boasting;
     boasting.base.Read = &BoastingStream::Read;
-    auto context = std::make_unique<wks::SheetContext>();
+    auto context = std::make_unique<wks::RecordCursor>();
     std::memset(context.get(), 0, sizeof(*context));
     context->stream = &boasting.base;
     wks::ResetRecordCursor(context.get());

@@ -1,0 +1,46 @@
+// The part of a sheet that its settings records fill: the layout, the row heights and the
+// font and style lists with their indices. It is read through the sheet's record cursor, and
+// its lists live in the host heap it names, so it is that cursor with those fields added: a
+// settings handler takes this part and a whole sheet passes wherever it is asked for.
+#pragma once
+
+#include <cstdint>
+
+#include "records/record_cursor.h"
+#include "settings/number_index.h"
+#include "settings/settings_entries.h"
+#include "wksreader.h"
+
+namespace wks {
+
+// Columns a sheet's width table covers; a column record for one beyond it is ignored. A
+// column number is one byte of its record, so every column a record can name has its slot.
+constexpr uint32_t kColumnTableSize = 256;
+
+// Layout defaults, in the length unit of the elements.
+constexpr uint32_t kDefaultColumnCount = 256;
+constexpr uint32_t kDefaultRowCount = 32700;
+constexpr uint32_t kDefaultColumnWidth = 960;
+constexpr uint32_t kDefaultRowHeight = 240;
+constexpr uint32_t kDefaultMargins[4] = {1800, 1800, 1440, 1440};
+
+struct SheetSettings : RecordCursor {
+    const WksHostServices* host;
+
+    uint32_t columnCount;
+    uint32_t rowCount;
+    uint32_t defaultColumnWidth;
+    uint32_t columnWidths[kColumnTableSize];
+    uint32_t defaultRowHeight;
+    RowHeightEntry* rowHeights;
+    uint32_t sheetFlags[3];
+    uint32_t margins[4];
+    uint32_t orientation;
+    FontEntry* fonts;
+    StyleEntry* styles;
+    // Fonts and styles by number, beside their lists.
+    NumberIndexState fontIndex;
+    NumberIndexState styleIndex;
+};
+
+} // namespace wks

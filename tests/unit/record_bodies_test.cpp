@@ -7,13 +7,14 @@
 #include <string>
 
 #include "record_bench.h"
+#include "elements/record_handlers.h"
 #include "records/record_table.h"
 
 using namespace wkstest;
 
 namespace {
 
-std::string TypeName(const wks::RecordKind& kind) {
+std::string TypeName(const wks::RecordType& kind) {
     char hex[16];
     std::snprintf(hex, sizeof(hex), "0x%04X ", kind.type);
     return hex + std::string(kind.name);
@@ -46,9 +47,10 @@ struct SettingsOutcome {
 } // namespace
 
 TEST(RecordBodies, ShortSettingsRecordsReachTheirHandlerAndChangeNothing) {
-    for (size_t i = 0; i < wks::kRecordKindCount; ++i) {
-        const wks::RecordKind& kind = wks::kRecordKinds[i];
-        if (kind.settings == nullptr) continue;
+    for (size_t i = 0; i < wks::kRecordTypeCount; ++i) {
+        const wks::RecordType& kind = wks::kRecordTypes[i];
+        const wks::RecordHandlers& handlers = wks::kRecordHandlers[i];
+        if (handlers.settings == nullptr) continue;
         ASSERT_GT(kind.minBody, 0u) << TypeName(kind);
         for (uint32_t length : {0u, kind.minBody - 1}) {
             for (uint8_t fill : {0x00, 0xFF}) {
@@ -60,7 +62,7 @@ TEST(RecordBodies, ShortSettingsRecordsReachTheirHandlerAndChangeNothing) {
                 const uint32_t allocations = s.heap.allocationCalls();
                 LoadRecord(s.sheet, kind.type, Bytes(length, fill));
                 // A version record too short to hold a version never refuses the file.
-                EXPECT_EQ(kind.settings(s.sheet), 0);
+                EXPECT_EQ(handlers.settings(s.sheet), 0);
                 EXPECT_EQ(s.sheet->bufferedBytes, 0) << "the record is consumed";
                 EXPECT_TRUE(SettingsSnapshot(s.sheet) == before);
                 EXPECT_EQ(s.heap.allocationCalls(), allocations) << "no entry is made";
@@ -75,9 +77,10 @@ TEST(RecordBodies, ShortSettingsRecordsReachTheirHandlerAndChangeNothing) {
 TEST(RecordBodies, ShortSettingsRecordsInTheStreamChangeNothing) {
     const auto plain = ReadWhole(WksWriter().version(4).blank(0, 0, 0).build());
     ASSERT_EQ(plain.size(), 2u);
-    for (size_t i = 0; i < wks::kRecordKindCount; ++i) {
-        const wks::RecordKind& kind = wks::kRecordKinds[i];
-        if (kind.settings == nullptr) continue;
+    for (size_t i = 0; i < wks::kRecordTypeCount; ++i) {
+        const wks::RecordType& kind = wks::kRecordTypes[i];
+        const wks::RecordHandlers& handlers = wks::kRecordHandlers[i];
+        if (handlers.settings == nullptr) continue;
         SCOPED_TRACE(TypeName(kind));
         const auto elements = ReadWhole(WksWriter()
                                             .version(4)
@@ -96,19 +99,20 @@ TEST(RecordBodies, ShortSettingsRecordsInTheStreamChangeNothing) {
 // grows; the smallest body the table allows must already hold everything it reads.
 TEST(RecordBodies, NoHandlerReadsPastTheBodyTheTableGives) {
     const Bytes tail(16, 0xAB);
-    for (size_t i = 0; i < wks::kRecordKindCount; ++i) {
-        const wks::RecordKind& kind = wks::kRecordKinds[i];
-        if (kind.settings == nullptr && kind.cell == nullptr) continue;
+    for (size_t i = 0; i < wks::kRecordTypeCount; ++i) {
+        const wks::RecordType& kind = wks::kRecordTypes[i];
+        const wks::RecordHandlers& handlers = wks::kRecordHandlers[i];
+        if (handlers.settings == nullptr && handlers.cell == nullptr) continue;
         SCOPED_TRACE(TypeName(kind));
         const Bytes shortest(kind.minBody, 0x00);
-        if (kind.settings != nullptr) {
+        if (handlers.settings != nullptr) {
             CheckedSheetSession exact(BareFile()), longer(BareFile());
             ASSERT_TRUE(exact.open());
             ASSERT_TRUE(longer.open());
             LoadRecord(exact.sheet, kind.type, shortest);
             LoadRecord(longer.sheet, kind.type, shortest + tail);
-            const SettingsOutcome a(kind.settings(exact.sheet), exact.sheet);
-            const SettingsOutcome b(kind.settings(longer.sheet), longer.sheet);
+            const SettingsOutcome a(handlers.settings(exact.sheet), exact.sheet);
+            const SettingsOutcome b(handlers.settings(longer.sheet), longer.sheet);
             EXPECT_TRUE(a == b);
         } else {
             CheckedSheetSession exact(BareFile()), longer(BareFile());
@@ -119,8 +123,8 @@ TEST(RecordBodies, NoHandlerReadsPastTheBodyTheTableGives) {
             std::memset(&eb, 0x5A, sizeof(eb));
             LoadRecord(exact.sheet, kind.type, shortest);
             LoadRecord(longer.sheet, kind.type, shortest + tail);
-            const int32_t ra = kind.cell(exact.sheet, &ea);
-            const int32_t rb = kind.cell(longer.sheet, &eb);
+            const int32_t ra = handlers.cell(exact.sheet, &ea);
+            const int32_t rb = handlers.cell(longer.sheet, &eb);
             EXPECT_EQ(ra, 0) << "the shortest body is a cell";
             EXPECT_EQ(ra, rb);
             const std::string ta = ea.cell.text ? ea.cell.text : "(none)";
@@ -135,9 +139,10 @@ TEST(RecordBodies, NoHandlerReadsPastTheBodyTheTableGives) {
 // Handlers called directly on a cell record one byte short: nothing is written and the
 // record is consumed.
 TEST(RecordBodies, ShortCellRecordsLeaveTheElementUntouched) {
-    for (size_t i = 0; i < wks::kRecordKindCount; ++i) {
-        const wks::RecordKind& kind = wks::kRecordKinds[i];
-        if (kind.cell == nullptr) continue;
+    for (size_t i = 0; i < wks::kRecordTypeCount; ++i) {
+        const wks::RecordType& kind = wks::kRecordTypes[i];
+        const wks::RecordHandlers& handlers = wks::kRecordHandlers[i];
+        if (handlers.cell == nullptr) continue;
         SCOPED_TRACE(TypeName(kind));
         CheckedSheetSession s(BareFile());
         ASSERT_TRUE(s.open());
@@ -145,7 +150,7 @@ TEST(RecordBodies, ShortCellRecordsLeaveTheElementUntouched) {
         std::memset(&element, 0x5A, sizeof(element));
         canary = element;
         LoadRecord(s.sheet, kind.type, Bytes(kind.minBody - 1, 0x01));
-        EXPECT_NE(kind.cell(s.sheet, &element), 0);
+        EXPECT_NE(handlers.cell(s.sheet, &element), 0);
         EXPECT_EQ(s.sheet->bufferedBytes, 0) << "the record is consumed";
         EXPECT_EQ(std::memcmp(&element, &canary, sizeof(element)), 0);
     }
@@ -154,9 +159,10 @@ TEST(RecordBodies, ShortCellRecordsLeaveTheElementUntouched) {
 // Through the stream: a short cell record of each kind stops the header scan like any cell,
 // yields nothing, and the cell after it comes out.
 TEST(RecordBodies, ShortCellRecordsInTheStreamYieldNoElement) {
-    for (size_t i = 0; i < wks::kRecordKindCount; ++i) {
-        const wks::RecordKind& kind = wks::kRecordKinds[i];
-        if (kind.cell == nullptr) continue;
+    for (size_t i = 0; i < wks::kRecordTypeCount; ++i) {
+        const wks::RecordType& kind = wks::kRecordTypes[i];
+        const wks::RecordHandlers& handlers = wks::kRecordHandlers[i];
+        if (handlers.cell == nullptr) continue;
         SCOPED_TRACE(TypeName(kind));
         for (uint32_t length = 0; length < kind.minBody; ++length) {
             Bytes body = WksWriter::head(1, 2, 0);

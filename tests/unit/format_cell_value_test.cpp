@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "elements/cell_handlers.h"
+#include "elements/cell_value_text.h"
 #include "fake_platform.h"
 #include "format_cases.h"
 #include "sheet_session.h"
@@ -44,7 +44,7 @@ struct FormatterSheet {
         sheet->currentStyle = &style;
         cell.textColour = kFontColour;
         cell.text = nullptr;
-        return wks::FormatCellValue(sheet.get(), &cell, value, width);
+        return wks::SetCellValueText(sheet.get(), &cell, value, width);
     }
     std::string text() const { return cell.text != nullptr ? cell.text : "(null)"; }
 };
@@ -100,7 +100,7 @@ TEST(FormatCellValue, NoStyleIsGeneralWithTwoDecimals) {
          {std::pair{42.0, "42 "}, std::pair{2.5, "2,5 "}, std::pair{0.000001, "1,00E-006 "}}) {
         SCOPED_TRACE(value);
         f.cell.text = nullptr;
-        EXPECT_EQ(wks::FormatCellValue(f.sheet.get(), &f.cell, value, 7), 0);
+        EXPECT_EQ(wks::SetCellValueText(f.sheet.get(), &f.cell, value, 7), 0);
         EXPECT_EQ(f.text(), text);
     }
 }

@@ -1,0 +1,30 @@
+#include "elements/cell_value_text.h"
+
+#include "format/format_cell_value.h"
+#include "sheet/dup_text.h"
+
+namespace wks {
+
+namespace {
+constexpr uint32_t kRed = 0x0000FF;
+} // namespace
+
+int32_t SetCellValueText(WksSheet* context, WksCell* cell, double value, int32_t width) {
+    const StyleEntry* style = context->currentStyle;
+    CellFormat format{};
+    const CellFormat* styled = nullptr;
+    if (style != nullptr) {
+        format = {style->formatCode, style->decimals};
+        styled = &format;
+    }
+    const FormatLocale locale{context->currencyChar, context->thousandsChar, context->decimalChar,
+                              context->amText,       context->pmText,        context->monthNames};
+    char text[kFormatBufferSize];
+    const RenderedValue rendered =
+        FormatCellValue(locale, styled, value, width, text);
+    if (rendered.turnRed) cell->textColour = kRed;
+    cell->text = rendered.length != 0 ? DupTextN(context, text, rendered.length) : nullptr;
+    return 0;
+}
+
+} // namespace wks

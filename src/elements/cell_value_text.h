@@ -1,0 +1,16 @@
+// A numeric cell's text: the formatter's rendering under the sheet's current style and
+// locale, copied through the host's text allocator.
+#pragma once
+
+#include <cstdint>
+
+#include "sheet/sheet_context.h"
+#include "wksreader.h"
+
+namespace wks {
+
+// Sets the cell's text (null when the value renders empty or the allocator gives nothing)
+// and turns it red where the format asks; always 0.
+int32_t SetCellValueText(WksSheet* context, WksCell* cell, double value, int32_t width);
+
+} // namespace wks

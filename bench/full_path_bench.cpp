@@ -20,7 +20,7 @@
 #include "bench_host.h"
 #include "floor.h"
 #include "format/render_value.h"
-#include "interface/module_api.h"
+#include "interface/reader_interface.h"
 #include "resources/month_table.h"
 #include "sheet_generators.h"
 

@@ -1,6 +1,7 @@
+#include "elements/apply_cell_style.h"
+
 #include <cstring>
 
-#include "elements/cell_handlers.h"
 #include "settings/palette.h"
 #include "settings/style_tables.h"
 
@@ -11,7 +12,7 @@ namespace {
 constexpr uint16_t kUnstyledAlign = 0x8E;
 } // namespace
 
-void ApplyCellStyle(SheetContext* context, WksCell* cell, uint32_t styleNumber) {
+void ApplyCellStyle(WksSheet* context, WksCell* cell, uint32_t styleNumber) {
     cell->zero124 = 0;
     const StyleEntry* style = FindStyle(context, styleNumber);
     context->currentStyle = style;

@@ -1,14 +1,18 @@
 // The five cell handlers.
+#include "elements/cell_records.h"
+
 #include <cstring>
 
-#include "elements/cell_handlers.h"
+#include "elements/apply_cell_style.h"
+#include "elements/cell_value_text.h"
 #include "records/record_reader.h"
 #include "records/record_table.h"
 #include "records/record_view.h"
+#include "sheet/dup_text.h"
+
+namespace wks {
 
 namespace {
-
-using namespace wks;
 
 // Body offsets from the record's first byte.
 constexpr uint32_t kColumnOffset = 4;
@@ -41,22 +45,22 @@ void AddAlignDefaults(WksCell* cell, uint16_t horizontal, bool textDefault) {
 }
 
 // Column, row and style, shared by every cell record.
-void StartCell(SheetContext* context, WksCell* cell, const RecordView& record) {
+void StartCell(WksSheet* context, WksCell* cell, const RecordView& record) {
     cell->column = record.u8(kColumnOffset) + 1u;
     cell->row = record.u16(kRowOffset) + 1u;
     ApplyCellStyle(context, cell, record.u16(kStyleOffset));
 }
 
-int32_t FormatAndFinish(SheetContext* context, WksCell* cell, double value) {
+int32_t FormatAndFinish(WksSheet* context, WksCell* cell, double value) {
     const int32_t width = FormatterWidth(context, cell->column);
-    const int32_t status = FormatCellValue(context, cell, value, width);
+    const int32_t status = SetCellValueText(context, cell, value, width);
     ConsumeRecord(context);
     return status != 0 ? 1 : 0;
 }
 
 // Joins one continuation of the text just read, when the next record is one for the same
 // cell; leaves any other record current for the stream to read next.
-void JoinContinuation(SheetContext* context, WksCell* cell) {
+void JoinContinuation(WksSheet* context, WksCell* cell) {
     if (NextRecord(context) != 0) return;
     const uint32_t type = context->recordType;
     if (type != kTextContinuationType && type != kTextContinuation2Type) return;
@@ -79,14 +83,14 @@ void JoinContinuation(SheetContext* context, WksCell* cell) {
 }
 
 // A record too short for its fields: consumed, no element.
-int32_t Decline(SheetContext* context) {
+int32_t Decline(WksSheet* context) {
     ConsumeRecord(context);
     return 1;
 }
 
 // The start shared by the two cells that hold a double: head, style, the right-aligned
 // defaults, and the value's eight bytes as the file stores them.
-WksCell* StartDoubleCell(SheetContext* context, WksOutputElement* element, uint8_t bytes[8]) {
+WksCell* StartDoubleCell(WksSheet* context, WksOutputElement* element, uint8_t bytes[8]) {
     WksCell* cell = &element->cell;
     RecordView record(context);
     StartCell(context, cell, record);
@@ -98,8 +102,6 @@ WksCell* StartDoubleCell(SheetContext* context, WksOutputElement* element, uint8
 bool IsSpecial(const uint8_t b[8]) { return (b[6] & 0xF0) == 0xF0 && (b[7] & 0x7F) == 0x7F; }
 
 } // namespace
-
-extern "C" {
 
 int32_t ReadBlankCell(WksSheet* context, WksOutputElement* element) {
     if (BodyTooShort(context)) return Decline(context);
@@ -168,16 +170,12 @@ int32_t ReadCompactNumberCell(WksSheet* context, WksOutputElement* element) {
     return FormatAndFinish(context, cell, value);
 }
 
-} // extern "C"
-
-namespace wks {
-
-int32_t FormatterWidth(const SheetContext* context, uint32_t column) {
+int32_t FormatterWidth(const WksSheet* context, uint32_t column) {
     const uint32_t width = context->columnWidths[column - 1];
     return width == 0 ? kZeroWidthColumn : static_cast<int32_t>(width);
 }
 
-double DecodeCompactNumber(const SheetContext* context, uint32_t v) {
+double DecodeCompactNumber(const WksSheet* context, uint32_t v) {
     double value;
     if (v & 2u) {
         // Arithmetic shift of the signed word, sign kept.
@@ -196,7 +194,7 @@ double DecodeCompactNumber(const SheetContext* context, uint32_t v) {
     return value;
 }
 
-double ReadDouble(const SheetContext* context, const uint8_t bytes[8]) {
+double ReadDouble(const WksSheet* context, const uint8_t bytes[8]) {
     double value;
     // The order is the host's, fixed for the sheet: test it once, not once a byte.
     if (context->swapDoubles == 0) {

@@ -1,11 +1,12 @@
 // The element stream: the sheet description, the column widths, the row heights, then the
 // cells in file order.
+#include "elements/read_element.h"
+
 #include <cstring>
 
+#include "elements/record_handlers.h"
 #include "host/host_calls.h"
-#include "interface/module_api.h"
 #include "records/record_reader.h"
-#include "records/record_table.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ constexpr uint32_t kDefaultFontSize = 12;
 constexpr uint8_t kDefaultPitchAndFamily = 0x12;
 constexpr uint32_t kSheetInfoTwo = 2;
 
-void DeliverSheetInfo(SheetContext* context, WksSheetInfo* info) {
+void DeliverSheetInfo(WksSheet* context, WksSheetInfo* info) {
     info->kind = WKS_ELEMENT_SHEET_INFO;
     info->two = kSheetInfoTwo;
     info->hasFont = 1;
@@ -42,7 +43,7 @@ void DeliverSheetInfo(SheetContext* context, WksSheetInfo* info) {
     context->deliveryState = 0;
 }
 
-bool DeliverColumnWidth(SheetContext* context, WksColumnWidth* column) {
+bool DeliverColumnWidth(WksSheet* context, WksColumnWidth* column) {
     for (int32_t i = context->columnCursor - 1; i >= 0; --i) {
         if (context->columnWidths[i] != context->defaultColumnWidth) {
             column->kind = WKS_ELEMENT_COLUMN_WIDTH;
@@ -57,7 +58,7 @@ bool DeliverColumnWidth(SheetContext* context, WksColumnWidth* column) {
     return false;
 }
 
-void DeliverRowHeight(SheetContext* context, WksRowHeight* row) {
+void DeliverRowHeight(WksSheet* context, WksRowHeight* row) {
     RowHeightEntry* entry = context->rowHeights;
     row->kind = WKS_ELEMENT_ROW_HEIGHT;
     row->index = entry->row;
@@ -67,13 +68,13 @@ void DeliverRowHeight(SheetContext* context, WksRowHeight* row) {
     HostFree(context->host, entry);
 }
 
-int32_t DeliverCell(SheetContext* context, WksOutputElement* element) {
+int32_t DeliverCell(WksSheet* context, WksOutputElement* element) {
     element->cell.kind = WKS_ELEMENT_CELL;
     element->cell.zero132 = 0;
     for (;;) {
         if (NextRecord(context) != 0) return 1;
         if (context->recordType == kEndOfFileType) return 1;
-        const RecordKind* kind = FindRecordKind(context->recordType);
+        const RecordHandlers* kind = FindRecordHandlers(context->recordType);
         if (kind == nullptr || kind->cell == nullptr) {
             ConsumeRecord(context);
             continue;

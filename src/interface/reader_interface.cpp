@@ -1,8 +1,11 @@
 // The export, the instance records and the small entry points.
+#include "interface/reader_interface.h"
+
 #include <cstring>
 
+#include "elements/read_element.h"
 #include "host/host_calls.h"
-#include "interface/module_api.h"
+#include "interface/open_sheet.h"
 
 namespace {
 

@@ -1,11 +1,13 @@
 // Font records: one FontEntry each, numbered in the order they are stored.
+#include "settings/font_record.h"
 
 #include "records/record_reader.h"
 #include "records/record_table.h"
 #include "records/record_view.h"
 #include "settings/numbered_entry.h"
 #include "settings/palette.h"
-#include "settings/settings_handlers.h"
+
+namespace wks {
 
 namespace {
 
@@ -14,7 +16,7 @@ constexpr uint32_t kFaceNameField = sizeof(WksFontBlock::faceName);
 
 } // namespace
 
-extern "C" int32_t ReadFontRecord(WksSheet* context) {
+int32_t ReadFontRecord(SheetSettings* context) {
     // A short record takes no entry and so no number.
     if (wks::BodyTooShort(context)) {
         wks::ConsumeRecord(context);
@@ -38,3 +40,5 @@ extern "C" int32_t ReadFontRecord(WksSheet* context) {
     wks::ConsumeRecord(context);
     return 0;
 }
+
+} // namespace wks

@@ -1,15 +1,14 @@
 // Sheet extent, column widths, row heights, page setup, sheet flags and the version check.
+#include "settings/layout_records.h"
+
 #include "host/host_calls.h"
 #include "records/record_reader.h"
 #include "records/record_table.h"
 #include "records/record_view.h"
-#include "settings/settings_handlers.h"
+
+namespace wks {
 
 namespace {
-
-using wks::BodyTooShort;
-using wks::ConsumeRecord;
-using wks::RecordView;
 
 // One character of column width in the elements' length unit.
 constexpr uint32_t kUnitsPerCharacter = 96;
@@ -20,16 +19,14 @@ constexpr uint32_t kFirstReadableVersion = 3;
 // Width and height words keep a flag in bit 15.
 constexpr uint32_t kLengthMask = 0x7FFF;
 
-int32_t Done(WksSheet* context) {
+int32_t Done(SheetSettings* context) {
     ConsumeRecord(context);
     return 0;
 }
 
 } // namespace
 
-extern "C" {
-
-int32_t ReadSheetExtent(WksSheet* context) {
+int32_t ReadSheetExtent(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     context->columnCount = record.u16(8) + 1u;
@@ -37,7 +34,7 @@ int32_t ReadSheetExtent(WksSheet* context) {
     return Done(context);
 }
 
-int32_t ReadDefaultColumnWidth(WksSheet* context) {
+int32_t ReadDefaultColumnWidth(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     const uint32_t characters = record.u16(10);
@@ -52,14 +49,14 @@ int32_t ReadDefaultColumnWidth(WksSheet* context) {
     return Done(context);
 }
 
-int32_t ReadColumnWidthInChars(WksSheet* context) {
+int32_t ReadColumnWidthInChars(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     if (record.u8(5) == 0) context->columnWidths[record.u8(4)] = record.u8(6) * kUnitsPerCharacter;
     return Done(context);
 }
 
-int32_t CheckFileVersion(WksSheet* context) {
+int32_t CheckFileVersion(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     const uint32_t version = (record.u8(5) >> 2) & 7u;
@@ -67,7 +64,7 @@ int32_t CheckFileVersion(WksSheet* context) {
     return version < kFirstReadableVersion ? 1 : 0;
 }
 
-int32_t ReadPageSetup(WksSheet* context) {
+int32_t ReadPageSetup(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     context->margins[2] = record.u16(4);
@@ -78,14 +75,14 @@ int32_t ReadPageSetup(WksSheet* context) {
     return Done(context);
 }
 
-int32_t ReadSheetFlags(WksSheet* context) {
+int32_t ReadSheetFlags(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     for (uint32_t i = 0; i < 3; ++i) context->sheetFlags[i] = record.u16(4 + 2 * i) != 0 ? 1u : 0u;
     return Done(context);
 }
 
-int32_t ReadRowHeight(WksSheet* context) {
+int32_t ReadRowHeight(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     auto* entry = static_cast<wks::RowHeightEntry*>(
@@ -99,14 +96,14 @@ int32_t ReadRowHeight(WksSheet* context) {
     return Done(context);
 }
 
-int32_t ReadDefaultRowHeight(WksSheet* context) {
+int32_t ReadDefaultRowHeight(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     context->defaultRowHeight = record.u16(4);
     return Done(context);
 }
 
-int32_t ReadColumnWidth(WksSheet* context) {
+int32_t ReadColumnWidth(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     const uint32_t column = record.u16(4);
@@ -114,4 +111,4 @@ int32_t ReadColumnWidth(WksSheet* context) {
     return Done(context);
 }
 
-} // extern "C"
+} // namespace wks

@@ -1,5 +1,7 @@
 #include "settings/palette.h"
 
+namespace wks {
+
 namespace {
 
 // The fifteen colours of the file's 4-bit colour indices 1 to 15.
@@ -10,6 +12,8 @@ constexpr uint32_t kPalette[16] = {
 
 } // namespace
 
-extern "C" uint32_t ColourFromIndex(int32_t index) {
-    return index >= 1 && index <= 15 ? kPalette[index] : wks::kNoColour;
+uint32_t ColourFromIndex(int32_t index) {
+    return index >= 1 && index <= 15 ? kPalette[index] : kNoColour;
 }
+
+} // namespace wks

@@ -1,14 +1,16 @@
 // Style records: one StyleEntry each, decoded whole when read.
+#include "settings/style_record.h"
 
 #include "records/record_reader.h"
 #include "records/record_table.h"
 #include "records/record_view.h"
 #include "settings/numbered_entry.h"
 #include "settings/palette.h"
-#include "settings/settings_handlers.h"
 #include "settings/style_tables.h"
 
-extern "C" int32_t ReadStyleRecord(WksSheet* context) {
+namespace wks {
+
+int32_t ReadStyleRecord(SheetSettings* context) {
     // A short record takes no entry and so no number.
     if (wks::BodyTooShort(context)) {
         wks::ConsumeRecord(context);
@@ -30,7 +32,7 @@ extern "C" int32_t ReadStyleRecord(WksSheet* context) {
         entry->hasBorder = (borderCodes[0] | borderCodes[1]) != 0 ? 1u : 0u;
         for (uint32_t side = 0; side < 4; ++side) {
             const uint32_t shift = (side & 1u) * 4;
-            entry->borders[side].style = BorderStyleFromCode(borderCodes[side / 2] >> shift & 15);
+            entry->borders[side].style = wks::BorderStyleFromCode(borderCodes[side / 2] >> shift & 15);
             entry->borders[side].colour =
                 wks::ColourOr(borderColours[side / 2] >> shift & 15, wks::kBlack);
         }
@@ -41,3 +43,5 @@ extern "C" int32_t ReadStyleRecord(WksSheet* context) {
     wks::ConsumeRecord(context);
     return 0;
 }
+
+} // namespace wks

@@ -3,6 +3,8 @@
 #include "settings/numbered_entry.h"
 #include "settings/palette.h"
 
+namespace wks {
+
 namespace {
 
 constexpr uint8_t kBorderStyles[16] = {0, 5, 6, 2, 1, 8, 2, 7, 7, 0, 0, 0, 0, 0, 0, 0};
@@ -35,11 +37,9 @@ uint32_t Channel(uint32_t colour, uint32_t shift) { return colour >> shift & 0xF
 
 } // namespace
 
-extern "C" uint8_t BorderStyleFromCode(int32_t code) {
+uint8_t BorderStyleFromCode(int32_t code) {
     return code >= 0 && code < 16 ? kBorderStyles[code] : 0;
 }
-
-namespace wks {
 
 int32_t FormatCodeFor(uint32_t formatType, uint32_t decimals) {
     const uint32_t type = formatType & 31u;
@@ -74,11 +74,11 @@ uint32_t ShadeColourFor(uint16_t shadingWord) {
     return blended;
 }
 
-const FontEntry* FindFont(const SheetContext* context, uint32_t number) {
+const FontEntry* FindFont(const SheetSettings* context, uint32_t number) {
     return FindNumberedEntry<FontEntry>(context->fonts, &context->fontIndex, number);
 }
 
-const StyleEntry* FindStyle(const SheetContext* context, uint32_t number) {
+const StyleEntry* FindStyle(const SheetSettings* context, uint32_t number) {
     return FindNumberedEntry<StyleEntry>(context->styles, &context->styleIndex, number);
 }
 

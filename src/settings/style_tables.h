@@ -3,11 +3,13 @@
 
 #include <cstdint>
 
-#include "sheet/sheet_context.h"
-
-extern "C" uint8_t BorderStyleFromCode(int32_t code);
+#include "settings/settings_entries.h"
+#include "settings/sheet_settings.h"
 
 namespace wks {
+
+// The border style byte of a style record's 4-bit border code; 0 (none) out of range.
+uint8_t BorderStyleFromCode(int32_t code);
 
 // The FormatCode of a style's format type and decimals (its sub-form for some types).
 int32_t FormatCodeFor(uint32_t formatType, uint32_t decimals);
@@ -17,8 +19,8 @@ uint8_t AlignFlagsFor(uint8_t layoutByte);
 uint32_t ShadeColourFor(uint16_t shadingWord);
 
 // The first font from the head of the list with this number, or null.
-const FontEntry* FindFont(const SheetContext* context, uint32_t number);
+const FontEntry* FindFont(const SheetSettings* settings, uint32_t number);
 // The first style from the head of the list with this number, or null.
-const StyleEntry* FindStyle(const SheetContext* context, uint32_t number);
+const StyleEntry* FindStyle(const SheetSettings* settings, uint32_t number);
 
 } // namespace wks

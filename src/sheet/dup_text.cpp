@@ -1,10 +1,10 @@
-#include <cstring>
+#include "sheet/dup_text.h"
 
-#include "sheet/sheet_context.h"
+#include <cstring>
 
 namespace wks {
 
-const char* DupTextN(SheetContext* context, const char* text, uint32_t length) {
+const char* DupTextN(WksSheet* context, const char* text, uint32_t length) {
     auto* copy = static_cast<char*>(context->textAlloc(context->textAllocUser, 0, length + 1, 0));
     if (copy == nullptr) return nullptr;
     std::memcpy(copy, text, length);
@@ -12,7 +12,7 @@ const char* DupTextN(SheetContext* context, const char* text, uint32_t length) {
     return copy;
 }
 
-const char* DupText(SheetContext* context, const char* text) {
+const char* DupText(WksSheet* context, const char* text) {
     return DupTextN(context, text, static_cast<uint32_t>(std::strlen(text)));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "resources/month_table.h"
+#include "sheet/dup_text.h"
 
 namespace wks {
 
@@ -20,7 +21,7 @@ char ReadCharacter(const char* key, const char* fallback) {
     return buffer[0];
 }
 
-const char* ReadText(SheetContext* context, const char* key, const char* fallback) {
+const char* ReadText(WksSheet* context, const char* key, const char* fallback) {
     char buffer[kSettingBuffer] = {};
     if (PlatformGetProfileString(kLocaleSection, key, fallback, buffer, kSettingBuffer) == 0) {
         return DupText(context, fallback);
@@ -31,7 +32,7 @@ const char* ReadText(SheetContext* context, const char* key, const char* fallbac
 
 } // namespace
 
-void ReadLocaleSettings(SheetContext* context) {
+void ReadLocaleSettings(WksSheet* context) {
     context->currencyChar = ReadCharacter("sCurrency", "$");
     context->thousandsChar = ReadCharacter("sThousand", ",");
     context->decimalChar = ReadCharacter("sDecimal", ".");
@@ -39,7 +40,7 @@ void ReadLocaleSettings(SheetContext* context) {
     context->pmText = ReadText(context, "s2359", "PM");
 }
 
-void ReadMonthNames(SheetContext* context) {
+void ReadMonthNames(WksSheet* context) {
     context->monthNames[0] = kEmptyText;
     for (uint32_t month = 1; month <= kMonthCount; ++month) {
         char buffer[kSettingBuffer] = {};

@@ -5,8 +5,8 @@
 namespace wks {
 
 // The currency symbol, separators and designators of the user's settings.
-void ReadLocaleSettings(SheetContext* context);
+void ReadLocaleSettings(WksSheet* context);
 // The month names of the module's string table, the built-in names where it has none.
-void ReadMonthNames(SheetContext* context);
+void ReadMonthNames(WksSheet* context);
 
 } // namespace wks

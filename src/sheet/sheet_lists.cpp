@@ -17,7 +17,7 @@ template <typename Entry> void FreeList(const WksHostServices* host, Entry* entr
 
 } // namespace
 
-void FreeSheet(SheetContext* context) {
+void FreeSheet(WksSheet* context) {
     const WksHostServices* host = context->host;
     FreeList(host, context->rowHeights);
     FreeList(host, context->fonts);

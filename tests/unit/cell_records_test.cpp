@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "elements/cell_handlers.h"
+#include "elements/cell_records.h"
 #include "record_bench.h"
 
 using namespace wkstest;

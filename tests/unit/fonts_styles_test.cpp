@@ -48,10 +48,10 @@ TEST(Palette, FifteenColoursAndNoColourOutside) {
                                  0x0000FF,   0x00FFFF, 0x808080, 0xFFFFFF, 0x800000, 0x808000,
                                  0x008000,   0x805080, 0x000080, 0xC0C0C0, 0xFFFFFFFF};
     for (int32_t index = 0; index <= 16; ++index) {
-        EXPECT_EQ(ColourFromIndex(index), expected[index]) << index;
+        EXPECT_EQ(wks::ColourFromIndex(index), expected[index]) << index;
     }
-    EXPECT_EQ(ColourFromIndex(-1), 0xFFFFFFFFu);
-    EXPECT_EQ(ColourFromIndex(0x7FFFFFFF), 0xFFFFFFFFu);
+    EXPECT_EQ(wks::ColourFromIndex(-1), 0xFFFFFFFFu);
+    EXPECT_EQ(wks::ColourFromIndex(0x7FFFFFFF), 0xFFFFFFFFu);
 }
 
 TEST(FontRecords, NumberedInStoreOrderAndListedNewestFirst) {

@@ -3,7 +3,9 @@
 
 #include <cstring>
 
-#include "interface/module_api.h"
+#include "elements/read_element.h"
+#include "interface/open_sheet.h"
+#include "interface/reader_interface.h"
 #include "host_frame.h"
 #include "sheet_session.h"
 #include "test_host.h"

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "fake_platform.h"
-#include "interface/module_api.h"
+#include "interface/open_sheet.h"
+#include "interface/reader_interface.h"
 #include "records/record_limits.h"
 #include "sheet/sheet_context.h"
 #include "sheet_session.h"

@@ -7,26 +7,22 @@
 #include <cstdint>
 
 #include "sheet/sheet_context.h"
+#include "wksreader.h"
 
-extern "C" {
+namespace wks {
+
 int32_t ReadBlankCell(WksSheet* context, WksOutputElement* element);
 int32_t ReadNumberCell(WksSheet* context, WksOutputElement* element);
 int32_t ReadTextCell(WksSheet* context, WksOutputElement* element);
 int32_t ReadFormulaCell(WksSheet* context, WksOutputElement* element);
 int32_t ReadCompactNumberCell(WksSheet* context, WksOutputElement* element);
-}
 
-namespace wks {
-// Writes the style fields of the cell from the style numbered styleNumber (or the
-// defaults when there is none) and makes it the sheet's current style.
-void ApplyCellStyle(SheetContext* context, WksCell* cell, uint32_t styleNumber);
 // The double at the 8 file bytes, in the host's byte order.
-double ReadDouble(const SheetContext* context, const uint8_t bytes[8]);
+double ReadDouble(const WksSheet* context, const uint8_t bytes[8]);
 // The value of a compact number cell's encoded word.
-double DecodeCompactNumber(const SheetContext* context, uint32_t encoded);
+double DecodeCompactNumber(const WksSheet* context, uint32_t encoded);
 // The width the formatter is given for a cell of this 1-based column: the stored width,
 // or a usable one when the column is stored as 0 wide.
-int32_t FormatterWidth(const SheetContext* context, uint32_t column);
-// Renders a numeric cell value into the cell's text under the current style; always 0.
-int32_t FormatCellValue(SheetContext* context, WksCell* cell, double value, int32_t width);
+int32_t FormatterWidth(const WksSheet* context, uint32_t column);
+
 } // namespace wks

@@ -1,11 +1,12 @@
 // Opening a sheet: the context, the byte order, the header scan of the settings records,
 // the locale and the month names.
+#include "interface/open_sheet.h"
+
 #include <cstring>
 
+#include "elements/record_handlers.h"
 #include "host/host_calls.h"
-#include "interface/module_api.h"
 #include "records/record_reader.h"
-#include "records/record_table.h"
 #include "sheet/byte_order.h"
 #include "sheet/locale_settings.h"
 #include "sheet/sheet_lists.h"
@@ -14,7 +15,7 @@ namespace {
 
 using namespace wks;
 
-void SetLayoutDefaults(SheetContext* context) {
+void SetLayoutDefaults(WksSheet* context) {
     context->columnCount = kDefaultColumnCount;
     context->rowCount = kDefaultRowCount;
     context->defaultColumnWidth = kDefaultColumnWidth;
@@ -24,10 +25,10 @@ void SetLayoutDefaults(SheetContext* context) {
 }
 
 // Reads the settings records up to the first cell. false: the file is refused.
-bool ScanHeader(SheetContext* context) {
+bool ScanHeader(WksSheet* context) {
     for (;;) {
         if (NextRecord(context) != 0) return true; // data ended before any cell
-        const RecordKind* kind = FindRecordKind(context->recordType);
+        const RecordHandlers* kind = FindRecordHandlers(context->recordType);
         const ScanAction action = kind != nullptr ? kind->scan : ScanAction::Skip;
         switch (action) {
         case ScanAction::Stop: return true;
@@ -40,7 +41,7 @@ bool ScanHeader(SheetContext* context) {
     }
 }
 
-bool OpenStream(SheetContext* context) {
+bool OpenStream(WksSheet* context) {
     const DoubleOrder order = ProbeDoubleOrder();
     if (order == DoubleOrder::Unknown) return false;
     context->swapDoubles = order == DoubleOrder::Big ? 1u : 0u;
@@ -60,7 +61,7 @@ extern "C" WksSheet* WKS_CALL OpenSheet(WksReaderInstance* instance, uint32_t te
         return nullptr;
     }
     const WksHostServices* host = instance->host;
-    auto* context = static_cast<SheetContext*>(HostAllocate(host, sizeof(SheetContext)));
+    auto* context = static_cast<WksSheet*>(HostAllocate(host, sizeof(WksSheet)));
     if (context == nullptr) return nullptr;
     std::memset(context, 0, sizeof(*context));
     context->host = host;

@@ -1,5 +1,6 @@
-// The entry points behind the slots of the reader interface. Each is a plain C function with
-// the host's calling convention; none lets a C++ exception out.
+// The export and the entry points of the instance records. Each is a plain C function with
+// the host's calling convention; none lets a C++ exception out. The sheet's entry points are
+// declared beside their own sources (open_sheet.h, elements/read_element.h).
 #pragma once
 
 #include "wksreader.h"
@@ -13,10 +14,6 @@ void WKS_CALL DestroyInstance(WksReaderInstance* instance);
 int32_t WKS_CALL EmptyQuery(uint32_t argument1, uint32_t* out);
 int32_t WKS_CALL InitReaderInfo(WksReaderInstance* instance, WksReaderInfo* info,
                                 void* argument3);
-WksSheet* WKS_CALL OpenSheet(WksReaderInstance* instance, uint32_t textAllocUser,
-                             uint32_t argument3, WksTextAllocFn textAlloc, uint32_t argument5);
-int32_t WKS_CALL ReadElement(WksSheet* sheet, WksOutputElement* element);
-int32_t WKS_CALL CloseSheet(WksSheet* sheet);
 
 // The export. Visible from the shared library; the DLL exports it by its .def file.
 #if defined(_WIN32)

@@ -1,6 +1,7 @@
 // The time and date forms. Each is a pattern of fields and literal characters; the value is
 // split into a time of day or a calendar date once, then the pattern is written out.
-#include "format/forms.h"
+#include "format/date_time_forms.h"
+
 #include "format/text_writer.h"
 
 namespace wks {

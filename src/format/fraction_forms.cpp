@@ -1,8 +1,9 @@
 // The fraction forms: a whole number and a common fraction, with a denominator fixed by the
 // style or the closest one found below 1000.
+#include "format/fraction_forms.h"
+
 #include <cmath>
 
-#include "format/forms.h"
 #include "format/text_writer.h"
 
 namespace wks {

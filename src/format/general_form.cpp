@@ -1,7 +1,9 @@
 // The general form: whole numbers as they are, other values with up to five decimals, and
 // scientific notation for what does not fit the column or would show as zero.
+#include "format/general_form.h"
+
 #include "format/conversions.h"
-#include "format/forms.h"
+#include "format/number_forms.h"
 #include "format/text_writer.h"
 
 namespace wks {

@@ -1,9 +1,10 @@
 // The currency and thousands-separator forms, whose negative amounts stand in parentheses,
 // and the grouping of their digits.
+#include "format/grouped_forms.h"
+
 #include <cstring>
 
 #include "format/conversions.h"
-#include "format/forms.h"
 
 namespace wks {
 

@@ -1,9 +1,10 @@
 // The plain numeric forms: scientific, fixed, percent, true or false, leading zeros, and the
 // asterisks of a negative date or time.
+#include "format/number_forms.h"
+
 #include <cstring>
 
 #include "format/conversions.h"
-#include "format/forms.h"
 #include "format/text_writer.h"
 
 namespace wks {

@@ -1,7 +1,12 @@
 // The dispatch over the format codes: which form renders a code, and the steps around it.
 #include "format/render_value.h"
 
+#include "format/date_time_forms.h"
 #include "format/forms.h"
+#include "format/fraction_forms.h"
+#include "format/general_form.h"
+#include "format/grouped_forms.h"
+#include "format/number_forms.h"
 
 namespace wks {
 

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "format/forms.h"
+#include "format/date_time_forms.h"
 #include "format_cases.h"
 
 using namespace wkstest;

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "format/forms.h"
+#include "format/fraction_forms.h"
 #include "format_cases.h"
 
 using namespace wkstest;

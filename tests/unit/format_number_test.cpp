@@ -7,7 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "format/forms.h"
+#include "format/general_form.h"
+#include "format/grouped_forms.h"
 #include "format_cases.h"
 
 using namespace wkstest;

@@ -171,6 +171,8 @@ int32_t ReadCompactNumberCell(WksSheet* context, WksOutputElement* element) {
 }
 
 int32_t FormatterWidth(const WksSheet* context, uint32_t column) {
+    // A cell's column is its record's column byte plus one, so every one has its slot.
+    static_assert(kColumnTableSize > UINT8_MAX, "a slot for every column byte");
     const uint32_t width = context->columnWidths[column - 1];
     return width == 0 ? kZeroWidthColumn : static_cast<int32_t>(width);
 }

@@ -52,6 +52,7 @@ int32_t ReadDefaultColumnWidth(SheetSettings* context) {
 int32_t ReadColumnWidthInChars(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
+    static_assert(kColumnTableSize > UINT8_MAX, "a slot for every column byte");
     if (record.u8(5) == 0) context->columnWidths[record.u8(4)] = record.u8(6) * kUnitsPerCharacter;
     return Done(context);
 }

@@ -1,5 +1,7 @@
 #include "settings/style_tables.h"
 
+#include <iterator>
+
 #include "settings/numbered_entry.h"
 #include "settings/palette.h"
 
@@ -44,6 +46,10 @@ uint8_t BorderStyleFromCode(int32_t code) {
 int32_t FormatCodeFor(uint32_t formatType, uint32_t decimals) {
     const uint32_t type = formatType & 31u;
     const uint32_t sub = decimals & 15u;
+    static_assert(std::size(kFormatCodeByType) == 32, "every type of the format byte's 5 bits");
+    static_assert(std::size(kType5Codes) == 16 && std::size(kType6Codes) == 16 &&
+                      std::size(kType7Codes) == 16,
+                  "every sub-form of the 4 decimal bits");
     switch (type) {
     case 5: return kType5Codes[sub];
     case 6: return kType6Codes[sub];
@@ -53,6 +59,8 @@ int32_t FormatCodeFor(uint32_t formatType, uint32_t decimals) {
 }
 
 uint8_t AlignFlagsFor(uint8_t layoutByte) {
+    static_assert(std::size(kHorizontalFlags) == 8, "every value of the byte's three bits 2 to 4");
+    static_assert(std::size(kVerticalFlags) == (UINT8_MAX >> 6) + 1, "every top two bits");
     uint8_t flags = kHorizontalFlags[layoutByte >> 2 & 7u];
     flags |= kVerticalFlags[layoutByte >> 6];
     if (layoutByte & kFlagBit) flags |= kFlagBit;
@@ -64,6 +72,7 @@ uint32_t ShadeColourFor(uint16_t shadingWord) {
     if (pattern == 0) return kNoColour;
     const uint32_t foreground = ColourOr(shadingWord >> 5 & 15, kBlack);
     const uint32_t background = ColourOr(shadingWord >> 9 & 15, kWhite);
+    static_assert(std::size(kShadingForegroundWeight) == 32, "every pattern of the 5 bits");
     const uint32_t fw = kShadingForegroundWeight[pattern];
     const uint32_t bw = 100 - fw;
     uint32_t blended = 0;

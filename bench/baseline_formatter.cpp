@@ -263,6 +263,7 @@ wks::RenderedValue BaselineRender(const wks::FormatLocale& locale, int32_t code,
     bool red = false;
     out[0] = '\0';
     switch (code) {
+    // clang-format off
     case 1: Scientific(out, d, value); point = true; break;
     case 2: std::snprintf(out, kBuffer, "%.*f ", d, value); point = true; break;
     case 4: std::snprintf(out, kBuffer, "%.*f%%", d, value * 100.0); point = true; break;
@@ -274,6 +275,7 @@ wks::RenderedValue BaselineRender(const wks::FormatLocale& locale, int32_t code,
         Grouped(locale, code, d, value, out);
         break;
     case 6: std::strcpy(out, value == 0.0 ? "FALSE " : "TRUE "); break;
+    // clang-format on
     case 23:
         std::snprintf(out, kBuffer, "%.*ld ", d + 1, static_cast<long>(static_cast<int32_t>(value)));
         break;

@@ -239,12 +239,14 @@ GeneratedSheet NumberSheet(Family family, uint32_t cells) {
         for (uint32_t d : decimals) styles.push_back(b.style(type, d));
     };
     switch (family) {
+    // clang-format off
     case Family::General: add(kGeneral, {0}); styles.push_back(kNoStyle); break;
     case Family::Fixed: add(kFixed, {0, 1, 2, 3, 4}); break;
     case Family::Scientific: add(kScientific, {1, 2, 3, 4}); break;
     case Family::Percent: add(kPercent, {0, 1, 2}); break;
     case Family::Currency: add(kCurrency, {0, 2}); add(kCurrencyRed, {0, 2}); break;
     case Family::Thousands: add(kThousands, {0, 2}); add(kThousandsRed, {0, 2}); break;
+    // clang-format on
     case Family::TrueFalse: add(kTimeOrTrueFalse, {1}); break;
     case Family::LeadingZeros: add(kLeadingZeros, {0, 2, 4, 7}); break;
     case Family::Time: add(kTimeOrTrueFalse, {2, 3, 4, 5}); break;

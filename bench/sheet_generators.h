@@ -49,11 +49,13 @@ enum class Family {
     Date,
     Fraction,
 };
+// clang-format off
 constexpr Family kAllFamilies[] = {
     Family::General,  Family::Fixed,        Family::Scientific, Family::Percent,
     Family::Currency, Family::Thousands,    Family::TrueFalse,  Family::LeadingZeros,
     Family::Time,     Family::Date,         Family::Fraction,
 };
+// clang-format on
 const char* FamilyName(Family family);
 GeneratedSheet NumberSheet(Family family, uint32_t cells);
 

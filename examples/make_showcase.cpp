@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     w.columnWidth(0, 2400).columnWidth(1, 1440).columnWidth(2, 1440).rowHeight(13, 720);
 
     // Styles 0 to 15.
+    // clang-format off
     w.style(Style(Format(8, 0), Layout(1, 0), 1));            // 0 heading
     w.style(Style(Format(8, 0), Layout(1, 0)));               // 1 label
     w.style(Style(Format(0, 2), Layout(3, 0)));               // 2 fixed, 2 decimals
@@ -75,8 +76,10 @@ int main(int argc, char** argv) {
     w.style(Style(Format(8, 0), Layout(2, 2)));               // 15 centred, middle
     w.style(Style(Format(6, 3), Layout(3, 0)));               // 16 another date form
     w.style(Style(Format(7, 0), Layout(3, 0)));               // 17 and another
+    // clang-format on
 
     w.text(0, 0, 0, "What the reader renders").text(1, 0, 0, "Value");
+    // clang-format off
     const struct {
         const char* label;
         uint32_t style;
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
         {"And another", 17, 44561.5},     {"Time", 8, 0.75},
         {"Fraction", 9, 3.375},           {"Red when negative", 10, -42},
     };
+    // clang-format on
     uint32_t row = 1;
     for (const auto& n : numbers) {
         w.text(0, row, 1, n.label).number(1, row, n.style, n.value);

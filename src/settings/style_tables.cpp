@@ -16,6 +16,7 @@ constexpr uint8_t kHorizontalFlags[8] = {0x00, 0x0C, 0x04, 0x08, 0x10, 0xC0, 0x0
 constexpr uint8_t kVerticalFlags[4] = {0x02, 0x01, 0x03, 0x00};
 constexpr uint8_t kFlagBit = 0x20;
 
+// clang-format off
 // Foreground weight of shading patterns 2 to 14 (the background takes the rest of 100).
 // Pattern 0 is no shading; 1 and 15 to 31 are solid foreground.
 constexpr uint32_t kShadingForegroundWeight[32] = {
@@ -34,6 +35,7 @@ constexpr int32_t kFormatCodeByType[32] = {
 constexpr int32_t kType5Codes[16] = {-1, 6, 7, 8, 9, 10, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 constexpr int32_t kType6Codes[16] = {11, 12, 13, 14, 15, 16, 17, 18, -1, -1, -1, -1, -1, -1, -1, -1};
 constexpr int32_t kType7Codes[16] = {19, 20, 21, 22, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+// clang-format on
 
 uint32_t Channel(uint32_t colour, uint32_t shift) { return colour >> shift & 0xFFu; }
 

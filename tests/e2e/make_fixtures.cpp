@@ -46,6 +46,7 @@ WksWriter Layout() {
     w.defaultColumnWidthChars(12).columnWidth(3, 2880).rowHeight(1, 480).defaultRowHeight(300);
     w.pageSetup(720, 1080, 360, 540, 2).sheetFlags(1, 0, 2);
     w.font(0x0F, "Arial Black", 0x22, 22).font(static_cast<uint8_t>(kRed << 4), "Courier New", 0x31, 20);
+    // clang-format off
     for (uint8_t h = 0; h < 8; ++h) w.style(Plain(static_cast<uint8_t>(h << 2)));        // 0-7
     for (uint8_t v = 0; v < 4; ++v) w.style(Plain(static_cast<uint8_t>(v << 6 | 0x20))); // 8-11
     for (uint8_t code = 0; code < 16; ++code) {                                          // 12-27
@@ -62,6 +63,7 @@ WksWriter Layout() {
         shade.shading = pattern | kYellow << 5 | kBlue << 9;
         w.style(shade);
     }
+    // clang-format on
     for (uint32_t style = 0; style < 12; ++style) {
         w.text(style % 4, style / 4, style, "h" + std::to_string(style));
     }
@@ -138,6 +140,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string directory = argv[1];
+    // clang-format off
     const struct {
         const char* name;
         WksWriter writer;
@@ -147,6 +150,7 @@ int main(int argc, char** argv) {
         {"cut.wks", Cut()},                   {"old-version.wks", OldVersion().endOfFile()},
         {"render.wks", Render().endOfFile()},
     };
+    // clang-format on
     bool ok = true;
     for (const auto& f : fixtures) ok = Write(directory + "/" + f.name, f.writer) && ok;
     return ok ? 0 : 1;

@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     std::error_code error;
     std::filesystem::create_directories(dir, error);
+    // clang-format off
     const struct {
         const char* name;
         WksWriter writer;
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
         {"numbers", Numbers()}, {"dates", Dates()}, {"times", Times()}, {"fractions", Fractions()},
         {"texts", Texts()},     {"styles", Styles()}, {"intl", Intl()},
     };
+    // clang-format on
     for (const auto& file : files) {
         if (!Write(dir + "/" + file.name + ".wks", file.writer.bytes())) {
             std::fprintf(stderr, "cannot write %s/%s.wks\n", dir.c_str(), file.name);

@@ -201,6 +201,7 @@ TEST(TextCells, TextsAndContinuations) {
         std::vector<TextCell> cells;
     };
     auto w = [] { return WksWriter().version(4); };
+    // clang-format off
     const Case cases[] = {
         {"a continuation is joined", w().text(0, 0, 0, "AB").continuation(0, 0, "CD"),
          {{1, 1, "ABCD"}}},
@@ -238,6 +239,7 @@ TEST(TextCells, TextsAndContinuations) {
          {{1, 1, "AB"}, {1, 1, "1 "}, {2, 1, "X"}}},
         {"the look-ahead meets the end of the data", w().text(0, 0, 0, "AB"), {{1, 1, "AB"}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(TextCells(c.file.build()), c.cells);
@@ -413,6 +415,7 @@ TEST(CompactNumbers, Encodings) {
         uint32_t encoded;
         double value;
     };
+    // clang-format off
     const Case cases[] = {
         {0x00000192, 100.0},    {0x00000193, 1.0},         {0xFFFFFFFE, -1.0},
         {0xFFFFFFFF, -0.01},    {0x3FF00000, 1.0},         {0x3FF00001, 0.01},
@@ -421,6 +424,7 @@ TEST(CompactNumbers, Encodings) {
         // Bit 1 makes the word an integer even when it looks like the upper bits of a double.
         {0x40590003, 269893632.0 / 100},
     };
+    // clang-format on
     CheckedSheetSession s(BareFile());
     ASSERT_TRUE(s.open());
     for (const Case& c : cases) {

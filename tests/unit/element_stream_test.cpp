@@ -101,6 +101,7 @@ TEST(ElementStream, OrderOfColumnsRowsAndCells) {
         std::vector<Summary> elements;
     };
     auto w = [] { return WksWriter().version(4); };
+    // clang-format off
     const Case cases[] = {
         {"all columns at the default: the first cell follows", w().blank(0, 0, 0),
          {{kInfo, 0, 0}, {kCell, 1, 1}}},
@@ -123,6 +124,7 @@ TEST(ElementStream, OrderOfColumnsRowsAndCells) {
          {{kInfo, 0, 0}, {kCell, 6, 1}, {kCell, 1, 10}, {kCell, 3, 3}, {kCell, 2, 2},
           {kCell, 4, 4}, {kCell, 5, 5}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Summarise(ReadWhole(c.file.build())), c.elements);
@@ -184,6 +186,7 @@ TEST(ElementStream, EndOfFileRecordOrEndOfDataEndsForGood) {
         const char* what;
         Bytes file;
     };
+    // clang-format off
     const Case cases[] = {
         {"an end-of-file record",
          WksWriter().version(4).blank(0, 0, 0).endOfFile().blank(1, 1, 0).endOfFile().build()},
@@ -193,6 +196,7 @@ TEST(ElementStream, EndOfFileRecordOrEndOfDataEndsForGood) {
         {"a record cut short", WksWriter().version(4).blank(0, 0, 0).rawHeader(12, 6).raw({1, 2})
                                    .build()},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CheckedSheetSession s(c.file);

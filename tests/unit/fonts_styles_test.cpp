@@ -73,11 +73,13 @@ TEST(FontRecords, FlagsColourSizeAndPitch) {
         uint32_t colour;
         uint32_t size;
     };
+    // clang-format off
     const Case cases[] = {
         {0x5B, 25, {1, 1, 0, 1}, 0xFF00FF, 12},   {0x03, 0xFFFF, {1, 1, 0, 0}, 0, 32767},
         {0xF4, 20, {0, 0, 1, 0}, 0xC0C0C0, 10},   {0x18, 1, {0, 0, 0, 1}, 0x000000, 0},
         {0x60, 0x8000, {0, 0, 0, 0}, 0x0000FF, 0x4000},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.attributes));
         auto s = Opened(WksWriter().version(4).font(c.attributes, "Arial", 0x22, c.sizeWord));
@@ -149,6 +151,7 @@ TEST(StyleRecords, EveryFieldDecoded) {
         s.fontNumber = 0xFFFF;
         return s;
     };
+    // clang-format off
     const Case cases[] = {
         {"all zero", st(0, 0), 0, 0, 2, 0x02, 0xFFFFFFFF, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
         {"decimals bit 3 from byte 5", st(0x22, 0x01), 2, 9, 3, 0x02, 0xFFFFFFFF, 0,
@@ -174,6 +177,7 @@ TEST(StyleRecords, EveryFieldDecoded) {
         {"bits 13-15 of the shading word are not read", st(0, 0, 0, 0, 0xE462), 0, 0, 2, 0x02,
          0xFF7F00, 0, {0, 0, 0, 0}, {0, 0, 0, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto s = Opened(WksWriter().version(4).style(c.style));
@@ -199,6 +203,7 @@ TEST(StyleRecords, FormatCodeFromTypeAndDecimals) {
         uint32_t type, decimals;
         int32_t code;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0, 2},    {0, 15, 2},   {1, 3, 1},    {2, 9, 3},    {3, 0, 4},    {4, 7, 5},
         {5, 0, -1},   {5, 1, 6},    {5, 2, 7},    {5, 5, 10},   {5, 6, -1},   {5, 15, -1},
@@ -206,6 +211,7 @@ TEST(StyleRecords, FormatCodeFromTypeAndDecimals) {
         {8, 0, -1},   {9, 1, -1},   {10, 4, 23},  {11, 0, 24},  {12, 0, 25},  {13, 2, 26},
         {14, 2, 27},  {15, 0, -1},  {31, 15, -1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << ", decimals " << c.decimals);
         auto s = Opened(WksWriter().version(4).formatStyle(c.type, c.decimals));
@@ -257,6 +263,7 @@ TEST(StyleRecords, ShadingPatterns) {
         uint32_t word;
         uint32_t shade;
     };
+    // clang-format off
     const Case cases[] = {
         {0, 0xFFFFFFFF}, {1, 0x000000},  {2, 0x7F7F7F},  {3, 0xBFBFBF},  {4, 0xD8D8D8},
         {5, 0xB2B2B2},   {6, 0xB2B2B2},  {7, 0x999999},  {8, 0x999999},  {9, 0xB2B2B2},
@@ -271,6 +278,7 @@ TEST(StyleRecords, ShadingPatterns) {
         // Pattern 3 with foreground white (9) and background blue (2): 25% white, 75% blue.
         {0x0523, 0xFF3F3F},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "word 0x" << c.word);
         Style st;

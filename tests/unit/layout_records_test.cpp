@@ -58,6 +58,7 @@ TEST(ColumnWidths, DefaultWidthRecordFollowsTheLiteral960) {
         Pairs columns;
     };
     auto w = [] { return WksWriter().version(4); };
+    // clang-format off
     const Case cases[] = {
         {"12 characters", w().defaultColumnWidthChars(12), 1152, {}},
         {"a type 8 column of 10 characters follows the new default",
@@ -75,6 +76,7 @@ TEST(ColumnWidths, DefaultWidthRecordFollowsTheLiteral960) {
          1344, AllColumns(1152)},
         {"0 characters", w().defaultColumnWidthChars(0), 0, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Layout layout = LayoutOf(c.settings);
@@ -90,6 +92,7 @@ TEST(ColumnWidths, ColumnRecordsStoreOnlyColumnsOfTheTable) {
         Pairs columns;
     };
     auto w = [] { return WksWriter().version(4); };
+    // clang-format off
     const Case cases[] = {
         {"type 8, column 255", w().columnWidthChars(255, 12), {{256, 1152}}},
         {"type 8, width 0", w().columnWidthChars(7, 0), {{8, 0}}},
@@ -104,6 +107,7 @@ TEST(ColumnWidths, ColumnRecordsStoreOnlyColumnsOfTheTable) {
         {"0x546B, column 256", w().columnWidth(256, 100), {}},
         {"0x546B, column 300", w().columnWidth(300, 100), {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(LayoutOf(c.settings).columns, c.columns);
@@ -142,6 +146,7 @@ TEST(SheetInfo, ExtentMarginsOrientationFlagsAndDefaultRow) {
         uint32_t columns, rows, margins[4], orientation, flag1, flag2, defaultRow;
     };
     auto w = [] { return WksWriter().version(4); };
+    // clang-format off
     const Case cases[] = {
         {"nothing but the version", w(), 256, 32700, {1800, 1800, 1440, 1440}, 0, 0, 0, 240},
         {"extent", w().extent(3, 99), 4, 100, {1800, 1800, 1440, 1440}, 0, 0, 0, 240},
@@ -167,6 +172,7 @@ TEST(SheetInfo, ExtentMarginsOrientationFlagsAndDefaultRow) {
         {"default row height 0", w().defaultRowHeight(0), 256, 32700, {1800, 1800, 1440, 1440},
          0, 0, 0, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const WksSheetInfo info = LayoutOf(c.settings).info;

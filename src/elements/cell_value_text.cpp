@@ -20,8 +20,7 @@ int32_t SetCellValueText(WksSheet* context, WksCell* cell, double value, int32_t
     const FormatLocale locale{context->currencyChar, context->thousandsChar, context->decimalChar,
                               context->amText,       context->pmText,        context->monthNames};
     char text[kFormatBufferSize];
-    const RenderedValue rendered =
-        FormatCellValue(locale, styled, value, width, text);
+    const RenderedValue rendered = FormatCellValue(locale, styled, value, width, text);
     if (rendered.turnRed) cell->textColour = kRed;
     cell->text = rendered.length != 0 ? DupTextN(context, text, rendered.length) : nullptr;
     return 0;

@@ -108,8 +108,7 @@ CalendarDate SplitDate(double value) {
     }
     const int32_t* lengths = kMonthDays[leap];
     date.month = 1;
-    while (n > lengths[date.month])
-        n -= lengths[date.month++];
+    while (n > lengths[date.month]) n -= lengths[date.month++];
     date.day = n;
     return date;
 }
@@ -135,41 +134,23 @@ char* TimeDateForm(const FormInput& input, char* out) {
             p = WriteUnsigned(p, static_cast<uint32_t>(hour == 0 ? kNoon : hour));
             break;
         }
-        case kHour24:
-            p = WriteTwoDigits(p, static_cast<uint32_t>(time.hours));
-            break;
-        case kMinutes:
-            p = WriteTwoDigits(p, static_cast<uint32_t>(time.minutes));
-            break;
-        case kSeconds:
-            p = WriteTwoDigits(p, static_cast<uint32_t>(time.seconds));
-            break;
+        case kHour24: p = WriteTwoDigits(p, static_cast<uint32_t>(time.hours)); break;
+        case kMinutes: p = WriteTwoDigits(p, static_cast<uint32_t>(time.minutes)); break;
+        case kSeconds: p = WriteTwoDigits(p, static_cast<uint32_t>(time.seconds)); break;
         case kDesignator:
             p = WriteText(p, time.hours < kNoon ? locale.amText : locale.pmText, textLimit);
             break;
-        case kMonth:
-            p = WriteUnsigned(p, static_cast<uint32_t>(date.month));
-            break;
-        case kMonthName:
-            p = WriteText(p, MonthName(locale, date.month), textLimit);
-            break;
-        case kDay:
-            p = WriteUnsigned(p, static_cast<uint32_t>(date.day));
-            break;
-        case kDay2:
-            p = WriteTwoDigits(p, static_cast<uint32_t>(date.day));
-            break;
+        case kMonth: p = WriteUnsigned(p, static_cast<uint32_t>(date.month)); break;
+        case kMonthName: p = WriteText(p, MonthName(locale, date.month), textLimit); break;
+        case kDay: p = WriteUnsigned(p, static_cast<uint32_t>(date.day)); break;
+        case kDay2: p = WriteTwoDigits(p, static_cast<uint32_t>(date.day)); break;
         case kShortYear:
             p = date.yearOffset <= kLastShortYearOffset
                     ? WriteTwoDigits(p, static_cast<uint32_t>(date.yearOffset % kCentury))
                     : WriteUnsigned(p, static_cast<uint32_t>(year));
             break;
-        case kFullYear:
-            p = WriteUnsigned(p, static_cast<uint32_t>(year));
-            break;
-        default:
-            *p++ = *field;
-            break;
+        case kFullYear: p = WriteUnsigned(p, static_cast<uint32_t>(year)); break;
+        default: *p++ = *field; break;
         }
     }
     return p;

@@ -26,14 +26,10 @@ constexpr uint32_t kMaxDecimals = 15;
 
 // Where the numeric conversions must stop writing in a form's buffer of kFormatBufferSize
 // characters: room is left for the terminator.
-inline char* ConversionLimit(char* out) {
-    return out + kFormatBufferSize - 1;
-}
+inline char* ConversionLimit(char* out) { return out + kFormatBufferSize - 1; }
 
 // Whether value's whole part, truncated toward zero, fits a signed 32-bit integer. NaN and
 // the infinities do not.
-inline bool WholePartFits(double value) {
-    return value > -2147483649.0 && value < 2147483648.0;
-}
+inline bool WholePartFits(double value) { return value > -2147483649.0 && value < 2147483648.0; }
 
 } // namespace wks

@@ -36,9 +36,7 @@ struct Fraction {
 };
 
 // The nearest number of units of 1/d in f, halves going up.
-int32_t NearestUnits(double f, int32_t d) {
-    return static_cast<int32_t>(d * f + 0.5);
-}
+int32_t NearestUnits(double f, int32_t d) { return static_cast<int32_t>(d * f + 0.5); }
 
 Fraction FixedFraction(double f, int32_t fractionCode) {
     Fraction fraction;

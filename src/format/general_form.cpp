@@ -37,8 +37,7 @@ bool ShowsAsZero(const char* text, const char* end) {
 
 char* FormatGeneral(char* buffer, double value) {
     char* end = WriteFixed(buffer, ConversionLimit(buffer) - 1, value, kGeneralDecimals);
-    while (end - buffer > 1 && end[-1] == '0')
-        --end;
+    while (end - buffer > 1 && end[-1] == '0') --end;
     if (end - buffer > 1 && end[-1] == '.') --end;
     return end;
 }

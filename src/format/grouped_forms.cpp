@@ -30,13 +30,9 @@ char* GroupedAmount(const FormInput& input, char* out, bool withSymbol) {
 
 } // namespace
 
-char* CurrencyForm(const FormInput& input, char* out) {
-    return GroupedAmount(input, out, true);
-}
+char* CurrencyForm(const FormInput& input, char* out) { return GroupedAmount(input, out, true); }
 
-char* ThousandsForm(const FormInput& input, char* out) {
-    return GroupedAmount(input, out, false);
-}
+char* ThousandsForm(const FormInput& input, char* out) { return GroupedAmount(input, out, false); }
 
 char* GroupThousands(char thousandsChar, char decimalChar, char* text, char* end) {
     char* digits = *text == '-' ? text + 1 : text;
@@ -57,8 +53,7 @@ char* GroupThousands(char thousandsChar, char decimalChar, char* text, char* end
         to -= kGroupSize;
         from -= kGroupSize;
         // Back to front: the two ranges may overlap, to lying after from.
-        for (uint32_t i = kGroupSize; i-- > 0;)
-            to[i] = from[i];
+        for (uint32_t i = kGroupSize; i-- > 0;) to[i] = from[i];
         *--to = thousandsChar;
     }
     // The leading digits, one to three of them, are already in place.

@@ -18,8 +18,6 @@ void* HostAllocateZeroed(const WksHostServices* host, uint32_t count, uint32_t s
     return host->AllocateZeroed(HeapArgument(host), count, size);
 }
 
-void HostFree(const WksHostServices* host, void* block) {
-    host->Free(HeapArgument(host), block);
-}
+void HostFree(const WksHostServices* host, void* block) { host->Free(HeapArgument(host), block); }
 
 } // namespace wks

@@ -55,8 +55,7 @@ int32_t WKS_CALL EmptyQuery(uint32_t /*argument1*/, uint32_t* out) {
     return 0;
 }
 
-int32_t WKS_CALL InitReaderInfo(WksReaderInstance* instance, WksReaderInfo* info,
-                                void* argument3) {
+int32_t WKS_CALL InitReaderInfo(WksReaderInstance* instance, WksReaderInfo* info, void* argument3) {
     if (argument3 != nullptr) return 1;
     if (instance == nullptr) return 0;
     info->initialised = 1;

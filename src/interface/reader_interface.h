@@ -12,8 +12,7 @@ WksReaderInstance* WKS_CALL CreateInstance(uint32_t argument1, uint32_t argument
                                            uint32_t argument5, uint32_t argument6);
 void WKS_CALL DestroyInstance(WksReaderInstance* instance);
 int32_t WKS_CALL EmptyQuery(uint32_t argument1, uint32_t* out);
-int32_t WKS_CALL InitReaderInfo(WksReaderInstance* instance, WksReaderInfo* info,
-                                void* argument3);
+int32_t WKS_CALL InitReaderInfo(WksReaderInstance* instance, WksReaderInfo* info, void* argument3);
 
 // The export. Visible from the shared library; the DLL exports it by its .def file.
 #if defined(_WIN32)

@@ -20,8 +20,7 @@ int32_t EndOfData(RecordCursor* cursor) {
 }
 
 bool RecordComplete(const RecordCursor* cursor) {
-    return static_cast<uint32_t>(cursor->bufferedBytes) >=
-           cursor->recordLength + kRecordHeaderSize;
+    return static_cast<uint32_t>(cursor->bufferedBytes) >= cursor->recordLength + kRecordHeaderSize;
 }
 
 } // namespace
@@ -37,13 +36,12 @@ void ResetRecordCursor(RecordCursor* cursor) {
 int32_t RefillBuffer(RecordCursor* cursor) {
     UnpoisonRecordBuffer(cursor);
     if (cursor->bufferedBytes != 0) {
-        std::memmove(cursor->buffer, cursor->recordPtr,
-                     static_cast<size_t>(cursor->bufferedBytes));
+        std::memmove(cursor->buffer, cursor->recordPtr, static_cast<size_t>(cursor->bufferedBytes));
     }
     cursor->recordPtr = cursor->buffer;
     const uint32_t room = kRecordBufferSize - static_cast<uint32_t>(cursor->bufferedBytes);
-    int32_t stored = cursor->stream->Read(cursor->stream,
-                                           cursor->buffer + cursor->bufferedBytes, room);
+    int32_t stored =
+        cursor->stream->Read(cursor->stream, cursor->buffer + cursor->bufferedBytes, room);
     // A stream that claims more than it was asked for is as broken as one that fails.
     if (stored < 0 || static_cast<uint32_t>(stored) > room) stored = 0;
     cursor->bufferedBytes += stored;

@@ -32,7 +32,8 @@ int32_t ReadStyleRecord(SheetSettings* context) {
         entry->hasBorder = (borderCodes[0] | borderCodes[1]) != 0 ? 1u : 0u;
         for (uint32_t side = 0; side < 4; ++side) {
             const uint32_t shift = (side & 1u) * 4;
-            entry->borders[side].style = wks::BorderStyleFromCode(borderCodes[side / 2] >> shift & 15);
+            entry->borders[side].style =
+                wks::BorderStyleFromCode(borderCodes[side / 2] >> shift & 15);
             entry->borders[side].colour =
                 wks::ColourOr(borderColours[side / 2] >> shift & 15, wks::kBlack);
         }

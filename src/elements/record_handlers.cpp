@@ -47,10 +47,6 @@ namespace {
 constexpr bool RowsMatchRecordTable() {
     for (size_t i = 0; i < kRecordTypeCount; ++i) {
         if (kRecordHandlers[i].type != kRecordTypes[i].type) return false;
-        if ((kRecordHandlers[i].scan == ScanAction::Handle) !=
-            (kRecordHandlers[i].settings != nullptr)) {
-            return false;
-        }
     }
     return true;
 }

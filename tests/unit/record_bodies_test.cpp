@@ -46,6 +46,21 @@ struct SettingsOutcome {
 
 } // namespace
 
+// The header scan calls the settings handler of every type it handles and the cell loop the
+// cell handler of every type it has, so a row without the handler its action names would
+// call through null.
+TEST(RecordBodies, EveryRowHasTheHandlersItsPhasesCall) {
+    for (size_t i = 0; i < wks::kRecordTypeCount; ++i) {
+        const wks::RecordHandlers& handlers = wks::kRecordHandlers[i];
+        SCOPED_TRACE(TypeName(wks::kRecordTypes[i]));
+        EXPECT_EQ(handlers.scan == wks::ScanAction::Handle, handlers.settings != nullptr);
+        if (handlers.scan == wks::ScanAction::Stop) {
+            EXPECT_NE(handlers.cell, nullptr);
+        }
+        EXPECT_EQ(wks::FindRecordHandlers(handlers.type), &handlers);
+    }
+}
+
 TEST(RecordBodies, ShortSettingsRecordsReachTheirHandlerAndChangeNothing) {
     for (size_t i = 0; i < wks::kRecordTypeCount; ++i) {
         const wks::RecordType& kind = wks::kRecordTypes[i];

@@ -1,8 +1,8 @@
 // The library's entry function: it records the module handle for the string table and
 // reports success on every notification.
-#include <windows.h>
+#include "platform/win32/dll_main.h"
 
-#include "platform/win32/module_handle.h"
+#include <windows.h>
 
 namespace {
 HINSTANCE g_module = nullptr;

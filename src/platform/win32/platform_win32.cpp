@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "platform/platform.h"
-#include "platform/win32/module_handle.h"
+#include "platform/win32/dll_main.h"
 
 namespace wks {
 

@@ -5,6 +5,7 @@
 
 #include "records/record_poison.h"
 #include "records/record_reader.h"
+#include "sheet/sheet_context.h"
 #include "sheet_session.h"
 #include "wks_writer.h"
 

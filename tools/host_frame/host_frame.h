@@ -4,8 +4,10 @@
 // the frame, and so to the object that owns it. The heap word itself is never read.
 //
 // An owner of a HeapFrame provides `void* allocate(size_t bytes, bool zeroed)` and
-// `void release(void* block)`; an owner of a StreamFrame provides `int32_t open()`,
-// `int32_t read(void* dest, uint32_t count)` and `int32_t close()`.
+// `void release(void* block)`, and may provide `void refused()`, told of a request the frame
+// itself answers with null (a count times a size beyond the address space), so that an owner
+// that keeps count of its refusals sees every one; an owner of a StreamFrame provides `int32_t
+// open()`, `int32_t read(void* dest, uint32_t count)` and `int32_t close()`.
 #pragma once
 
 #include <cstddef>
@@ -50,7 +52,11 @@ template <class Owner> class HeapFrame {
     }
     static void* WKS_CALL AllocateZeroed(void* heapWord, uint32_t count, uint32_t size) {
         const uint64_t total = static_cast<uint64_t>(count) * size;
-        if (total > SIZE_MAX) return nullptr;
+        if (total > SIZE_MAX) {
+            if constexpr (requires(Owner & owner) { owner.refused(); })
+                OwnerOf(heapWord)->refused();
+            return nullptr;
+        }
         return OwnerOf(heapWord)->allocate(static_cast<size_t>(total), true);
     }
     static void WKS_CALL Free(void* heapWord, void* block) { OwnerOf(heapWord)->release(block); }

@@ -1,21 +1,27 @@
 #include "batch.h"
 
 #include <algorithm>
-#include <atomic>
-#include <cctype>
-#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "convert.h"
+#include "input_list.h"
+#include "output_file.h"
+#include "output_name.h"
+#include "printable.h"
+#include "stop_signal.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -34,11 +40,26 @@ namespace {
 constexpr size_t kProgressFiles = 20;
 constexpr auto kProgressDelay = std::chrono::seconds(1);
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+// Each file's lines are printed when its turn comes, so a file done early waits for those
+// before it. No file starts this far ahead of the earliest unreported one, which bounds
+// what waits (and the output names held for clashes) whatever the length of the list.
+constexpr uint64_t kReportWindow = 1024;
+// An output is written in pieces of this size, so that a stop request is heard within one.
+constexpr size_t kWritePiece = size_t{1} << 20;
 
-struct Job {
+enum class Kind { Converted, Skipped, Refused, Unreadable, Failed, Stopped };
+
+struct Outcome {
+    Kind kind = Kind::Failed;
+    std::string lines; // what goes to standard error, whole lines
+};
+
+// An output name held by a file of the batch, until that file is reported.
+struct Claim {
+    uint64_t turn;
     std::string input;
-    std::string output; // empty: standard output
-    std::string error;  // set when the job is refused before it runs
+    bool finished = false;
+    bool wrote = false;
 };
 
 bool ErrorIsTerminal() {
@@ -49,94 +70,30 @@ bool ErrorIsTerminal() {
 #endif
 }
 
-// The name that two outputs share exactly when they are the same file.
-std::string OutputKey(const fs::path& path) {
-    std::string key = path.lexically_normal().string();
-#if defined(_WIN32)
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-#endif
-    return key;
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     return fs::equivalent(a, b, ec) && !ec;
 }
 
-bool WriteOutput(const Job& job, const std::string& text, std::string& error) {
-    if (job.output.empty()) {
-        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-            error = std::string("cannot write to standard output: ") + std::strerror(errno);
-            return false;
-        }
-        return true;
-    }
-    std::FILE* file = std::fopen(job.output.c_str(), "wb");
-    if (file == nullptr) {
-        error = "cannot write " + job.output + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const int savedErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = "cannot write " + job.output + ": " + std::strerror(written ? errno : savedErrno);
-        return false;
-    }
-    return true;
-}
-
-// Decides every output name before any file is converted, so that which input gets a
-// contested name never depends on the order in which threads finish.
-bool PlanJobs(const Options& options, std::vector<Job>& jobs, bool& toDirectory) {
-    std::error_code ec;
-    // "-o out/" names a directory even before it exists and for a single input.
-    const bool namesDirectory = !options.output.empty() &&
-                                (fs::path(options.output).filename().empty() ||
-                                 fs::is_directory(options.output, ec));
-    toDirectory = options.inputs.size() > 1 || namesDirectory;
-    if (!toDirectory) {
-        Job job{options.inputs.front(), options.output, {}};
-        if (!job.output.empty() && SameFile(job.input, job.output)) {
-            job.error = "the output " + job.output + " is the input itself";
-        }
-        jobs.push_back(job);
-        return true;
-    }
-    if (options.output.empty()) {
-        std::cerr << "wkscat: several files need -o DIRECTORY for their outputs\n";
-        return false;
-    }
-    const fs::path directory = options.output;
-    std::map<std::string, std::string> taken; // output key -> the input that has it
-    for (const std::string& input : options.inputs) {
-        const fs::path output = directory / fs::path(input).filename().replace_extension(ExtensionOf(options.format));
-        Job job{input, output.string(), {}};
-        const auto [slot, fresh] = taken.emplace(OutputKey(output), input);
-        if (!fresh) {
-            job.error = "its output " + job.output + " is already taken by " + slot->second;
-        } else if (SameFile(job.input, job.output)) {
-            job.error = "the output " + job.output + " is the input itself";
-        }
-        jobs.push_back(job);
-    }
-    return true;
+const char* SignalName(int signal) {
+    return signal == 2 ? "SIGINT" : signal == 15 ? "SIGTERM" : "a signal";
 }
 
 class Progress {
   public:
-    Progress(size_t total, bool shown) : total_(total), shown_(shown && total > 1) {}
+    // total 0: not known (a list read as the batch goes).
+    Progress(size_t total, bool shown) : total_(total), shown_(shown && total != 1) {}
 
-    // Called under the report lock.
-    void finished(bool converted) {
+    void finished(bool failed) {
         ++done_;
-        if (!converted) ++failed_;
+        if (failed) ++failed_;
         const auto now = std::chrono::steady_clock::now();
-        const bool longBatch = total_ >= kProgressFiles || now - start_ >= kProgressDelay;
+        const bool longBatch =
+            (total_ == 0 ? done_ : total_) >= kProgressFiles || now - start_ >= kProgressDelay;
         if (!shown_ || !longBatch || (drawn_ != 0 && now - lastDraw_ < kProgressInterval)) return;
-        const std::string line = "wkscat: " + std::to_string(done_) + " of " + std::to_string(total_) +
-                                 " files, " + std::to_string(failed_) + " refused";
+        std::string line = "wkscat: " + std::to_string(done_);
+        if (total_ != 0) line += " of " + std::to_string(total_);
+        line += " files, " + std::to_string(failed_) + " failed";
         std::cerr << '\r' << line << std::flush;
         drawn_ = line.size();
         lastDraw_ = now;
@@ -148,8 +105,6 @@ class Progress {
         std::cerr << '\r' << std::string(drawn_, ' ') << '\r' << std::flush;
         drawn_ = 0;
     }
-    size_t failed() const { return failed_; }
-    size_t done() const { return done_; }
 
   private:
     size_t total_;
@@ -160,60 +115,330 @@ class Progress {
     std::chrono::steady_clock::time_point lastDraw_;
 };
 
+class Batch {
+  public:
+    Batch(const ReaderModule& module, const Options& options, InputList& inputs, bool toDirectory)
+        : module_(module), options_(options), inputs_(inputs), toDirectory_(toDirectory),
+          progress_(inputs.namedOnly() ? options.inputs.size() : 0,
+                    ErrorIsTerminal() && !options.quiet) {
+        // Inputs named on the command line are known up front: none of them may be replaced
+        // by an output, --overwrite or not.
+        for (const std::string& input : options.inputs)
+            inputKeys_.insert(FileKey(input));
+    }
+
+    // Takes a stamp of the file system's clock in the output directory: an output found
+    // there written since then was written by this run, for another input.
+    void stampStart() {
+        OutputFile stamp;
+        std::string ignored;
+        if (stamp.create((fs::path(options_.output) / "stamp").string(), ignored)) {
+            started_ = WriteTimeOf(stamp.temporaryPath());
+        }
+    }
+
+    // The loop of every thread: takes the next input, converts it, reports in turn.
+    void work() {
+        std::unique_lock<std::mutex> lock(lock_);
+        for (;;) {
+            changed_.wait(lock, [&] {
+                return StopRequest() != 0 || ended_ || nextTurn_ - reportTurn_ < kReportWindow;
+            });
+            if (StopRequest() != 0 || ended_) return;
+            std::optional<std::string> input = inputs_.next();
+            if (!input) {
+                ended_ = true;
+                if (!inputs_.error().empty()) listError_ = inputs_.error();
+                changed_.notify_all();
+                return;
+            }
+            const uint64_t turn = nextTurn_++;
+            std::string output = options_.output, error;
+            std::string key;
+            std::optional<Outcome> outcome;
+            if (toDirectory_) {
+                if (const auto name = OutputNameFor(*input, options_, error)) {
+                    output = *name;
+                    key = FileKey(output);
+                    outcome = claim(lock, turn, *input, key, output);
+                } else {
+                    outcome = failure(*input, error);
+                }
+            }
+            if (!outcome) {
+                lock.unlock();
+                outcome = run(*input, output);
+                lock.lock();
+            }
+            if (!key.empty()) {
+                const auto held = claims_.find(key);
+                if (held != claims_.end() && held->second.turn == turn) {
+                    held->second.finished = true;
+                    held->second.wrote = outcome->kind == Kind::Converted;
+                    turnKeys_.emplace(turn, key);
+                }
+            }
+            finished_.emplace(turn, std::move(*outcome));
+            reportInTurn();
+            changed_.notify_all();
+        }
+    }
+
+    // The summary and the exit status, once every thread is done.
+    int finish() {
+        // Files stopped before their turn came still have lines to print, in order.
+        for (auto& [turn, outcome] : finished_)
+            report(outcome);
+        finished_.clear();
+        progress_.clear();
+        const int stop = StopRequest();
+        if (!listError_.empty()) std::cerr << "wkscat: " << listError_ << "\n";
+        if (!options_.quiet && (toDirectory_ || stop != 0)) {
+            std::string line = "wkscat: ";
+            if (stop != 0) line += std::string("stopped by ") + SignalName(stop) + ": ";
+            line += std::to_string(count(Kind::Converted)) + " converted";
+            const std::pair<Kind, const char*> others[] = {{Kind::Skipped, "skipped"},
+                                                           {Kind::Refused, "refused"},
+                                                           {Kind::Unreadable, "unreadable"},
+                                                           {Kind::Failed, "failed"},
+                                                           {Kind::Stopped, "unfinished, removed"}};
+            for (const auto& [kind, name] : others) {
+                if (count(kind) != 0) line += ", " + std::to_string(count(kind)) + " " + name;
+            }
+            std::cerr << line << "\n";
+        }
+        if (stop != 0) return 128 + stop;
+        const bool failed =
+            count(Kind::Refused) + count(Kind::Unreadable) + count(Kind::Failed) != 0;
+        return failed || !listError_.empty() ? 2 : 0;
+    }
+
+  private:
+    size_t count(Kind kind) const { return counts_[static_cast<size_t>(kind)]; }
+
+    static Outcome failure(const std::string& input, const std::string& error,
+                           Kind kind = Kind::Failed) {
+        return {kind, "wkscat: " + Printable(input) + ": " + error + "\n"};
+    }
+
+    // Holds the output name for this turn. A name held by an earlier file still running is
+    // waited for, so that the earlier input has it whichever thread is quicker. Returns the
+    // outcome when the file cannot go on.
+    std::optional<Outcome> claim(std::unique_lock<std::mutex>& lock, uint64_t turn,
+                                 const std::string& input, const std::string& key,
+                                 const std::string& output) {
+        auto held = claims_.find(key);
+        while (held != claims_.end() && !held->second.finished && StopRequest() == 0) {
+            changed_.wait(lock);
+            held = claims_.find(key);
+        }
+        if (StopRequest() != 0) return Outcome{Kind::Stopped, {}};
+        if (held != claims_.end()) {
+            if (held->second.wrote) {
+                return failure(input, "its output " + Printable(output) + " is already taken by " +
+                                          Printable(held->second.input));
+            }
+            held->second = Claim{turn, input};
+        } else {
+            claims_.emplace(key, Claim{turn, input});
+        }
+        return std::nullopt;
+    }
+
+    // Prints every finished file whose turn has come.
+    void reportInTurn() {
+        for (auto found = finished_.find(reportTurn_); found != finished_.end();
+             found = finished_.find(reportTurn_)) {
+            report(found->second);
+            finished_.erase(found);
+            const auto key = turnKeys_.find(reportTurn_);
+            if (key != turnKeys_.end()) {
+                const auto held = claims_.find(key->second);
+                if (held != claims_.end() && held->second.turn == reportTurn_) claims_.erase(held);
+                turnKeys_.erase(key);
+            }
+            ++reportTurn_;
+        }
+    }
+
+    void report(const Outcome& outcome) {
+        ++counts_[static_cast<size_t>(outcome.kind)];
+        if (!outcome.lines.empty()) {
+            progress_.clear();
+            std::cerr << outcome.lines << std::flush;
+        }
+        if (outcome.kind != Kind::Stopped) {
+            progress_.finished(outcome.kind != Kind::Converted && outcome.kind != Kind::Skipped);
+        }
+    }
+
+    // Why an existing output stands in the way, or nothing when it may go on (replaced
+    // with --overwrite); Skipped with --skip-existing.
+    std::optional<Outcome> existing(const std::string& input, const std::string& output) {
+        std::error_code ec;
+        if (!fs::exists(output, ec)) return std::nullopt;
+        const std::optional<int64_t> written = WriteTimeOf(output);
+        if (started_ && written && *written >= *started_) {
+            return failure(input, "its output " + Printable(output) +
+                                      " was written by this run, for an earlier input");
+        }
+        if (options_.skipExisting) return Outcome{Kind::Skipped, {}};
+        if (!options_.overwrite) {
+            return failure(input, "its output " + Printable(output) +
+                                      " exists (--overwrite replaces it, --skip-existing "
+                                      "leaves the input alone)");
+        }
+        if (LooksBinary(output) != false) {
+            return failure(input, "its output " + Printable(output) +
+                                      " exists and is not a text file: not replaced, even with "
+                                      "--overwrite");
+        }
+        return std::nullopt;
+    }
+
+    Outcome run(const std::string& input, const std::string& output) {
+        if (!output.empty()) {
+            if (SameFile(input, output)) {
+                return failure(input, "the output " + Printable(output) + " is the input itself");
+            }
+            if (inputKeys_.count(FileKey(output)) != 0) {
+                return failure(input, "its output " + Printable(output) + " is one of the inputs");
+            }
+            if (auto stands = existing(input, output)) return *stands;
+        }
+        std::string text, error, warning;
+        const ConvertResult result = ConvertFile(module_, options_, input, text, error, warning);
+        if (StopRequest() != 0 && result != ConvertResult::Converted) return {Kind::Stopped, {}};
+        switch (result) {
+        case ConvertResult::Converted:
+            break;
+        case ConvertResult::Unreadable:
+            return failure(input, error, Kind::Unreadable);
+        case ConvertResult::Refused:
+            return failure(input, error, Kind::Refused);
+        case ConvertResult::OutOfMemory:
+            return failure(input, error);
+        case ConvertResult::Stopped:
+            return {Kind::Stopped, {}};
+        }
+        Outcome done{Kind::Converted, {}};
+        if (!warning.empty()) done.lines = "wkscat: " + Printable(input) + ": " + warning + "\n";
+        if (output.empty()) {
+            if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+                std::fflush(stdout) != 0) {
+                return failure(input, std::string("cannot write to standard output: ") +
+                                          std::strerror(errno));
+            }
+            return done;
+        }
+        if (!write(output, text, error)) {
+            if (StopRequest() != 0) return {Kind::Stopped, {}};
+            Outcome failed = failure(input, error);
+            failed.lines = done.lines + failed.lines;
+            return failed;
+        }
+        return done;
+    }
+
+    bool write(const std::string& output, std::string_view text, std::string& error) {
+        if (options_.relative) {
+            std::error_code ec;
+            fs::create_directories(fs::path(output).parent_path(), ec);
+            if (ec) {
+                error = "cannot make the folder of " + Printable(output) + ": " + ec.message();
+                return false;
+            }
+        }
+        OutputFile file;
+        if (!file.create(output, error)) return false;
+        while (!text.empty()) {
+            if (StopRequest() != 0) return false;
+            const size_t piece = std::min(text.size(), kWritePiece);
+            if (!file.write(text.substr(0, piece), error)) return false;
+            text.remove_prefix(piece);
+        }
+        if (StopRequest() != 0) return false;
+        switch (file.commit(options_.overwrite, error)) {
+        case OutputFile::Commit::Done:
+            return true;
+        case OutputFile::Commit::Exists:
+            error = "its output " + Printable(output) +
+                    " appeared while it was converted: not replaced";
+            return false;
+        case OutputFile::Commit::Failed:
+            break;
+        }
+        return false;
+    }
+
+    const ReaderModule& module_;
+    const Options& options_;
+    InputList& inputs_;
+    const bool toDirectory_;
+    std::unordered_set<std::string> inputKeys_;
+    std::optional<int64_t> started_;
+
+    std::mutex lock_; // guards everything below
+    std::condition_variable changed_;
+    uint64_t nextTurn_ = 0, reportTurn_ = 0;
+    bool ended_ = false;
+    std::string listError_;
+    std::map<uint64_t, Outcome> finished_;          // done, waiting for their turn
+    std::unordered_map<std::string, Claim> claims_; // output key -> who holds it
+    std::unordered_map<uint64_t, std::string> turnKeys_;
+    size_t counts_[6] = {};
+    Progress progress_;
+};
+
 } // namespace
 
 int RunBatch(const ReaderModule& module, const Options& options) {
-    std::vector<Job> jobs;
-    bool toDirectory = false;
-    if (!PlanJobs(options, jobs, toDirectory)) return 1;
+    InputList inputs(options.inputs, options.nulSeparated);
+    std::string error;
+    if (!options.filesFrom.empty() && !inputs.openList(options.filesFrom, error)) {
+        std::cerr << "wkscat: " << error << "\n";
+        return 2;
+    }
+    std::error_code ec;
+    // "-o out/" names a directory even before it exists and for a single input.
+    const bool namesDirectory =
+        !options.output.empty() &&
+        (fs::path(options.output).filename().empty() || fs::is_directory(options.output, ec));
+    const bool toDirectory = options.inputs.size() > 1 || !inputs.namedOnly() || namesDirectory;
     if (toDirectory) {
-        std::error_code ec;
+        if (options.output.empty()) {
+            return UsageError(inputs.namedOnly()
+                                  ? "several files need -o DIRECTORY for their outputs"
+                                  : "--files-from needs -o DIRECTORY for the outputs");
+        }
+        if (std::find(options.inputs.begin(), options.inputs.end(), "-") != options.inputs.end()) {
+            return UsageError("standard input cannot go to a directory of outputs: give -o FILE");
+        }
         fs::create_directories(options.output, ec);
         if (ec) {
-            std::cerr << "wkscat: cannot create the output directory " << options.output << ": "
-                      << ec.message() << "\n";
+            std::cerr << "wkscat: cannot create the output directory " << Printable(options.output)
+                      << ": " << ec.message() << "\n";
             return 2;
         }
+    } else if (options.relative) {
+        return UsageError("--relative places outputs in a directory: give -o DIRECTORY");
     }
 
-    std::mutex reportLock;
-    Progress progress(jobs.size(), ErrorIsTerminal());
-    std::atomic<size_t> next{0};
-    auto report = [&](const Job& job, bool converted, const std::string& error) {
-        std::lock_guard<std::mutex> lock(reportLock);
-        if (!converted) {
-            progress.clear();
-            std::cerr << "wkscat: " << job.input << ": " << error << "\n";
-        }
-        progress.finished(converted);
-    };
-    auto work = [&]() {
-        for (size_t i = next++; i < jobs.size(); i = next++) {
-            const Job& job = jobs[i];
-            std::string error = job.error;
-            std::string text;
-            bool converted = error.empty() && ConvertFile(module, options, job.input, text, error);
-            if (converted) converted = WriteOutput(job, text, error);
-            report(job, converted, error);
-        }
-    };
-
-    const size_t threads = std::min<size_t>(options.jobs, jobs.size());
+    Batch batch(module, options, inputs, toDirectory);
+    if (toDirectory) batch.stampStart();
+    const size_t threads =
+        inputs.namedOnly() ? std::min<size_t>(options.jobs, options.inputs.size()) : options.jobs;
     std::vector<std::thread> pool;
     try {
-        for (size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+        for (size_t t = 1; t < threads; ++t)
+            pool.emplace_back([&batch] { batch.work(); });
     } catch (const std::system_error&) {
         // Fewer threads than asked for: the ones running share the work.
     }
-    work();
-    for (std::thread& thread : pool) thread.join();
-
-    progress.clear();
-    if (toDirectory) {
-        std::cerr << "wkscat: " << progress.done() - progress.failed() << " converted, "
-                  << progress.failed() << " refused\n";
-    }
-    return progress.failed() == 0 ? 0 : 2;
+    batch.work();
+    for (std::thread& thread : pool)
+        thread.join();
+    return batch.finish();
 }
 
 } // namespace wkscat

@@ -4,38 +4,80 @@
 #include <memory>
 #include <new>
 
+#include "grid_extent.h"
 #include "sheet_session.h"
 #include "sheet_writer.h"
+#include "stop_signal.h"
 
 namespace wkscat {
 
 namespace {
 
+// Thrown out of the element sink to end a sheet early; caught below, never beyond.
+struct StopRequested {};
+
 std::unique_ptr<SheetWriter> MakeWriter(const Options& options, const std::string& path) {
     switch (options.format) {
-    case Format::Jsonl: return MakeJsonlWriter();
-    case Format::Html: return MakeHtmlWriter(std::filesystem::path(path).filename().string());
-    case Format::Csv: break;
+    case Format::Jsonl:
+        return MakeJsonlWriter();
+    case Format::Html:
+        return MakeHtmlWriter(std::filesystem::path(path).filename().string());
+    case Format::Csv:
+        break;
     }
-    return MakeCsvWriter(options.encoding, options.keepPadding);
+    return MakeCsvWriter(options.encoding, options.keepPadding, options.delimiter, options.bom);
+}
+
+ConvertResult ResultOf(SessionResult result) {
+    switch (result) {
+    case SessionResult::Converted:
+        return ConvertResult::Converted;
+    case SessionResult::Unreadable:
+        return ConvertResult::Unreadable;
+    case SessionResult::OutOfMemory:
+        return ConvertResult::OutOfMemory;
+    case SessionResult::Refused:
+        break;
+    }
+    return ConvertResult::Refused;
 }
 
 } // namespace
 
-bool ConvertFile(const ReaderModule& module, const Options& options, const std::string& path,
-                 std::string& out, std::string& error) {
+ConvertResult ConvertFile(const ReaderModule& module, const Options& options,
+                          const std::string& path, std::string& out, std::string& error,
+                          std::string& warning) {
     try {
         std::unique_ptr<SheetWriter> writer = MakeWriter(options, path);
+        // JSON Lines has a line per element, whatever the grid; the grid formats draw it.
+        const bool drawsGrid = options.format != Format::Jsonl;
+        GridExtent extent;
         const SessionResult result = ReadSheet(
-            module, path, [&writer](const Element& element) { writer->add(element); }, error);
-        if (result != SessionResult::Converted) return false;
+            module, path, options.heapLimit,
+            [&](const Element& element) {
+                if (StopRequest() != 0) throw StopRequested{};
+                if (drawsGrid) extent.add(element);
+                writer->add(element);
+            },
+            error);
+        if (result != SessionResult::Converted) return ResultOf(result);
+        if (drawsGrid) {
+            if (const auto refusal = extent.refusal()) {
+                error = *refusal;
+                return ConvertResult::Refused;
+            }
+            if (const auto note = extent.warning()) warning = *note;
+        }
         std::string text;
         writer->finish(text);
         out += text;
-        return true;
+        return ConvertResult::Converted;
+    } catch (const StopRequested&) {
+        error = "stopped";
+        return ConvertResult::Stopped;
     } catch (const std::bad_alloc&) {
         error = "out of memory";
-        return false;
+        return ConvertResult::OutOfMemory;
     }
 }
 

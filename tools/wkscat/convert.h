@@ -8,9 +8,13 @@
 
 namespace wkscat {
 
+enum class ConvertResult { Converted, Unreadable, Refused, OutOfMemory, Stopped };
+
 // Converts the file at path in the format options ask for, appending the result to out.
-// False with the reason in error when the file cannot be converted; out is then unchanged.
-bool ConvertFile(const ReaderModule& module, const Options& options, const std::string& path,
-                 std::string& out, std::string& error);
+// Unless Converted, error says why and out is unchanged; Stopped when a stop request came
+// in the middle. A converted sheet may still leave a warning.
+ConvertResult ConvertFile(const ReaderModule& module, const Options& options,
+                          const std::string& path, std::string& out, std::string& error,
+                          std::string& warning);
 
 } // namespace wkscat

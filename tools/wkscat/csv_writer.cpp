@@ -6,8 +6,12 @@ namespace wkscat {
 
 namespace {
 
-void AppendField(std::string& out, const std::string& field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+// Spreadsheet programs take these bytes for a sign that UTF-8 follows.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+void AppendField(std::string& out, const std::string& field, char delimiter) {
+    const char special[] = {delimiter, '"', '\r', '\n', '\0'};
+    if (field.find_first_of(special) == std::string::npos) {
         out += field;
         return;
     }
@@ -21,17 +25,24 @@ void AppendField(std::string& out, const std::string& field) {
 
 class CsvWriter : public SheetWriter {
   public:
-    CsvWriter(Encoding encoding, bool keepPadding) : encoding_(encoding), keepPadding_(keepPadding) {}
+    CsvWriter(Encoding encoding, bool keepPadding, char delimiter, bool bom)
+        : encoding_(encoding), keepPadding_(keepPadding), delimiter_(delimiter), bom_(bom) {}
 
     void add(const Element& element) override { grid_.add(element); }
 
     void finish(std::string& out) override {
+        if (bom_) out += kByteOrderMark;
         for (uint32_t row = 1; row <= grid_.rows(); ++row) {
+            const size_t start = out.size();
             for (uint32_t column = 1; column <= grid_.columns(); ++column) {
-                if (column > 1) out += ',';
+                if (column > 1) out += delimiter_;
                 const Element* cell = grid_.at(row, column);
-                if (cell != nullptr && cell->hasText) AppendField(out, fieldOf(cell->text));
+                if (cell != nullptr && cell->hasText)
+                    AppendField(out, fieldOf(cell->text), delimiter_);
             }
+            // An empty line is no record to CSV readers, which skip it; one empty quoted
+            // field keeps the row, and reads back as the empty cell it is.
+            if (out.size() == start) out += "\"\"";
             out += "\r\n";
         }
     }
@@ -48,12 +59,15 @@ class CsvWriter : public SheetWriter {
     CellGrid grid_;
     Encoding encoding_;
     bool keepPadding_;
+    char delimiter_;
+    bool bom_;
 };
 
 } // namespace
 
-std::unique_ptr<SheetWriter> MakeCsvWriter(Encoding encoding, bool keepPadding) {
-    return std::make_unique<CsvWriter>(encoding, keepPadding);
+std::unique_ptr<SheetWriter> MakeCsvWriter(Encoding encoding, bool keepPadding, char delimiter,
+                                           bool bom) {
+    return std::make_unique<CsvWriter>(encoding, keepPadding, delimiter, bom);
 }
 
 } // namespace wkscat

@@ -1,5 +1,6 @@
 #include "host_services.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -7,39 +8,78 @@
 #include <new>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace wkscat {
 
 // ---- Heap -------------------------------------------------------------------------------
 
 Heap::~Heap() {
-    for (void* block : live_) std::free(block);
+    for (const auto& [block, size] : live_)
+        std::free(block);
 }
 
 void* Heap::allocate(size_t size, bool zero) {
-    // malloc(0) may give null, which the module would take for failure.
-    void* block = zero ? std::calloc(size == 0 ? 1 : size, 1) : std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr) return nullptr;
-    try {
-        live_.insert(block);
-    } catch (const std::bad_alloc&) {
-        std::free(block);
+    if (limit_ != 0 && size > limit_ - held_) {
+        ++refusals_;
         return nullptr;
     }
+    // malloc(0) may give null, which the module would take for failure.
+    void* block = zero ? std::calloc(size == 0 ? 1 : size, 1) : std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) {
+        ++refusals_;
+        return nullptr;
+    }
+    try {
+        live_.emplace(block, size);
+    } catch (const std::bad_alloc&) {
+        std::free(block);
+        ++refusals_;
+        return nullptr;
+    }
+    held_ += size;
     return block;
 }
 
 void Heap::release(void* block) {
     // A block this heap never gave out is left alone rather than corrupting the C heap.
-    if (live_.erase(block) != 0) std::free(block);
+    const auto found = live_.find(block);
+    if (found == live_.end()) return;
+    held_ -= found->second;
+    live_.erase(found);
+    std::free(block);
 }
 
 // ---- FileStream -------------------------------------------------------------------------
 
+namespace {
+
+// A pipe or FIFO cannot go back to its start; some C libraries report a seek on one as done
+// all the same, so its kind decides.
+bool IsPipe(std::FILE* file) {
+#if defined(_WIN32)
+    struct _stat status {};
+    return _fstat(_fileno(file), &status) == 0 && (status.st_mode & _S_IFMT) == _S_IFIFO;
+#else
+    struct stat status {};
+    return fstat(fileno(file), &status) == 0 && S_ISFIFO(status.st_mode);
+#endif
+}
+
+} // namespace
+
 FileStream::~FileStream() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (file_ != nullptr && ownsFile_) std::fclose(file_);
 }
 
 bool FileStream::open(const std::string& path, std::string& error) {
+    if (path == "-") {
+        // main has put standard input in binary mode.
+        file_ = stdin;
+        ownsFile_ = false;
+        rewinds_ = false;
+        return true;
+    }
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         error = "cannot read it: it is a directory";
@@ -50,11 +90,13 @@ bool FileStream::open(const std::string& path, std::string& error) {
         error = std::string("cannot open it: ") + std::strerror(errno);
         return false;
     }
+    rewinds_ = !IsPipe(file_) && std::fseek(file_, 0, SEEK_CUR) == 0;
     return true;
 }
 
 int32_t FileStream::open() {
     position_ = 0;
+    if (!rewinds_) return 1;
     return std::fseek(file_, 0, SEEK_SET) == 0 ? 1 : 0;
 }
 
@@ -62,12 +104,61 @@ int32_t FileStream::read(void* dest, uint32_t count) {
     if (count > kMaxInputBytes - position_) {
         count = static_cast<uint32_t>(kMaxInputBytes - position_);
         // Only a byte beyond the bound makes the input too long.
-        if (count == 0 && std::fgetc(file_) != EOF) overlong_ = true;
+        char beyond = 0;
+        if (count == 0 && (rewinds_ ? std::fgetc(file_) != EOF : readKept(&beyond, 1) == 1)) {
+            overlong_ = true;
+        }
+        if (count == 0) return 0;
     }
-    const size_t got = std::fread(dest, 1, count, file_);
+    char* bytes = static_cast<char*>(dest);
+    const size_t got = rewinds_ ? readFile(bytes, count) : readKept(bytes, count);
     position_ += got;
-    if (got < count && std::ferror(file_) && readError_.empty()) readError_ = std::strerror(errno);
     return static_cast<int32_t>(got);
+}
+
+size_t FileStream::readFile(char* dest, size_t count) {
+    const size_t got = std::fread(dest, 1, count, file_);
+    if (got < count && std::ferror(file_) && readError_.empty()) readError_ = std::strerror(errno);
+    return got;
+}
+
+// Reads at position_ from what is kept, taking more from the input while it lasts. Never
+// moves position_ itself.
+size_t FileStream::readKept(char* dest, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        const uint64_t at = position_ + done;
+        if (at < keptBytes_) {
+            const size_t block = static_cast<size_t>(at / kKeptBlockBytes);
+            const size_t offset = static_cast<size_t>(at % kKeptBlockBytes);
+            const size_t available =
+                static_cast<size_t>(std::min<uint64_t>(keptBytes_ - at, kKeptBlockBytes - offset));
+            const size_t take = std::min(available, count - done);
+            std::memcpy(dest + done, kept_[block].get() + offset, take);
+            done += take;
+            continue;
+        }
+        if (ended_) break;
+        const size_t offset = static_cast<size_t>(keptBytes_ % kKeptBlockBytes);
+        if (offset == 0) {
+            try {
+                kept_.emplace_back(new char[kKeptBlockBytes]);
+            } catch (const std::bad_alloc&) {
+                if (readError_.empty()) readError_ = "out of memory to hold it";
+                ended_ = true;
+                break;
+            }
+        }
+        const size_t got =
+            std::fread(kept_.back().get() + offset, 1, kKeptBlockBytes - offset, file_);
+        keptBytes_ += got;
+        if (got < kKeptBlockBytes - offset) {
+            if (std::ferror(file_) && readError_.empty()) readError_ = std::strerror(errno);
+            // A pipe gives what it has; only its end or an error stops it.
+            if (std::feof(file_) || std::ferror(file_)) ended_ = true;
+        }
+    }
+    return done;
 }
 
 int32_t FileStream::close() {
@@ -93,6 +184,7 @@ void* WKS_CALL TextArena::Allocate(uint32_t user, uint32_t, uint32_t size, uint3
         self->sizes_.emplace(block, size);
         return block;
     } catch (const std::bad_alloc&) {
+        ++self->refusals_;
         return nullptr;
     }
 }

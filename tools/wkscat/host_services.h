@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "host_frame.h"
@@ -23,25 +22,35 @@ constexpr uint64_t kMaxInputBytes = 1ull << 30;
 // Blocks the module takes and returns. Anything it leaves behind is released with the heap.
 class Heap {
   public:
-    Heap() = default;
+    // limit: the most bytes the module may hold at once; 0 for no bound but the system's.
+    explicit Heap(uint64_t limit = 0) : limit_(limit) {}
     ~Heap();
     Heap(const Heap&) = delete;
     Heap& operator=(const Heap&) = delete;
 
     WksHostServices* services() { return frame_.services(); }
     size_t liveBlocks() const { return live_.size(); }
+    // How many requests got null. The module carries on without what it was refused (a
+    // row height, a style), so the sheet it then delivers is not the file's.
+    uint64_t refusals() const { return refusals_; }
 
     // The frame's calls.
     void* allocate(size_t size, bool zero);
     void release(void* block);
+    void refused() { ++refusals_; }
 
   private:
     wkshost::HeapFrame<Heap> frame_{this};
-    std::unordered_set<void*> live_;
+    std::unordered_map<void*, size_t> live_; // block -> its size, for the limit
+    uint64_t limit_;
+    uint64_t held_ = 0;
+    uint64_t refusals_ = 0;
 };
 
 // The file's bytes. The file is opened by the host, so that a missing or unreadable file is
-// told apart from one the module refuses; Open rewinds it for each sheet.
+// told apart from one the module refuses; Open rewinds it for each sheet. An input that
+// cannot rewind (standard input, a pipe, a FIFO) keeps every byte read from it in memory,
+// so that a second pass reads the same bytes.
 class FileStream {
   public:
     FileStream() = default;
@@ -49,7 +58,8 @@ class FileStream {
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
 
-    // False with the reason in error when the file cannot be opened for reading.
+    // False with the reason in error when the file cannot be opened for reading. "-" is
+    // standard input.
     bool open(const std::string& path, std::string& error);
     WksInputStream* stream() { return frame_.stream(); }
     // The system's reason for the first failed read, empty when there was none.
@@ -63,8 +73,20 @@ class FileStream {
     int32_t close();
 
   private:
+    // Bytes of an input that cannot rewind are kept in blocks of this size, so that a long
+    // input needs no single large block of a 32-bit address space.
+    static constexpr size_t kKeptBlockBytes = size_t{1} << 20;
+
+    size_t readFile(char* dest, size_t count);
+    size_t readKept(char* dest, size_t count);
+
     wkshost::StreamFrame<FileStream> frame_{this};
     std::FILE* file_ = nullptr;
+    bool ownsFile_ = true; // standard input is not ours to close
+    bool rewinds_ = true;  // false: read once, kept in memory
+    std::vector<std::unique_ptr<char[]>> kept_;
+    uint64_t keptBytes_ = 0;
+    bool ended_ = false; // the input that cannot rewind has given its last byte
     uint64_t position_ = 0;
     bool overlong_ = false;
     std::string readError_;
@@ -84,12 +106,15 @@ class TextArena {
     // The bytes of a text the module handed out, up to its NUL and never beyond the
     // buffer it was given. False when text is not one of this arena's buffers.
     bool textOf(const char* text, std::string& out) const;
+    // How many requests got null: a text the sheet holds that the module could not hand out.
+    uint64_t refusals() const { return refusals_; }
 
   private:
     static void* WKS_CALL Allocate(uint32_t user, uint32_t flags, uint32_t size, uint32_t reserved);
 
     std::vector<std::unique_ptr<char[]>> buffers_;
     std::unordered_map<const char*, uint32_t> sizes_;
+    uint64_t refusals_ = 0;
 };
 
 } // namespace wkscat

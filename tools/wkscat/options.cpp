@@ -5,6 +5,12 @@
 #include <iostream>
 #include <map>
 
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace wkscat {
 
 namespace {
@@ -15,19 +21,46 @@ constexpr unsigned kMaxJobs = 256;
 
 constexpr char kDescription[] =
     "wkscat - turns Works spreadsheets (.wks) into JSON Lines, CSV or HTML.\n"
-    "With one input the result goes to standard output or to -o FILE; with several,\n"
-    "-o names a directory that receives one output per input (same base name, the\n"
-    "format's extension).\n"
+    "With one input (- or none: standard input) the result goes to standard output or to\n"
+    "-o FILE; with several, or a --files-from list, -o names a directory that receives one\n"
+    "output per input (same base name, the format's extension). Every output is written\n"
+    "under a temporary name and renamed into place when complete; an existing file is\n"
+    "never replaced without --overwrite.\n"
     "Exit status: 0 when every file was converted, 1 for a usage error, 2 when any file\n"
-    "failed.";
+    "failed, 130 or 143 when stopped by SIGINT or SIGTERM.";
+
+bool InputIsTerminal() {
+#if defined(_WIN32)
+    return _isatty(_fileno(stdin)) != 0;
+#else
+    return isatty(STDIN_FILENO) != 0;
+#endif
+}
+
+// The one byte a --delimiter names: itself, or "tab".
+std::optional<char> DelimiterOf(const std::string& name) {
+    if (name == "tab" || name == "\\t") return '\t';
+    if (name.size() != 1) return std::nullopt;
+    // These would make the fields unreadable: quoting and line ends are RFC 4180's own.
+    if (name[0] == '"' || name[0] == '\r' || name[0] == '\n') return std::nullopt;
+    return name[0];
+}
 
 } // namespace
 
+int UsageError(const std::string& message) {
+    std::cerr << "wkscat: " << message << " (see wkscat --help)\n";
+    return 1;
+}
+
 const char* ExtensionOf(Format format) {
     switch (format) {
-    case Format::Jsonl: return ".jsonl";
-    case Format::Csv: return ".csv";
-    case Format::Html: return ".html";
+    case Format::Jsonl:
+        return ".jsonl";
+    case Format::Csv:
+        return ".csv";
+    case Format::Html:
+        return ".html";
     }
     return "";
 }
@@ -38,11 +71,20 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         {"jsonl", Format::Jsonl}, {"csv", Format::Csv}, {"html", Format::Html}};
     const std::map<std::string, Encoding> encodings{{"utf-8", Encoding::Utf8},
                                                     {"raw", Encoding::Raw}};
-    std::string formatName = "csv", encodingName = "utf-8";
+    std::string formatName = "csv", encodingName = "utf-8", delimiterName = ",";
 
-    app.add_option("files", options.inputs, "The spreadsheets to convert")
-        ->required()
+    app.add_option("files", options.inputs,
+                   "The spreadsheets to convert; - (or none, when standard input is not a "
+                   "terminal) reads standard input")
         ->type_name("FILE");
+    app.add_option("--files-from", options.filesFrom,
+                   "Also convert the files this list names, one path a line (- reads the list "
+                   "from standard input); read as the batch goes, so a list of any length "
+                   "takes no more memory. Needs -o DIRECTORY")
+        ->type_name("LIST");
+    app.add_flag("-0,--null", options.nulSeparated,
+                 "The --files-from list ends each path with a NUL byte (find -print0), not a "
+                 "line end");
     app.add_option("--format", formatName,
                    "Output format: jsonl (one JSON object per element the reader delivers), "
                    "csv (the sheet as an RFC 4180 grid) or html (a page showing the sheet "
@@ -54,6 +96,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                    "Where the result goes: a file for one input, a directory for several "
                    "(created when missing); default standard output")
         ->type_name("PATH");
+    app.add_flag("--relative", options.relative,
+                 "With -o DIRECTORY: each output keeps its input's folders below the directory "
+                 "(a leading / is dropped; a path with .. is refused), so equal names in "
+                 "different folders never meet");
+    app.add_flag("--overwrite", options.overwrite,
+                 "Replace an output that exists (never a file that is not a text, such as a "
+                 "spreadsheet); without it an existing output makes its input fail");
+    app.add_flag("--skip-existing", options.skipExisting,
+                 "Leave alone each input whose output exists, so that a stopped batch run "
+                 "again goes on where it stopped");
     app.add_option("--module", options.modulePath,
                    "The reader module to load; default the one beside wkscat")
         ->type_name("PATH");
@@ -70,28 +122,73 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_flag("--keep-padding", options.keepPadding,
                  "CSV: keep every text exactly as the reader rendered it, with the blank "
                  "that ends a number's text");
+    app.add_option("--delimiter", delimiterName,
+                   "CSV: the byte between fields, one character or tab; default ,")
+        ->type_name("C");
+    app.add_flag("--bom", options.bom,
+                 "CSV: begin with the UTF-8 byte order mark, which some spreadsheet programs "
+                 "need to read UTF-8");
+    app.add_option("--heap-limit", options.heapLimit,
+                   "The most memory the reader may hold at once for one file (suffixes K, M, "
+                   "G); a sheet that needs more fails as out of memory. Default no bound")
+        ->transform(CLI::AsSizeValue(false))
+        ->type_name("SIZE");
     app.add_option("-j,--jobs", options.jobs,
                    "Convert a batch on this many threads, each file with its own reader "
                    "instance; default 1")
         ->check(CLI::Range(1u, kMaxJobs))
         ->type_name("N");
+    app.add_flag("-q,--quiet", options.quiet,
+                 "No progress line and no summary; the lines of files that fail remain");
+    app.add_flag("--version", options.showVersion,
+                 "Print wkscat's version and the reader module it loads");
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
-        return 1;
+        return UsageError(e.what());
     }
+    if (options.showVersion) return std::nullopt;
     // IsMember has let through only names of these maps.
     options.format = formats.at(formatName);
     options.encoding = encodings.at(encodingName);
     if (options.encoding == Encoding::Raw && options.format != Format::Csv) {
-        std::cerr << "wkscat: --encoding raw applies to csv only: JSON Lines and HTML are "
-                     "UTF-8\n";
-        return 1;
+        return UsageError("--encoding raw applies to csv only: JSON Lines and HTML are UTF-8");
     }
+    const std::optional<char> delimiter = DelimiterOf(delimiterName);
+    if (!delimiter) {
+        return UsageError("--delimiter takes one character other than a quote or a line end, "
+                          "or tab");
+    }
+    options.delimiter = *delimiter;
+    if (options.format != Format::Csv && (options.delimiter != ',' || options.bom)) {
+        return UsageError("--delimiter and --bom apply to csv only");
+    }
+    if (options.bom && options.encoding == Encoding::Raw) {
+        return UsageError("--bom marks UTF-8, and --encoding raw writes the bytes as they are");
+    }
+    if (options.overwrite && options.skipExisting) {
+        return UsageError("--overwrite and --skip-existing ask opposite things of an existing "
+                          "output");
+    }
+    if (options.nulSeparated && options.filesFrom.empty()) {
+        return UsageError("--null describes a --files-from list, and none is given");
+    }
+    if (options.inputs.empty() && options.filesFrom.empty()) {
+        // As with other filters, no file names means standard input; from a terminal that is
+        // more likely a forgotten name than a spreadsheet typed in.
+        if (InputIsTerminal()) {
+            return UsageError("no input: name the files, - for standard input, or a "
+                              "--files-from list");
+        }
+        options.inputs.push_back("-");
+    }
+    size_t fromInput = options.filesFrom == "-" ? 1 : 0;
+    for (const std::string& input : options.inputs)
+        fromInput += input == "-" ? 1 : 0;
+    if (fromInput > 1) return UsageError("standard input can be read only once");
     return std::nullopt;
 }
 

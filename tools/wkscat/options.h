@@ -1,6 +1,7 @@
 // What the command line asks for.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,18 +12,32 @@ enum class Format { Jsonl, Csv, Html };
 enum class Encoding { Utf8, Raw };
 
 struct Options {
-    std::vector<std::string> inputs;
+    std::vector<std::string> inputs; // "-" is standard input
+    std::string filesFrom;           // a list of inputs, "-" for standard input; empty: none
+    bool nulSeparated = false;       // the list's paths end in NUL, not in a line end
     Format format = Format::Csv;
-    std::string output;               // empty: standard output
-    std::string modulePath;           // empty: beside the program
+    std::string output;                // empty: standard output
+    bool relative = false;             // outputs keep their inputs' folders under -o DIR
+    bool overwrite = false;            // an existing output may be replaced
+    bool skipExisting = false;         // an input whose output exists is left alone
+    std::string modulePath;            // empty: beside the program
     std::optional<std::string> locale; // unset: the user's locale
     Encoding encoding = Encoding::Utf8;
     bool keepPadding = false;
+    char delimiter = ',';
+    bool bom = false;
+    uint64_t heapLimit = 0; // bytes the module may hold per file; 0: no bound
     unsigned jobs = 1;
+    bool quiet = false;
+    bool showVersion = false;
 };
 
 // The file name extension of a format's output, with its dot.
 const char* ExtensionOf(Format format);
+
+// Writes "wkscat: <message>" with the hint to --help that every usage error ends with, and
+// returns the exit status of a usage error.
+int UsageError(const std::string& message);
 
 // Parses the command line. Returns the exit status to end with at once (0 after --help,
 // 1 after a usage error, with its message already written), or nothing to go on.

@@ -32,6 +32,16 @@ bool StreamFailed(const FileStream& file, std::string& error) {
     return false;
 }
 
+// The module goes on without a block it was refused, so a sheet read while one was refused
+// lacks part of the file.
+bool MemoryRanOut(const Heap& heap, const TextArena& texts, std::string& error) {
+    const uint64_t refusals = heap.refusals() + texts.refusals();
+    if (refusals == 0) return false;
+    error = "out of memory: the reader was refused memory " + std::to_string(refusals) +
+            (refusals == 1 ? " time" : " times") + ", so part of the sheet would be missing";
+    return true;
+}
+
 // Ends the sheet and the instance however the reading ends.
 class Session {
   public:
@@ -54,12 +64,12 @@ class Session {
 
 } // namespace
 
-SessionResult ReadSheet(const ReaderModule& module, const std::string& path,
+SessionResult ReadSheet(const ReaderModule& module, const std::string& path, uint64_t heapLimit,
                         const std::function<void(const Element&)>& sink, std::string& error) {
     const WksReaderInterface& api = module.api();
     FileStream file;
     if (!file.open(path, error)) return SessionResult::Unreadable;
-    Heap heap;
+    Heap heap(heapLimit);
     TextArena texts; // outlives the session: the module's texts stay valid until CloseSheet
     Session session(api);
 
@@ -76,6 +86,7 @@ SessionResult ReadSheet(const ReaderModule& module, const std::string& path,
     session.sheet() = api.OpenSheet(session.instance(), texts.user(), 0, texts.function(), 0);
     if (session.sheet() == nullptr) {
         if (StreamFailed(file, error)) return SessionResult::Unreadable;
+        if (MemoryRanOut(heap, texts, error)) return SessionResult::OutOfMemory;
         error = kRefusal;
         return SessionResult::Refused;
     }
@@ -95,7 +106,9 @@ SessionResult ReadSheet(const ReaderModule& module, const std::string& path,
         if (!element.hasText) element.text.clear();
         sink(element);
     }
-    return StreamFailed(file, error) ? SessionResult::Unreadable : SessionResult::Converted;
+    if (StreamFailed(file, error)) return SessionResult::Unreadable;
+    if (MemoryRanOut(heap, texts, error)) return SessionResult::OutOfMemory;
+    return SessionResult::Converted;
 }
 
 } // namespace wkscat

@@ -1,6 +1,7 @@
 // One file through the module: instance, sheet, every element, close, destroy.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -18,9 +19,11 @@ struct Element {
 
 enum class SessionResult { Converted, Unreadable, Refused, OutOfMemory };
 
-// Reads the sheet of the file at path and hands each element to sink in delivery order.
-// Unless Converted, error says what went wrong.
-SessionResult ReadSheet(const ReaderModule& module, const std::string& path,
+// Reads the sheet of the file at path ("-": standard input) and hands each element to sink
+// in delivery order. heapLimit bounds the bytes the module may hold at once (0: no bound).
+// Unless Converted, error says what went wrong: a sheet read while any request for memory
+// was refused is OutOfMemory, since the module leaves out what it could not keep.
+SessionResult ReadSheet(const ReaderModule& module, const std::string& path, uint64_t heapLimit,
                         const std::function<void(const Element&)>& sink, std::string& error);
 
 } // namespace wkscat

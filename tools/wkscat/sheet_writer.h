@@ -23,7 +23,9 @@ class SheetWriter {
 
 // title names the sheet where the format has room for it (the HTML page).
 std::unique_ptr<SheetWriter> MakeJsonlWriter();
-std::unique_ptr<SheetWriter> MakeCsvWriter(Encoding encoding, bool keepPadding);
+// delimiter goes between fields; bom starts the output with the UTF-8 byte order mark.
+std::unique_ptr<SheetWriter> MakeCsvWriter(Encoding encoding, bool keepPadding, char delimiter,
+                                           bool bom);
 std::unique_ptr<SheetWriter> MakeHtmlWriter(const std::string& title);
 
 // "#rrggbb" of a 0x00BBGGRR colour.

@@ -1,0 +1,64 @@
+#include "input_list.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "printable.h"
+
+namespace wkscat {
+
+namespace {
+
+// A path longer than any system allows means the list is not a list of paths (a binary
+// file, or NUL-separated paths read as lines); it is cut off rather than read whole.
+constexpr size_t kMaxPathBytes = 64 * 1024;
+
+} // namespace
+
+InputList::~InputList() {
+    if (list_ != nullptr && ownsList_) std::fclose(list_);
+}
+
+bool InputList::openList(const std::string& path, std::string& error) {
+    listName_ = path;
+    if (path == "-") {
+        list_ = stdin;
+        return true;
+    }
+    // Binary, so that a list written on Windows reads the same everywhere; its CRs go below.
+    list_ = std::fopen(path.c_str(), "rb");
+    if (list_ == nullptr) {
+        error = "cannot open the file list " + Printable(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    ownsList_ = true;
+    return true;
+}
+
+std::optional<std::string> InputList::next() {
+    if (nextNamed_ < named_.size()) return named_[nextNamed_++];
+    if (list_ == nullptr || !error_.empty()) return std::nullopt;
+    for (;;) {
+        std::string path;
+        int c;
+        while ((c = std::fgetc(list_)) != EOF && c != static_cast<unsigned char>(separator_)) {
+            if (path.size() == kMaxPathBytes) {
+                error_ = "the file list " + Printable(listName_) + " holds a path longer than " +
+                         std::to_string(kMaxPathBytes) + " bytes";
+                return std::nullopt;
+            }
+            path += static_cast<char>(c);
+        }
+        if (c == EOF && std::ferror(list_)) {
+            error_ =
+                "cannot read the file list " + Printable(listName_) + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+        // A list written on Windows ends its lines in CR LF.
+        if (separator_ == '\n' && !path.empty() && path.back() == '\r') path.pop_back();
+        if (!path.empty()) return path;
+        if (c == EOF) return std::nullopt;
+    }
+}
+
+} // namespace wkscat

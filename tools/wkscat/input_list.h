@@ -1,0 +1,40 @@
+// The inputs of a batch, in order: the command line's, then a --files-from list read as the
+// batch goes, so that a list of any length takes no more memory than one path.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wkscat {
+
+class InputList {
+  public:
+    InputList(const std::vector<std::string>& named, bool nulSeparated)
+        : named_(named), separator_(nulSeparated ? '\0' : '\n') {}
+    ~InputList();
+    InputList(const InputList&) = delete;
+    InputList& operator=(const InputList&) = delete;
+
+    // Opens the list at path ("-": standard input). False with the reason in error.
+    bool openList(const std::string& path, std::string& error);
+
+    // The next input, or nothing at the end. A list that cannot be read to its end leaves
+    // its reason in error().
+    std::optional<std::string> next();
+    const std::string& error() const { return error_; }
+    // Whether every input came from the command line, so that all are known up front.
+    bool namedOnly() const { return list_ == nullptr; }
+
+  private:
+    const std::vector<std::string>& named_;
+    size_t nextNamed_ = 0;
+    char separator_;
+    std::FILE* list_ = nullptr;
+    bool ownsList_ = false;
+    std::string listName_;
+    std::string error_;
+};
+
+} // namespace wkscat

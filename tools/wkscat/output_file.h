@@ -1,0 +1,50 @@
+// An output is written under a temporary name beside its target and renamed into place when
+// complete, so that no reader ever finds a partial output under the final name: not after a
+// full disk, not after the batch is stopped.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wkscat {
+
+class OutputFile {
+  public:
+    OutputFile() = default;
+    // Removes the temporary file unless it was renamed into place.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Creates a new temporary file in the directory of target. False with the reason in
+    // error when it cannot.
+    bool create(const std::string& target, std::string& error);
+    bool write(std::string_view bytes, std::string& error);
+
+    enum class Commit { Done, Exists, Failed };
+    // Closes the file and renames it onto its target. An existing target is replaced only
+    // when replace says so; otherwise Exists, and the temporary file is removed.
+    Commit commit(bool replace, std::string& error);
+
+    const std::string& temporaryPath() const { return temporary_; }
+
+  private:
+    bool close(std::string& error);
+    void discard();
+
+    int descriptor_ = -1;
+    std::string target_;
+    std::string temporary_;
+};
+
+// The last write time of the file at path, in the file system's own units (nanoseconds
+// on POSIX, 100 ns on Windows); nothing when it cannot be read.
+std::optional<int64_t> WriteTimeOf(const std::string& path);
+
+// Whether the file at path holds a NUL byte in its first 4 KiB, as every spreadsheet does
+// (its first record header) and no output of wkscat does. Nothing when it cannot be read.
+std::optional<bool> LooksBinary(const std::string& path);
+
+} // namespace wkscat

@@ -1,0 +1,52 @@
+#include "output_name.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace wkscat {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> OutputNameFor(const std::string& input, const Options& options,
+                                         std::string& error) {
+    if (input == "-") {
+        error = "standard input cannot go to a directory of outputs: give -o FILE";
+        return std::nullopt;
+    }
+    const fs::path path(input);
+    fs::path name;
+    if (options.relative) {
+        // Resolving .. would let an output land outside the directory, or two inputs meet.
+        for (const fs::path& part : path) {
+            if (part == "..") {
+                error = "--relative keeps the folders of a path, and this one climbs with ..";
+                return std::nullopt;
+            }
+        }
+        name = path.relative_path().lexically_normal(); // drops a leading / or drive
+    } else {
+        name = path.filename();
+    }
+    if (name.empty() || name.filename().empty() || name == ".") {
+        error = "it names no file to take an output name from";
+        return std::nullopt;
+    }
+    return (fs::path(options.output) / name.replace_extension(ExtensionOf(options.format)))
+        .string();
+}
+
+std::string FileKey(const std::string& path) {
+    std::error_code ec;
+    fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (ec) full = fs::path(path).lexically_normal();
+    std::string key = full.string();
+#if defined(_WIN32)
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+#endif
+    return key;
+}
+
+} // namespace wkscat

@@ -238,7 +238,13 @@ def group_errors(args, failures):
             shutil.copy(os.path.join(args.fixtures, name), work)
         os.mkdir(os.path.join(work, "folder.wks"))
         usage = [
-            ([], "no input"),
+            (["-o", "out/", "-"], "standard input to a directory"),
+            (["-", "--files-from", "-"], "standard input twice"),
+            (["--null", "render.wks"], "--null without a list"),
+            (["--overwrite", "--skip-existing", "render.wks"], "opposite answers to an existing output"),
+            (["--relative", "render.wks"], "--relative without a directory"),
+            (["--delimiter", "ab", "render.wks"], "a delimiter of two characters"),
+            (["--format", "html", "--bom", "render.wks"], "a byte order mark in HTML"),
             (["--format", "xml", "render.wks"], "an unknown format"),
             (["--jobs", "0", "render.wks"], "no threads"),
             (["--no-such-option", "render.wks"], "an unknown option"),
@@ -272,6 +278,10 @@ def group_errors(args, failures):
             if message is not None:
                 failures.check(stderr.startswith(message) and stderr.count("\n") == 1,
                                f"{what}: standard error {stderr!r}, not {message!r}")
+            else:
+                failures.check(stderr.startswith("wkscat: ") and stderr.endswith("(see wkscat --help)\n")
+                               and stderr.count("\n") == 1,
+                               f"{what}: the usage error {stderr!r} lacks the name or the hint")
         failures.check(not os.path.exists(os.path.join(work, "nowhere")), "-o made a directory")
         with open(os.path.join(work, "render.wks"), "rb") as f, \
                 open(os.path.join(args.fixtures, "render.wks"), "rb") as g:
@@ -336,9 +346,12 @@ def group_batch(args, failures):
                            f"{what}: no report of the missing file")
             for name in refused:
                 failures.check(f"wkscat: a/{name}: {REFUSAL}" in lines, f"{what}: {name} not refused")
+            # In the order of the inputs, whichever thread finished first.
+            named = [l.split(":")[1].strip() for l in lines[:-1]]
+            failures.check(named == sorted(named, key=inputs.index), f"{what}: lines out of order: {named}")
             converted = len(names) - len(refused)
-            failures.check(lines[-1:] == [f"wkscat: {converted} converted, {len(refused) + 2} refused"],
-                           f"{what}: summary {lines[-1:]}")
+            failures.check(lines[-1:] == [f"wkscat: {converted} converted, {len(refused)} refused, "
+                                          "1 unreadable, 1 failed"], f"{what}: summary {lines[-1:]}")
             made = sorted(os.listdir(out)) if os.path.isdir(out) else []
             wanted = sorted(n[:-4] + "." + fmt for n in names if n not in refused)
             failures.check(made == wanted, f"{what}: made {made}, not {wanted}")
@@ -350,7 +363,7 @@ def group_batch(args, failures):
         # Every file converted: status 0.
         status, _, stderr = run(args, ["--locale", "C", "--format", "html", "-j", "2", "-o", "all",
                                        "a/render.wks", "a/texts.wks"], work)
-        failures.check(status == 0 and stderr == "wkscat: 2 converted, 0 refused\n",
+        failures.check(status == 0 and stderr == "wkscat: 2 converted\n",
                        f"clean batch: exit {status}, stderr {stderr!r}")
         # A trailing separator names a directory for a single input too.
         status, _, stderr = run(args, ["--locale", "C", "-o", "single/", "a/render.wks"], work)
@@ -392,10 +405,10 @@ def progress_on_terminal(args, work, failures):
         os.close(master)
     text = seen.decode("utf-8", "replace")
     failures.check(done.returncode == 0, f"batch on a terminal: exit {done.returncode}")
-    failures.check(re.search(r"\rwkscat: \d+ of 40 files, 0 refused", text) is not None,
+    failures.check(re.search(r"\rwkscat: \d+ of 40 files, 0 failed", text) is not None,
                    f"no progress line on the terminal: {text!r}")
     # The line is cleared before the summary.
-    failures.check(re.search(r"\r {30,}\rwkscat: 40 converted, 0 refused\r\n$", text) is not None,
+    failures.check(re.search(r"\r {20,}\rwkscat: 40 converted\r\n$", text) is not None,
                    f"the progress line is not cleared before the summary: {text[-80:]!r}")
 
 

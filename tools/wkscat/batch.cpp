@@ -251,14 +251,20 @@ class Batch {
              found = finished_.find(reportTurn_)) {
             report(found->second);
             finished_.erase(found);
-            const auto key = turnKeys_.find(reportTurn_);
-            if (key != turnKeys_.end()) {
-                const auto held = claims_.find(key->second);
-                if (held != claims_.end() && held->second.turn == reportTurn_) claims_.erase(held);
-                turnKeys_.erase(key);
-            }
             ++reportTurn_;
+            // A name stays held for a window's length of turns, so that a clash between
+            // files close in the list names the file that has it; further apart, the file
+            // system's stamp tells the name was written by this run.
+            if (reportTurn_ > kReportWindow) dropClaim(reportTurn_ - kReportWindow - 1);
         }
+    }
+
+    void dropClaim(uint64_t turn) {
+        const auto key = turnKeys_.find(turn);
+        if (key == turnKeys_.end()) return;
+        const auto held = claims_.find(key->second);
+        if (held != claims_.end() && held->second.turn == turn) claims_.erase(held);
+        turnKeys_.erase(key);
     }
 
     void report(const Outcome& outcome) {

@@ -44,6 +44,8 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 // before it. No file starts this far ahead of the earliest unreported one, which bounds
 // what waits (and the output names held for clashes) whatever the length of the list.
 constexpr uint64_t kReportWindow = 1024;
+// The longest wait for the file system's clock to take its next step.
+constexpr auto kClockStepWait = std::chrono::seconds(3);
 // An output is written in pieces of this size, so that a stop request is heard within one.
 constexpr size_t kWritePiece = size_t{1} << 20;
 
@@ -128,13 +130,26 @@ class Batch {
     }
 
     // Takes a stamp of the file system's clock in the output directory: an output found
-    // there written since then was written by this run, for another input.
+    // there written since then was written by this run, for another input. The clock moves
+    // in steps (a few milliseconds, two seconds on FAT), and a file the last run wrote may
+    // share the first one: the stamp is the next step.
     void stampStart() {
         OutputFile stamp;
         std::string ignored;
-        if (stamp.create((fs::path(options_.output) / "stamp").string(), ignored)) {
-            started_ = WriteTimeOf(stamp.temporaryPath());
+        if (!stamp.create((fs::path(options_.output) / "stamp").string(), ignored)) return;
+        const std::optional<int64_t> first = WriteTimeOf(stamp.temporaryPath());
+        if (!first) return;
+        const auto deadline = std::chrono::steady_clock::now() + kClockStepWait;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!stamp.write("+", ignored)) return;
+            const std::optional<int64_t> now = WriteTimeOf(stamp.temporaryPath());
+            if (now && *now > *first) {
+                started_ = now;
+                return;
+            }
         }
+        // A clock that does not move: only the names held in the window tell clashes.
     }
 
     // The loop of every thread: takes the next input, converts it, reports in turn.

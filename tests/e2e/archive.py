@@ -1,0 +1,325 @@
+#!/usr/bin/env python3
+"""End-to-end tests of wkscat on the jobs around an archive, one group per run:
+
+  inputs    standard input, pipes and FIFOs; --files-from lists, line or NUL separated
+  outputs   an existing output or an input never replaced unasked; --relative; resuming
+            with --skip-existing; no partial output after a full disk or a stop request
+  failures  a sheet read while the heap ran out fails; an input of 2 GiB or more meets
+            the input bound
+  csv       empty rows of a one-column grid, --delimiter, --bom, a lone far cell
+  messages  --version, --quiet, control characters in file names
+
+Exit status 77 tells CTest that a group was skipped.
+"""
+
+import argparse
+import csv
+import io
+import os
+import resource
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e import REFUSAL, RUN_TIMEOUT, SKIP, Failures  # noqa: E402
+
+
+def command(args, cmdline):
+    return (["wine"] if args.wine else []) + [args.wkscat, "--locale", "C"] + cmdline
+
+
+def run(args, cmdline, cwd, stdin=b"", **extra):
+    done = subprocess.run(command(args, cmdline), cwd=cwd, input=stdin, capture_output=True,
+                          timeout=RUN_TIMEOUT, **extra)
+    stderr = done.stderr.decode("utf-8", "replace")
+    # Windows joins paths with backslashes.
+    return done.returncode, done.stdout, stderr.replace("\\", "/") if args.wine else stderr
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def expected(args, name):
+    return read(os.path.join(args.expected, name))
+
+
+def workspace(args):
+    """A fresh directory holding a/ with every fixture, and the generated ones in g/."""
+    work = tempfile.mkdtemp(prefix="wkscat-archive-")
+    shutil.copytree(args.fixtures, os.path.join(work, "a"))
+    os.mkdir(os.path.join(work, "g"))
+    subprocess.run((["wine"] if args.wine else []) + [args.make_fixtures, "g"], cwd=work,
+                   check=True, timeout=RUN_TIMEOUT, capture_output=True)
+    return work
+
+
+# ---- Inputs ------------------------------------------------------------------------------
+
+def group_inputs(args, failures, work):
+    render = read(os.path.join(work, "a", "render.wks"))
+    wanted = expected(args, "render.csv")
+    cases = [("-", ["-"]), ("no file names", []), ("- -o FILE", ["-", "-o", "from-stdin.csv"])]
+    for what, cmdline in cases:
+        status, stdout, stderr = run(args, cmdline, work, stdin=render)
+        if "-o" in cmdline:
+            stdout = read(os.path.join(work, "from-stdin.csv")) if status == 0 else b""
+        failures.check(status == 0 and stdout == wanted, f"{what} < render.wks: exit {status}, {stderr!r}")
+
+    if not args.wine:
+        # A FIFO (what a process substitution names) cannot rewind.
+        fifo = os.path.join(work, "pipe.wks")
+        os.mkfifo(fifo)
+        feeder = threading.Thread(target=lambda: open(fifo, "wb").write(render))
+        feeder.start()
+        status, stdout, stderr = run(args, ["pipe.wks"], work)
+        feeder.join()
+        failures.check(status == 0 and stdout == wanted, f"a FIFO: exit {status}, {stderr!r}")
+
+    # A list with a Windows line end and an empty line, and failures among the files, read
+    # on several threads: every line of standard error in the list's order.
+    names = sorted(n for n in os.listdir(os.path.join(work, "a")) if n.endswith(".wks"))
+    listed = []
+    for name in names:
+        listed += [f"a/{name}", f"a/missing-{name}"]
+    with open(os.path.join(work, "list.txt"), "wb") as f:
+        f.write(("\r\n".join(listed[:3]) + "\n\n" + "\n".join(listed[3:]) + "\n").encode())
+    refused = [n for n in names if not os.path.exists(os.path.join(args.expected, n[:-4] + ".csv"))]
+    for what, cmdline, stdin in (
+            ("--files-from list.txt -j 3", ["--files-from", "list.txt", "-j", "3", "-o", "lines"], b""),
+            ("-0 --files-from -", ["-0", "--files-from", "-", "-j", "2", "-o", "nul"],
+             b"\0".join(n.encode() for n in listed) + b"\0")):
+        out = cmdline[-1]
+        status, stdout, stderr = run(args, cmdline, work, stdin=stdin)
+        lines = stderr.splitlines()
+        failures.check(status == 2 and stdout == b"", f"{what}: exit {status}")
+        wanted_lines = [f"wkscat: {n}: " for n in listed
+                        if "missing" in n or n[2:] in refused]
+        failures.check(len(lines) == len(wanted_lines) + 1 and all(
+            line.startswith(start) for line, start in zip(lines, wanted_lines)),
+            f"{what}: standard error not in the list's order: {lines}")
+        failures.check(lines[-1:] == [f"wkscat: {len(names) - len(refused)} converted, "
+                                      f"{len(refused)} refused, {len(names)} unreadable"],
+                       f"{what}: summary {lines[-1:]}")
+        for name in names:
+            if name not in refused:
+                made = os.path.join(work, out, name[:-4] + ".csv")
+                failures.check(os.path.exists(made) and read(made) == expected(args, name[:-4] + ".csv"),
+                               f"{what}: {name} not converted as alone")
+
+
+# ---- Outputs -----------------------------------------------------------------------------
+
+def group_outputs(args, failures, work):
+    os.mkdir(os.path.join(work, "b"))
+    shutil.copy(os.path.join(work, "a", "layout.wks"), os.path.join(work, "b", "texts.wks"))
+    texts, layout = expected(args, "texts.csv"), expected(args, "layout.csv")
+    made = os.path.join(work, "out", "texts.csv")
+
+    # Run after run into one directory: each step's status, the line it prints, the file.
+    steps = [
+        (["-o", "out/", "a/texts.wks"], 0, "wkscat: 1 converted", texts),
+        (["-o", "out", "b/texts.wks"], 2, "wkscat: b/texts.wks: its output out/texts.csv exists "
+         "(--overwrite replaces it, --skip-existing leaves the input alone)", texts),
+        (["-o", "out", "--skip-existing", "b/texts.wks", "a/render.wks"], 0,
+         "wkscat: 1 converted, 1 skipped", texts),
+        (["-o", "out/", "--overwrite", "b/texts.wks"], 0, "wkscat: 1 converted", layout),
+    ]
+    for cmdline, status, line, content in steps:
+        got, _, stderr = run(args, cmdline, work)
+        what = " ".join(cmdline)
+        failures.check(got == status and line in stderr.splitlines(), f"{what}: exit {got}, {stderr!r}")
+        failures.check(read(made) == content, f"{what}: out/texts.csv holds the wrong sheet")
+    failures.check(os.path.exists(os.path.join(work, "out", "render.csv")), "--skip-existing skipped too much")
+    # One output named by -o is not replaced unasked either.
+    got, _, stderr = run(args, ["-o", "out/texts.csv", "a/render.wks"], work)
+    failures.check(got == 2 and read(made) == layout, f"-o FILE over an existing file: exit {got}")
+
+    # An output that is one of the inputs, or a spreadsheet, is never replaced.
+    os.mkdir(os.path.join(work, "ov"))
+    shutil.copy(os.path.join(work, "a", "texts.wks"), os.path.join(work, "ov", "x.wks"))
+    shutil.copy(os.path.join(work, "a", "render.wks"), os.path.join(work, "ov", "x.csv"))
+    with open(os.path.join(work, "ov.list"), "w") as f:
+        f.write("ov/x.wks\n")
+    sheet = read(os.path.join(work, "a", "render.wks"))
+    for cmdline, message in (
+            (["-o", "ov", "ov/x.wks", "ov/x.csv"], "is one of the inputs"),
+            (["-o", "ov", "--overwrite", "ov/x.wks", "ov/x.csv"], "is one of the inputs"),
+            (["-o", "ov", "--overwrite", "--files-from", "ov.list"], "exists and is not a text file")):
+        got, _, stderr = run(args, cmdline, work)
+        what = " ".join(cmdline)
+        failures.check(got == 2 and f"wkscat: ov/x.wks: its output ov/x.csv {message}" in stderr,
+                       f"{what}: exit {got}, {stderr!r}")
+        failures.check(read(os.path.join(work, "ov", "x.csv")) == sheet, f"{what}: replaced an input")
+
+    # --relative: equal names in different folders both arrive; nothing lands outside.
+    absolute = os.path.join(work, "a", "render.wks")
+    got, _, stderr = run(args, ["-o", "rel", "--relative", "a/texts.wks", "b/texts.wks",
+                                absolute, "a/../b/texts.wks"], work)
+    failures.check(got == 2 and "wkscat: a/../b/texts.wks: --relative keeps the folders of a path, "
+                   "and this one climbs with .." in stderr, f"--relative: exit {got}, {stderr!r}")
+    tail = os.path.splitdrive(absolute)[1].lstrip("/\\")
+    for path, content in (("a/texts.csv", texts), ("b/texts.csv", layout),
+                          (tail[:-4] + ".csv", expected(args, "render.csv"))):
+        full = os.path.join(work, "rel", path)
+        failures.check(os.path.exists(full) and read(full) == content, f"--relative: no {path}")
+
+    # Outputs far apart in a long list that want one name: the later is refused, with
+    # --overwrite too, since this run wrote the name.
+    os.mkdir(os.path.join(work, "many"))
+    listed = ["a/texts.wks"]
+    for i in range(1100):
+        name = f"many/{i}.wks"
+        os.link(os.path.join(work, "a", "render.wks"), os.path.join(work, name))
+        listed.append(name)
+    listed.append("b/texts.wks")
+    with open(os.path.join(work, "many.list"), "w") as f:
+        f.write("\n".join(listed) + "\n")
+    got, _, stderr = run(args, ["-o", "far", "--overwrite", "-j", "4", "--files-from", "many.list"], work)
+    failures.check(got == 2 and stderr.splitlines() == [
+        "wkscat: b/texts.wks: its output far/texts.csv was written by this run, for an earlier input",
+        "wkscat: 1101 converted, 1 failed"], f"a clash 1100 files apart: exit {got}, {stderr!r}")
+    failures.check(read(os.path.join(work, "far", "texts.csv")) == texts, "a clash 1100 files apart: replaced")
+
+    if args.wine:
+        return
+    # A full disk, as a file size limit: the error, and no output at all.
+    def small_files():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 20, 1 << 20))
+    got, _, stderr = run(args, ["-o", "full/", "g/far.wks"], work, preexec_fn=small_files)
+    failures.check(got == 2 and "wkscat: g/far.wks: cannot write full/far.csv: File too large" in stderr,
+                   f"a full disk: exit {got}, {stderr!r}")
+    failures.check(os.listdir(os.path.join(work, "full")) == [], "a full disk left a file")
+
+    # Stopped in the middle of a batch, on the second input, a FIFO that never ends.
+    for number, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+        out = os.path.join(work, f"stopped-{status}")
+        fifo = os.path.join(work, f"endless-{status}.wks")
+        os.mkfifo(fifo)
+        process = subprocess.Popen(command(args, ["-o", out, "a/render.wks", fifo, "a/texts.wks"]),
+                                   cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE)
+        writer = open(fifo, "wb")
+        writer.write(sheet[:20])
+        writer.flush()
+        deadline = time.monotonic() + RUN_TIMEOUT
+        while not os.path.exists(os.path.join(out, "render.csv")) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        time.sleep(0.1)  # into the FIFO's read, or just before it: either way a file unfinished
+        process.send_signal(number)
+        stderr = process.communicate(timeout=RUN_TIMEOUT)[1].decode()
+        writer.close()
+        what = signal.Signals(number).name
+        failures.check(process.returncode == status, f"{what}: exit {process.returncode}, not {status}")
+        failures.check(stderr.startswith(f"wkscat: stopped by {what}: 1 converted"),
+                       f"{what}: summary {stderr!r}")
+        failures.check(sorted(os.listdir(out)) == ["render.csv"], f"{what}: left {os.listdir(out)}")
+        failures.check(read(os.path.join(out, "render.csv")) == expected(args, "render.csv"),
+                       f"{what}: render.csv is not whole")
+
+
+# ---- Failures ----------------------------------------------------------------------------
+
+def group_failures(args, failures, work):
+    # 65,536 row heights do not fit a heap of 200 KiB: the module leaves some out.
+    for cmdline in (["-o", "heights.csv"], []):
+        got, stdout, stderr = run(args, ["--heap-limit", "200K"] + cmdline + ["g/heights.wks"], work)
+        what = "--heap-limit " + " ".join(cmdline)
+        failures.check(got == 2 and stderr.startswith("wkscat: g/heights.wks: out of memory: "),
+                       f"{what}: exit {got}, {stderr!r}")
+        failures.check(stdout == b"" and not os.path.exists(os.path.join(work, "heights.csv")),
+                       f"{what}: wrote an output")
+    got, _, stderr = run(args, ["--heap-limit", "16M", "--format", "jsonl", "g/heights.wks"], work)
+    failures.check(got == 0, f"--heap-limit 16M: exit {got}, {stderr!r}")
+    if args.wine:
+        return
+    # Past 2 GiB, where 32-bit file offsets end: the input bound speaks.
+    big = os.path.join(work, "big.wks")
+    with open(big, "wb") as f:
+        f.write(read(os.path.join(work, "a", "render.wks"))[:8])
+        f.truncate((2 << 30) + 4096)
+    got, _, stderr = run(args, ["big.wks"], work)
+    failures.check(got == 2 and stderr.startswith("wkscat: big.wks: cannot read it: longer than the 1024 MiB"),
+                   f"an input over 2 GiB: exit {got}, {stderr!r}")
+
+
+# ---- CSV ---------------------------------------------------------------------------------
+
+def group_csv(args, failures, work):
+    got, stdout, stderr = run(args, ["g/column.wks"], work)
+    rows = list(csv.reader(io.StringIO(stdout.decode(), newline="")))
+    failures.check(got == 0 and rows == [["top"], [""], [""], ["fourth"], [""], ["6"]]
+                   and b"\r\n\r\n" not in stdout, f"one column: {stdout!r}")
+
+    plain = list(csv.reader(io.StringIO(expected(args, "texts.csv").decode(), newline="")))
+    for delimiter, byte in ((";", ";"), ("tab", "\t")):
+        got, stdout, stderr = run(args, ["--delimiter", delimiter, "a/texts.wks"], work)
+        rows = list(csv.reader(io.StringIO(stdout.decode(), newline=""), delimiter=byte))
+        failures.check(got == 0 and rows == plain, f"--delimiter {delimiter}: {stdout!r}")
+    got, stdout, _ = run(args, ["--bom", "a/texts.wks"], work)
+    failures.check(stdout == b"\xef\xbb\xbf" + expected(args, "texts.csv"), "--bom")
+
+    # A lone far cell: written whole, with a warning that names the grid.
+    for fmt in ("csv", "html"):
+        got, _, stderr = run(args, ["--format", fmt, "-o", "far." + fmt, "g/far.wks"], work)
+        failures.check(got == 0 and stderr == "wkscat: g/far.wks: warning: 1 cell spans a grid of "
+                       "256 columns by 65536 rows (16777216 positions), written out in full\n",
+                       f"far cell {fmt}: exit {got}, {stderr!r}")
+
+
+# ---- Messages ----------------------------------------------------------------------------
+
+def group_messages(args, failures, work):
+    got, stdout, stderr = run(args, ["--version"], work)
+    lines = stdout.decode().splitlines()
+    module = "wksreader.dll" if args.wine else "libwksreader.so"
+    failures.check(got == 0 and len(lines) == 2 and lines[0] == f"wkscat {args.version}"
+                   and lines[1].startswith("module ") and lines[1].endswith(module),
+                   f"--version: exit {got}, {stdout!r}")
+
+    got, _, stderr = run(args, ["--quiet", "-o", "quiet", "a/texts.wks", "a/old-version.wks"], work)
+    failures.check(got == 2 and stderr == f"wkscat: a/old-version.wks: {REFUSAL}\n",
+                   f"--quiet: {stderr!r}")
+
+    if not args.wine:  # Windows file names hold no control characters
+        name = "fake\nwkscat: other.wks: converted\x1b[2J.wks"
+        got, _, stderr = run(args, [name], work)
+        failures.check(got == 2 and stderr == "wkscat: fake\\nwkscat: other.wks: converted\\x1b[2J.wks: "
+                       "cannot open it: No such file or directory\n", f"a name with a line end: {stderr!r}")
+
+
+GROUPS = {"inputs": group_inputs, "outputs": group_outputs, "failures": group_failures,
+          "csv": group_csv, "messages": group_messages}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--wkscat", required=True)
+    parser.add_argument("--wine", action="store_true", help="run wkscat.exe under Wine")
+    parser.add_argument("--make-fixtures", required=True)
+    parser.add_argument("--fixtures", required=True)
+    parser.add_argument("--expected", required=True)
+    parser.add_argument("--version", required=True)
+    parser.add_argument("group", choices=sorted(GROUPS))
+    args = parser.parse_args()
+    for name in ("wkscat", "make_fixtures", "fixtures", "expected"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    failures = Failures()
+    work = workspace(args)
+    try:
+        if GROUPS[args.group](args, failures, work) == SKIP:
+            return SKIP
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return failures.finish(args.group)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -160,10 +160,17 @@ class Batch {
                 return StopRequest() != 0 || ended_ || nextTurn_ - reportTurn_ < kReportWindow;
             });
             if (StopRequest() != 0 || ended_) return;
+            // A list on a pipe may keep the next path waiting; the other threads report
+            // meanwhile. The list's lock is taken first, so turns follow the list.
+            lock.unlock();
+            std::unique_lock<std::mutex> listLock(listLock_);
             std::optional<std::string> input = inputs_.next();
+            const std::string listError = input ? std::string() : inputs_.error();
+            lock.lock();
+            listLock.unlock();
             if (!input) {
                 ended_ = true;
-                if (!inputs_.error().empty()) listError_ = inputs_.error();
+                if (!listError.empty()) listError_ = listError;
                 changed_.notify_all();
                 return;
             }
@@ -207,7 +214,8 @@ class Batch {
         finished_.clear();
         progress_.clear();
         const int stop = StopRequest();
-        if (!listError_.empty()) std::cerr << "wkscat: " << listError_ << "\n";
+        // A stop request cuts the read of a list short; that is no fault of the list.
+        if (!listError_.empty() && stop == 0) std::cerr << "wkscat: " << listError_ << "\n";
         if (!options_.quiet && (toDirectory_ || stop != 0)) {
             std::string line = "wkscat: ";
             if (stop != 0) line += std::string("stopped by ") + SignalName(stop) + ": ";
@@ -399,7 +407,8 @@ class Batch {
     std::unordered_set<std::string> inputKeys_;
     std::optional<int64_t> started_;
 
-    std::mutex lock_; // guards everything below
+    std::mutex listLock_; // guards inputs_, taken before lock_
+    std::mutex lock_;     // guards everything below
     std::condition_variable changed_;
     uint64_t nextTurn_ = 0, reportTurn_ = 0;
     bool ended_ = false;

@@ -236,10 +236,23 @@ def group_failures(args, failures, work):
                        f"{what}: exit {got}, {stderr!r}")
         failures.check(stdout == b"" and not os.path.exists(os.path.join(work, "heights.csv")),
                        f"{what}: wrote an output")
-    got, _, stderr = run(args, ["--heap-limit", "16M", "--format", "jsonl", "g/heights.wks"], work)
+    got, whole, stderr = run(args, ["--heap-limit", "16M", "--format", "jsonl", "g/heights.wks"], work)
     failures.check(got == 0, f"--heap-limit 16M: exit {got}, {stderr!r}")
     if args.wine:
         return
+    # The same under the system's own bound on the address space (the sanitizers need more
+    # than it leaves): wherever memory runs out, a success is the whole sheet.
+    if not args.sanitized:
+        refused = 0
+        for megabytes in range(12, 26):
+            limit = megabytes << 20
+            got, stdout, stderr = run(args, ["--format", "jsonl", "g/heights.wks"], work,
+                                      preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_AS, (limit, limit)))
+            refused += got != 0
+            failures.check(got != 0 or stdout == whole,
+                           f"address space {megabytes} MiB: exit 0 with a sheet not whole")
+            failures.check(got == 0 or stdout == b"", f"address space {megabytes} MiB: exit {got} with an output")
+        failures.check(refused > 0, "no address space bound made memory run out")
     # Past 2 GiB, where 32-bit file offsets end: the input bound speaks.
     big = os.path.join(work, "big.wks")
     with open(big, "wb") as f:
@@ -307,6 +320,7 @@ def main():
     parser.add_argument("--fixtures", required=True)
     parser.add_argument("--expected", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--sanitized", action="store_true", help="wkscat is built with the sanitizers")
     parser.add_argument("group", choices=sorted(GROUPS))
     args = parser.parse_args()
     for name in ("wkscat", "make_fixtures", "fixtures", "expected"):

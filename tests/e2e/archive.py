@@ -302,6 +302,18 @@ def group_messages(args, failures, work):
                    f"--quiet: {stderr!r}")
 
     if not args.wine:  # Windows file names hold no control characters
+        # No file names and a terminal on standard input: a forgotten name, not a sheet typed in.
+        import pty
+        master, slave = pty.openpty()
+        try:
+            done = subprocess.run(command(args, []), cwd=work, stdin=slave, capture_output=True,
+                                  timeout=RUN_TIMEOUT)
+        finally:
+            os.close(slave)
+            os.close(master)
+        failures.check(done.returncode == 1 and done.stderr.decode().startswith("wkscat: no input: "),
+                       f"no file names from a terminal: exit {done.returncode}, {done.stderr!r}")
+
         name = "fake\nwkscat: other.wks: converted\x1b[2J.wks"
         got, _, stderr = run(args, [name], work)
         failures.check(got == 2 and stderr == "wkscat: fake\\nwkscat: other.wks: converted\\x1b[2J.wks: "

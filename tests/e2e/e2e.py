@@ -306,7 +306,9 @@ def group_errors(args, failures):
         text = stdout.decode()
         failures.check(status == 0, f"--help: exit {status}")
         for word in ("--format", "jsonl", "csv", "html", "--output", "--module", "--locale",
-                     "--encoding", "--keep-padding", "--jobs", "Exit status"):
+                     "--encoding", "--keep-padding", "--jobs", "--files-from", "--null", "--relative",
+                     "--overwrite", "--skip-existing", "--delimiter", "--bom", "--heap-limit",
+                     "--quiet", "--version", "Exit status"):
             failures.check(word in text, f"--help does not describe {word}")
     finally:
         shutil.rmtree(work, ignore_errors=True)

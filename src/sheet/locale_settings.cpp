@@ -21,6 +21,16 @@ char ReadCharacter(const char* key, const char* fallback) {
     return buffer[0];
 }
 
+// Asked with an empty default, so that a value the system does not give reads as 0.
+bool ReadGivenCharacter(const char* key, char& value) {
+    char buffer[kSettingBuffer] = {};
+    if (PlatformGetProfileString(kLocaleSection, key, kEmptyText, buffer, kSettingBuffer) == 0) {
+        return false;
+    }
+    value = buffer[0];
+    return true;
+}
+
 const char* ReadText(WksSheet* context, const char* key, const char* fallback) {
     char buffer[kSettingBuffer] = {};
     if (PlatformGetProfileString(kLocaleSection, key, fallback, buffer, kSettingBuffer) == 0) {
@@ -34,8 +44,13 @@ const char* ReadText(WksSheet* context, const char* key, const char* fallback) {
 
 void ReadLocaleSettings(WksSheet* context) {
     context->currencyChar = ReadCharacter("sCurrency", "$");
-    context->thousandsChar = ReadCharacter("sThousand", ",");
+    char thousands = ',';
+    const bool thousandsGiven = ReadGivenCharacter("sThousand", thousands);
     context->decimalChar = ReadCharacter("sDecimal", ".");
+    // The default ',' beside a decimal ',' would make every grouped number ambiguous; a
+    // separator the system gives is its user's choice and stands even then.
+    if (!thousandsGiven) thousands = context->decimalChar == ',' ? '.' : ',';
+    context->thousandsChar = thousands;
     context->amText = ReadText(context, "s1159", "AM");
     context->pmText = ReadText(context, "s2359", "PM");
 }

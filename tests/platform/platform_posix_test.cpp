@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/locale_cp1252.h"
 
 namespace {
 
@@ -57,18 +58,22 @@ TEST_F(PosixPlatformTest, TheCLocaleGivesTheDefaults) {
     ExpectValues({"$", ",", ".", "AM", "PM"});
 }
 
-// Each locale shows one rule: separators follow the locale; a value whose first byte is
-// not 7-bit ASCII counts as absent, as does a designator with any such byte; a currency
-// string loses its position character and keeps all its characters.
-TEST_F(PosixPlatformTest, LocaleValuesAndTheOnesThatCountAsAbsent) {
+// Each locale shows one rule: values arrive as Windows-1252 bytes; the narrow no-break space
+// becomes the no-break space; a value whose first character has no byte counts as absent,
+// as does a designator with any such character; a currency string loses its position
+// character.
+TEST_F(PosixPlatformTest, LocaleValuesInWindows1252AndTheOnesThatCountAsAbsent) {
     struct Case {
         const char* locale;
         Expected expected;
     };
     const Case cases[] = {
-        {"de_DE.UTF-8", {"$", ".", ",", "AM", "PM"}},   // currency is the euro sign
-        {"de_CH.UTF-8", {"CHF", ",", ".", "AM", "PM"}}, // thousands is a typographic apostrophe
-        {"el_GR.UTF-8", {"$", ".", ",", "AM", "PM"}},   // designators are Greek letters
+        {"de_DE.UTF-8", {"\x80", ".", ",", "AM", "PM"}},
+        {"fr_FR.UTF-8", {"\x80", "\xA0", ",", "AM", "PM"}}, // thousands U+202F
+        {"ru_RU.UTF-8", {"$", "\xA0", ",", "AM", "PM"}},    // currency U+20BD
+        {"de_CH.UTF-8", {"CHF", "\x92", ".", "AM", "PM"}},  // thousands U+2019
+        {"el_GR.UTF-8", {"\x80", ".", ",", "AM", "PM"}},    // designators Greek letters
+        {"pt_PT.UTF-8", {"\x80", ",", ",", "AM", "PM"}},    // no thousands separator
     };
     int ran = 0;
     for (const Case& c : cases) {
@@ -78,6 +83,56 @@ TEST_F(PosixPlatformTest, LocaleValuesAndTheOnesThatCountAsAbsent) {
         ExpectValues(c.expected);
     }
     if (ran == 0) GTEST_SKIP() << "none of the test locales is installed (LOCPATH)";
+}
+
+// The conversion on its own, over character sets a locale may name.
+TEST(LocaleValueToWindows1252, EachCharacterItsByteOrTheValueAbsent) {
+    struct Case {
+        const char* value;
+        const char* codeset;
+        bool whole;
+        const char* expected; // "" when the value counts as absent
+    };
+    const Case cases[] = {
+        {"\xE2\x82\xAC", "UTF-8", false, "\x80"},          // euro sign
+        {"\xC2\xA0", "UTF-8", false, "\xA0"},              // no-break space
+        {"\xE2\x80\xAF", "UTF-8", false, "\xA0"},          // narrow no-break space
+        {"\xE2\x80\x89", "UTF-8", false, "\xA0"},          // thin space
+        {"\xE2\x80\x99", "UTF-8", false, "\x92"},          // right single quotation mark
+        {"\xC3\xA9", "UTF-8", false, "\xE9"},              // e acute
+        {"\xE2\x82\xBD", "UTF-8", false, ""},              // rouble sign: no byte
+        {"\xD1\x80\xD1\x83\xD0\xB1.", "UTF-8", false, ""}, // Cyrillic first character
+        {"\xC2\x81", "UTF-8", false, ""},                  // U+0081, unassigned in 1252
+        {"Kr\xC4\x8D", "UTF-8", false, "Kr"},              // cut before c caron
+        {"\xE5\x8D\x88\xE5\x89\x8D", "UTF-8", true, ""},   // designator of CJK
+        {"a.m.\xE2\x82\xAC", "UTF-8", true, "a.m.\x80"},
+        {"\xCF\x80\xCE\xBC", "UTF-8", true, ""}, // Greek designator
+        {"vorm\xCE\xBC", "UTF-8", true, ""},     // one character too many
+        {"", "UTF-8", false, ""},
+        {"", "UTF-8", true, ""},
+        {"\xFF,", "UTF-8", false, ""},          // not UTF-8 at all
+        {"\xA4", "ISO-8859-15", false, "\x80"}, // the euro sign there
+        {"\xA0", "ISO-8859-1", false, "\xA0"},
+        {"\xDE", "KOI8-R", false, ""},           // Cyrillic
+        {",", "ANSI_X3.4-1968", false, ","},     // the C locale's
+        {"AM\xE9", "NO-SUCH-CHARSET", true, ""}, // unknown: 7-bit only
+        {"AM", "NO-SUCH-CHARSET", true, "AM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.codeset) + " " + (c.whole ? "whole " : "") + c.value);
+        char buffer[128];
+        std::memset(buffer, 0x5A, sizeof(buffer));
+        const uint32_t length =
+            wks::LocaleValueToWindows1252(c.value, c.codeset, c.whole, buffer, sizeof(buffer));
+        EXPECT_EQ(std::string(buffer, std::strlen(buffer)), c.expected);
+        EXPECT_EQ(length, std::strlen(c.expected));
+    }
+    // Cut to the buffer with its NUL, a byte per character.
+    char small[3];
+    EXPECT_EQ(wks::LocaleValueToWindows1252("\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC", "UTF-8", true,
+                                            small, sizeof(small)),
+              2u);
+    EXPECT_STREQ(small, "\x80\x80");
 }
 
 TEST_F(PosixPlatformTest, OtherSectionsAndKeysGiveTheFallbackCutToTheBuffer) {

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fake_platform.h"
 #include "sheet/sheet_context.h"
@@ -13,11 +15,13 @@ using namespace wkstest;
 
 namespace {
 
-const char* const kEnglishMonths[] = {"January", "February", "March",     "April",
-                                      "May",     "June",     "July",      "August",
-                                      "September", "October", "November", "December"};
+const char* const kEnglishMonths[] = {"January",   "February", "March",    "April",
+                                      "May",       "June",     "July",     "August",
+                                      "September", "October",  "November", "December"};
 
-std::vector<uint8_t> SmallSheet() { return WksWriter().version(4).number(0, 0, 0, 1).build(); }
+std::vector<uint8_t> SmallSheet() {
+    return WksWriter().version(4).number(0, 0, 0, 1).build();
+}
 
 class LocaleStepTest : public ::testing::Test {
   protected:
@@ -25,7 +29,9 @@ class LocaleStepTest : public ::testing::Test {
     void TearDown() override { FakePlatform::reset(); }
 };
 
-std::string Text(const char* text) { return text != nullptr ? text : "(null)"; }
+std::string Text(const char* text) {
+    return text != nullptr ? text : "(null)";
+}
 
 } // namespace
 
@@ -44,10 +50,12 @@ TEST_F(LocaleStepTest, AsksForTheFiveKeysInOrderThenTheTwelveMonths) {
     EXPECT_EQ(s.sheet->decimalChar, '.');
     EXPECT_EQ(Text(s.sheet->amText), "AM");
     EXPECT_EQ(Text(s.sheet->pmText), "PM");
-    for (uint32_t i = 1; i <= 12; ++i) EXPECT_EQ(Text(s.sheet->monthNames[i]), kEnglishMonths[i - 1]);
+    for (uint32_t i = 1; i <= 12; ++i)
+        EXPECT_EQ(Text(s.sheet->monthNames[i]), kEnglishMonths[i - 1]);
     // Every text is its length plus one from the host's allocator, the empty slot 0 aside.
     std::vector<uint32_t> sizes{3, 3};
-    for (const char* month : kEnglishMonths) sizes.push_back(static_cast<uint32_t>(std::strlen(month) + 1));
+    for (const char* month : kEnglishMonths)
+        sizes.push_back(static_cast<uint32_t>(std::strlen(month) + 1));
     EXPECT_EQ(s.texts.sizes(), sizes);
     EXPECT_EQ(Text(s.sheet->monthNames[0]), "");
     EXPECT_FALSE(s.texts.gave(s.sheet->monthNames[0]));
@@ -55,29 +63,39 @@ TEST_F(LocaleStepTest, AsksForTheFiveKeysInOrderThenTheTwelveMonths) {
 
 TEST_F(LocaleStepTest, ProfileValuesAndTheirFallbacks) {
     struct Case {
-        const char* key;
-        std::string value;
+        std::vector<std::pair<const char*, std::string>> profile;
         char currency, thousands, decimal;
         const char* am;
         const char* pm;
     };
     const std::string longDesignator(200, 'x');
     const Case cases[] = {
-        {"sCurrency", "EUR", 'E', ',', '.', "AM", "PM"},
-        {"sCurrency", "", '$', ',', '.', "AM", "PM"},
-        {"sThousand", ".", '$', '.', '.', "AM", "PM"},
-        {"sThousand", "", '$', ',', '.', "AM", "PM"},
-        {"sDecimal", ",", '$', ',', ',', "AM", "PM"},
-        {"sDecimal", "", '$', ',', '.', "AM", "PM"},
-        {"s1159", "vorm.", '$', ',', '.', "vorm.", "PM"},
-        {"s1159", "", '$', ',', '.', "AM", "PM"},
-        {"s2359", "nachm.", '$', ',', '.', "AM", "nachm."},
-        {"s2359", "", '$', ',', '.', "AM", "PM"},
+        {{{"sCurrency", "EUR"}}, 'E', ',', '.', "AM", "PM"},
+        {{{"sCurrency", ""}}, '$', ',', '.', "AM", "PM"},
+        {{{"sCurrency", "\x80"}}, '\x80', ',', '.', "AM", "PM"},
+        {{{"sThousand", "."}}, '$', '.', '.', "AM", "PM"},
+        {{{"sThousand", ""}}, '$', ',', '.', "AM", "PM"},
+        {{{"sThousand", "\xA0"}, {"sDecimal", ","}}, '$', '\xA0', ',', "AM", "PM"},
+        // The default ',' would equal the decimal ',': the point stands in for it.
+        {{{"sDecimal", ","}}, '$', '.', ',', "AM", "PM"},
+        {{{"sThousand", ""}, {"sDecimal", ","}}, '$', '.', ',', "AM", "PM"},
+        // Given by the system, equal separators stand as they are.
+        {{{"sThousand", ","}, {"sDecimal", ","}}, '$', ',', ',', "AM", "PM"},
+        {{{"sThousand", "."}, {"sDecimal", "."}}, '$', '.', '.', "AM", "PM"},
+        {{{"sDecimal", ""}}, '$', ',', '.', "AM", "PM"},
+        {{{"s1159", "vorm."}}, '$', ',', '.', "vorm.", "PM"},
+        {{{"s1159", ""}}, '$', ',', '.', "AM", "PM"},
+        {{{"s2359", "nachm."}}, '$', ',', '.', "AM", "nachm."},
+        {{{"s2359", ""}}, '$', ',', '.', "AM", "PM"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + "=\"" + c.value + "\"");
+        std::string trace;
         FakePlatform::reset();
-        FakePlatform::setProfile(c.key, c.value);
+        for (const auto& [key, value] : c.profile) {
+            trace += std::string(key) + "=\"" + value + "\" ";
+            FakePlatform::setProfile(key, value);
+        }
+        SCOPED_TRACE(trace);
         SheetSession s(SmallSheet());
         ASSERT_TRUE(s.open());
         EXPECT_EQ(s.sheet->currencyChar, c.currency);
@@ -95,7 +113,8 @@ TEST_F(LocaleStepTest, ProfileValuesAndTheirFallbacks) {
 }
 
 TEST_F(LocaleStepTest, AMissingMonthTakesTheBuiltInName) {
-    for (uint32_t i = 1; i <= 12; ++i) FakePlatform::setMonth(i, "table-" + std::to_string(i));
+    for (uint32_t i = 1; i <= 12; ++i)
+        FakePlatform::setMonth(i, "table-" + std::to_string(i));
     FakePlatform::removeMonth(5);
     SheetSession s(SmallSheet());
     ASSERT_TRUE(s.open());
@@ -120,7 +139,8 @@ TEST_F(LocaleStepTest, AFailedTextLeavesOnlyItsFieldNull) {
         s.texts.failAt(k);
         ASSERT_TRUE(s.open());
         const char* fields[14] = {s.sheet->amText, s.sheet->pmText};
-        for (uint32_t i = 1; i <= 12; ++i) fields[i + 1] = s.sheet->monthNames[i];
+        for (uint32_t i = 1; i <= 12; ++i)
+            fields[i + 1] = s.sheet->monthNames[i];
         for (uint32_t i = 0; i < 14; ++i) {
             if (i + 1 == k) {
                 EXPECT_EQ(fields[i], nullptr);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/posix/locale_cp1252.h"
 #include "resources/month_table.h"
 
 namespace wks {
@@ -19,26 +20,18 @@ struct LocaleKey {
 };
 
 constexpr LocaleKey kLocaleKeys[] = {
-    {"sCurrency", CRNCYSTR, false, true}, {"sThousand", THOUSEP, false, false},
+    {"sCurrency", CRNCYSTR, false, true},  {"sThousand", THOUSEP, false, false},
     {"sDecimal", RADIXCHAR, false, false}, {"s1159", AM_STR, true, false},
     {"s2359", PM_STR, true, false},
 };
 
-bool Ascii(unsigned char c) { return c < 0x80; }
-
-// Cell texts are 8-bit code-page text, so a locale value is only usable when the bytes
-// that reach a cell are 7-bit: the first byte of a character setting, every byte of a
-// designator.
-const char* UsableValue(const LocaleKey& key) {
+// Windows hands the module its settings in Windows-1252, so the locale's are converted to
+// it from the locale's own character set; a value that cannot be counts as absent.
+uint32_t LocaleValue(const LocaleKey& key, char* buffer, uint32_t size) {
     const char* value = nl_langinfo(key.item);
-    if (value == nullptr) return nullptr;
+    if (value == nullptr) return 0;
     if (key.skipPosition && value[0] != '\0') ++value;
-    if (value[0] == '\0') return nullptr;
-    if (!key.text) return Ascii(static_cast<unsigned char>(value[0])) ? value : nullptr;
-    for (const char* c = value; *c != '\0'; ++c) {
-        if (!Ascii(static_cast<unsigned char>(*c))) return nullptr;
-    }
-    return value;
+    return LocaleValueToWindows1252(value, nl_langinfo(CODESET), key.text, buffer, size);
 }
 
 uint32_t CopyCut(const char* text, char* buffer, uint32_t size) {
@@ -54,13 +47,14 @@ uint32_t CopyCut(const char* text, char* buffer, uint32_t size) {
 
 uint32_t PlatformGetProfileString(const char* section, const char* key, const char* fallback,
                                   char* buffer, uint32_t size) {
-    const char* value = nullptr;
     if (std::strcmp(section, "intl") == 0) {
         for (const LocaleKey& entry : kLocaleKeys) {
-            if (std::strcmp(entry.key, key) == 0) value = UsableValue(entry);
+            if (std::strcmp(entry.key, key) != 0) continue;
+            const uint32_t length = LocaleValue(entry, buffer, size);
+            if (length > 0) return length;
         }
     }
-    return CopyCut(value != nullptr ? value : fallback, buffer, size);
+    return CopyCut(fallback, buffer, size);
 }
 
 uint32_t PlatformLoadString(uint32_t id, char* buffer, uint32_t size) {

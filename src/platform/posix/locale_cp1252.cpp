@@ -1,0 +1,105 @@
+#include "platform/posix/locale_cp1252.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace wks {
+
+namespace {
+
+// Code points decoded from one value. A setting is read into a 128-byte buffer and each
+// character gives at most one byte, so more could never reach the module.
+constexpr size_t kMaxCharacters = 128;
+constexpr size_t kBytesPerCodePoint = 4;
+
+// The code points of bytes 0x80 to 0x9F; 0 where the code page assigns none.
+constexpr char32_t kHighControls[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+constexpr char32_t kNoBreakSpace = 0x00A0;
+// Windows' own French settings separate thousands with the no-break space, where the
+// locales now give the narrow one.
+constexpr char32_t kNarrowNoBreakSpace = 0x202F;
+constexpr char32_t kThinSpace = 0x2009;
+
+// The Windows-1252 byte of a code point, or -1 when it has none.
+int ByteOf(char32_t c) {
+    if (c == kNarrowNoBreakSpace || c == kThinSpace) c = kNoBreakSpace;
+    if (c != 0 && (c < 0x80 || (c >= 0xA0 && c <= 0xFF))) return static_cast<int>(c);
+    for (int i = 0; i < 32; ++i) {
+        if (kHighControls[i] == c && c != 0) return 0x80 + i;
+    }
+    return -1;
+}
+
+struct Decoded {
+    size_t count = 0;
+    bool stopped = false; // a character that could not be decoded follows the last one
+};
+
+// The value's leading characters as code points, up to the first that cannot be decoded.
+// A character set iconv does not know leaves the 7-bit bytes, the only ones whose meaning
+// every character set shares.
+Decoded Decode(const char* value, const char* codeset, char32_t* out) {
+    Decoded decoded;
+    iconv_t cd = iconv_open("UTF-32LE", codeset);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        size_t& n = decoded.count;
+        while (n < kMaxCharacters && value[n] != '\0' &&
+               static_cast<unsigned char>(value[n]) < 0x80) {
+            out[n] = static_cast<unsigned char>(value[n]);
+            ++n;
+        }
+        decoded.stopped = n < kMaxCharacters && value[n] != '\0';
+        return decoded;
+    }
+    unsigned char bytes[kMaxCharacters * kBytesPerCodePoint];
+    char* in = const_cast<char*>(value);
+    size_t inLeft = std::strlen(value);
+    char* outPosition = reinterpret_cast<char*>(bytes);
+    size_t outLeft = sizeof bytes;
+    // Stops at an invalid or incomplete sequence or a full buffer; what came before stands.
+    // A full buffer is no fault: the characters beyond it could not reach the module.
+    if (iconv(cd, &in, &inLeft, &outPosition, &outLeft) == static_cast<size_t>(-1)) {
+        decoded.stopped = errno != E2BIG;
+    }
+    iconv_close(cd);
+    decoded.count = (sizeof bytes - outLeft) / kBytesPerCodePoint;
+    for (size_t i = 0; i < decoded.count; ++i) {
+        const unsigned char* b = bytes + i * kBytesPerCodePoint;
+        out[i] = static_cast<char32_t>(b[0] | b[1] << 8 | b[2] << 16 |
+                                       static_cast<uint32_t>(b[3]) << 24);
+    }
+    return decoded;
+}
+
+} // namespace
+
+uint32_t LocaleValueToWindows1252(const char* value, const char* codeset, bool whole, char* buffer,
+                                  uint32_t size) {
+    if (size == 0) return 0;
+    buffer[0] = '\0';
+    if (value == nullptr || value[0] == '\0') return 0;
+    char32_t characters[kMaxCharacters];
+    const Decoded decoded = Decode(value, codeset != nullptr ? codeset : "", characters);
+    bool missing = decoded.stopped;
+    uint32_t length = 0;
+    for (size_t i = 0; i < decoded.count && length < size - 1; ++i) {
+        const int byte = ByteOf(characters[i]);
+        if (byte < 0) {
+            missing = true;
+            break;
+        }
+        buffer[length++] = static_cast<char>(byte);
+    }
+    if (whole && missing) length = 0;
+    buffer[length] = '\0';
+    return length;
+}
+
+} // namespace wks

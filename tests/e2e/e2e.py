@@ -6,7 +6,8 @@
   errors    usage errors, unreadable, refused and unwritable files, and their statuses
   batch     several files into a directory on several threads
   render    the HTML page drawn by headless Chromium, checked pixel by pixel
-  locale    the user's locale reaches the module, and --locale overrides it (Linux)
+  locale    the user's locale reaches the module, and --locale overrides it; its characters
+            arrive as UTF-8 and another code page is warned of (Linux)
   generated the committed fixtures and example are what their generators write
 
 With --update, outputs and corpus rewrite the expected files instead of comparing.
@@ -211,6 +212,11 @@ def group_outputs(args, failures):
         cases.append((f"texts.wks csv {option}", args.fixtures,
                       ["--format", "csv", option, "texts.wks"],
                       os.path.join(args.expected, f"texts.{suffix}.csv")))
+    # The texts of another code page, decoded from it in every format.
+    for fmt in FORMATS:
+        cases.append((f"cyrillic.wks {fmt} --codepage cp1251", args.fixtures,
+                      ["--format", fmt, "--codepage", "cp1251", "cyrillic.wks"],
+                      os.path.join(args.expected, f"cyrillic.cp1251.{fmt}")))
     compare_cases(args, cases, failures)
 
 
@@ -251,6 +257,7 @@ def group_errors(args, failures):
             (["render.wks", "old-version.wks"], "several files without -o"),
             (["--encoding", "raw", "--format", "html", "render.wks"], "raw bytes in HTML"),
             (["--locale", "no_such_locale.NOWHERE", "render.wks"], "a locale not installed"),
+            (["--codepage", "no-such-page", "render.wks"], "a code page not known"),
         ]
         # (arguments, status, what standard error must say: a whole line, or its start)
         failing = [
@@ -306,7 +313,7 @@ def group_errors(args, failures):
         text = stdout.decode()
         failures.check(status == 0, f"--help: exit {status}")
         for word in ("--format", "jsonl", "csv", "html", "--output", "--module", "--locale",
-                     "--encoding", "--keep-padding", "--jobs", "--files-from", "--null", "--relative",
+                     "--codepage", "--encoding", "--keep-padding", "--jobs", "--files-from", "--null", "--relative",
                      "--overwrite", "--skip-existing", "--delimiter", "--bom", "--heap-limit",
                      "--quiet", "--version", "Exit status"):
             failures.check(word in text, f"--help does not describe {word}")
@@ -547,7 +554,76 @@ def group_locale(args, failures):
     # Once the formatter groups thousands, the two locales must write them differently.
     if b"1,234,568" in plain[1]:
         failures.check(b"1.234.568" in given[1], f"{locale} did not reach the formatter")
+    locale_characters(args, directory, name, failures)
     return None
+
+
+def csv_cells(output):
+    """The showcase's CSV as {first column: second column}."""
+    import csv
+    import io
+    rows = csv.reader(io.StringIO(output.decode("utf-8"), newline=""))
+    return {row[0]: row[1] for row in rows if len(row) > 1}
+
+
+def read_back(text, thousands, decimal):
+    """The number a grouped text stands for, parentheses negative."""
+    negative = text.startswith("(") and text.endswith(")")
+    digits = text.strip("()").lstrip("$\u20ac").replace(thousands, "").replace(decimal, ".")
+    return -float(digits) if negative else float(digits)
+
+
+def locale_characters(args, directory, name, failures):
+    """Locale characters beyond 7 bits arrive as Windows-1252 and leave as UTF-8; one that
+    Windows-1252 lacks falls back; another code page is warned of."""
+    nbsp = "\u00a0"
+    # locale: (currency cell, thousands cell, thousands separator, decimal separator)
+    cases = {
+        "fr_FR.UTF-8": (f"(\u20ac1{nbsp}234,50)", f"1{nbsp}234{nbsp}568", nbsp, ","),
+        "de_DE.UTF-8": ("(\u20ac1.234,50)", "1.234.568", ".", ","),
+        "ru_RU.UTF-8": (f"($1{nbsp}234,50)", f"1{nbsp}234{nbsp}568", nbsp, ","),  # no rouble sign
+    }
+    for locale, (currency, grouped, thousands, decimal) in cases.items():
+        status, stdout, stderr = run(args, ["--locale", locale, name], directory)
+        if status == 1 and "not available" in stderr:
+            print(f"locale: {locale} is not installed, its case skipped")
+            continue
+        if not failures.check(status == 0 and stderr == "", f"{locale}: exit {status}, {stderr!r}"):
+            continue
+        cells = csv_cells(stdout)
+        failures.check(cells.get("Currency") == currency,
+                       f"{locale}: currency cell {cells.get('Currency')!r}, not {currency!r}")
+        failures.check(cells.get("Thousands") == grouped,
+                       f"{locale}: thousands cell {cells.get('Thousands')!r}, not {grouped!r}")
+        # Read back with the locale's own separators, a grouped number is the one written.
+        failures.check(thousands != decimal and read_back(cells.get("Currency", "0"), thousands,
+                                                          decimal) == -1234.5,
+                       f"{locale}: {cells.get('Currency')!r} does not read back as -1234.50")
+
+    # Another code page misreads the locale's euro sign (cp1251 has it at 0x88, not 0x80):
+    # one warning, naming the way out; none where nothing is misread.
+    # (arguments, warning lines, what they say)
+    warnings = [
+        (["--locale", "de_DE.UTF-8", "--codepage", "cp1251"], 1,
+         ["currency symbol \"\u20ac\"", "cp1251 reads as \"\u0402\"", "--locale C"]),
+        (["--locale", "fr_FR.UTF-8", "--codepage", "cp850", "--format", "jsonl"], 2,
+         ["currency symbol", "thousands separator"]),
+        (["--locale", "de_DE.UTF-8", "--codepage", "cp1250"], 0, []),  # the euro sign at 0x80 too
+        (["--locale", "C", "--codepage", "cp1251"], 0, []),
+        (["--locale", "de_DE.UTF-8", "--codepage", "cp1251", "--encoding", "raw"], 0, []),
+        (["--locale", "de_DE.UTF-8"], 0, []),
+    ]
+    for cmdline, count, words in warnings:
+        what = " ".join(cmdline)
+        status, _, stderr = run(args, cmdline + [name], directory)
+        if status == 1 and "not available" in stderr:
+            continue
+        lines = stderr.splitlines()
+        failures.check(status == 0 and len(lines) == count
+                       and all(line.startswith("wkscat: warning: ") for line in lines),
+                       f"{what}: exit {status}, standard error {stderr!r}")
+        for word in words:
+            failures.check(word in stderr, f"{what}: the warning does not say {word!r}: {stderr!r}")
 
 
 # ---- Generated files ---------------------------------------------------------------------

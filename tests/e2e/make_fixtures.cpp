@@ -121,6 +121,20 @@ WksWriter Render() {
     return w;
 }
 
+// Texts written under the Cyrillic Windows code page, 1251, a face name among them: read
+// right only with --codepage cp1251.
+WksWriter Cyrillic() {
+    WksWriter w;
+    w.version(4);
+    w.font(0, "\xD8\xF0\xE8\xF4\xF2", 0x22, 20); // "Shrift"
+    w.style(Plain(0, 0));
+    w.text(0, 0, 0xFFFF, "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0") // "Privet, mir"
+        .text(0, 1, 0, "\xC8\xF2\xEE\xE3\xEE")                      // "Itogo"
+        .number(1, 1, 0xFFFF, 12.5)
+        .text(0, 2, 0xFFFF, "\xB8\xA8 \xB9 \x88");                   // yo, Yo, numero, euro
+    return w;
+}
+
 bool Write(const std::string& path, const WksWriter& writer) {
     const auto& bytes = writer.bytes();
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -148,7 +162,7 @@ int main(int argc, char** argv) {
         {"texts.wks", Texts().endOfFile()},   {"layout.wks", Layout().endOfFile()},
         {"overlap.wks", Overlap().endOfFile()}, {"nocells.wks", NoCells()},
         {"cut.wks", Cut()},                   {"old-version.wks", OldVersion().endOfFile()},
-        {"render.wks", Render().endOfFile()},
+        {"render.wks", Render().endOfFile()}, {"cyrillic.wks", Cyrillic().endOfFile()},
     };
     // clang-format on
     bool ok = true;

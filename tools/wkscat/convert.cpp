@@ -19,13 +19,15 @@ struct StopRequested {};
 std::unique_ptr<SheetWriter> MakeWriter(const Options& options, const std::string& path) {
     switch (options.format) {
     case Format::Jsonl:
-        return MakeJsonlWriter();
+        return MakeJsonlWriter(options.codePage);
     case Format::Html:
-        return MakeHtmlWriter(std::filesystem::path(path).filename().string());
+        return MakeHtmlWriter(std::filesystem::path(path).filename().string(),
+                              options.codePage);
     case Format::Csv:
         break;
     }
-    return MakeCsvWriter(options.encoding, options.keepPadding, options.delimiter, options.bom);
+    return MakeCsvWriter(options.encoding, options.keepPadding, options.delimiter, options.bom,
+                         options.codePage);
 }
 
 ConvertResult ResultOf(SessionResult result) {

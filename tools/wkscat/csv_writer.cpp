@@ -1,5 +1,5 @@
 // The sheet as an RFC 4180 grid.
-#include "cp1252.h"
+#include "codepage.h"
 #include "sheet_writer.h"
 
 namespace wkscat {
@@ -25,8 +25,9 @@ void AppendField(std::string& out, const std::string& field, char delimiter) {
 
 class CsvWriter : public SheetWriter {
   public:
-    CsvWriter(Encoding encoding, bool keepPadding, char delimiter, bool bom)
-        : encoding_(encoding), keepPadding_(keepPadding), delimiter_(delimiter), bom_(bom) {}
+    CsvWriter(Encoding encoding, bool keepPadding, char delimiter, bool bom, const CodePage& codePage)
+        : encoding_(encoding), keepPadding_(keepPadding), delimiter_(delimiter), bom_(bom),
+          codePage_(codePage) {}
 
     void add(const Element& element) override { grid_.add(element); }
 
@@ -53,7 +54,7 @@ class CsvWriter : public SheetWriter {
         // The formatter ends every number's text with a blank that keeps it off the next
         // column; in a grid of fields it is noise.
         if (!keepPadding_ && !field.empty() && field.back() == ' ') field.pop_back();
-        return encoding_ == Encoding::Raw ? field : Cp1252ToUtf8(field);
+        return encoding_ == Encoding::Raw ? field : codePage_.decode(field);
     }
 
     CellGrid grid_;
@@ -61,13 +62,14 @@ class CsvWriter : public SheetWriter {
     bool keepPadding_;
     char delimiter_;
     bool bom_;
+    const CodePage& codePage_;
 };
 
 } // namespace
 
 std::unique_ptr<SheetWriter> MakeCsvWriter(Encoding encoding, bool keepPadding, char delimiter,
-                                           bool bom) {
-    return std::make_unique<CsvWriter>(encoding, keepPadding, delimiter, bom);
+                                           bool bom, const CodePage& codePage) {
+    return std::make_unique<CsvWriter>(encoding, keepPadding, delimiter, bom, codePage);
 }
 
 } // namespace wkscat

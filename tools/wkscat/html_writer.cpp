@@ -5,7 +5,7 @@
 #include <map>
 #include <string_view>
 
-#include "cp1252.h"
+#include "codepage.h"
 #include "sheet_writer.h"
 
 namespace wkscat {
@@ -105,9 +105,9 @@ const char* GenericFamily(uint8_t pitchAndFamily) {
 
 // The face name as a CSS string: only the characters a face name needs survive, so that
 // nothing in the file can end the string, the rule or the attribute.
-std::string FaceCss(const WksFontBlock& font) {
+std::string FaceCss(const WksFontBlock& font, const CodePage& codePage) {
     std::string face;
-    for (const char c : Cp1252ToUtf8(FaceName(font))) {
+    for (const char c : codePage.decode(FaceName(font))) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u >= 0x80 || std::isalnum(u) || c == ' ' || c == '-' || c == '_' || c == '.') face += c;
     }
@@ -116,8 +116,8 @@ std::string FaceCss(const WksFontBlock& font) {
     return css + GenericFamily(font.pitchAndFamily);
 }
 
-std::string FontCss(const WksFontBlock& font) {
-    std::string css = "font-family:" + FaceCss(font) + ";";
+std::string FontCss(const WksFontBlock& font, const CodePage& codePage) {
+    std::string css = "font-family:" + FaceCss(font, codePage) + ";";
     if (font.size != 0) {
         css += "font-size:" + std::to_string(font.size < kMaxFontPoints ? font.size : kMaxFontPoints) +
                "pt;";
@@ -131,12 +131,12 @@ std::string FontCss(const WksFontBlock& font) {
     return css;
 }
 
-std::string CellCss(const WksCell& cell) {
+std::string CellCss(const WksCell& cell, const CodePage& codePage) {
     const uint32_t align = cell.alignFlags;
     std::string css = std::string("text-align:") + HorizontalAlignment(align) +
                       ";vertical-align:" + VerticalAlignment(align) + ";";
     if ((align & kWrap) != 0) css += "white-space:pre-wrap;";
-    if (cell.hasFont != 0) css += FontCss(cell.fontBlock);
+    if (cell.hasFont != 0) css += FontCss(cell.fontBlock, codePage);
     css += "color:" + ColourText(cell.textColour) + ";";
     if (cell.shadeColour != kNoColour) css += "background-color:" + ColourText(cell.shadeColour) + ";";
     if (cell.hasBorder != 0) {
@@ -153,7 +153,8 @@ std::string CellCss(const WksCell& cell) {
 
 class HtmlWriter : public SheetWriter {
   public:
-    explicit HtmlWriter(std::string title) : title_(std::move(title)) {
+    HtmlWriter(std::string title, const CodePage& codePage)
+        : title_(std::move(title)), codePage_(codePage) {
         // Until the sheet's own description arrives.
         sheet_.defaultColumnWidth = 960;
         sheet_.defaultRowHeight = 240;
@@ -182,7 +183,7 @@ class HtmlWriter : public SheetWriter {
 
   private:
     std::string classOf(const WksCell& cell) {
-        const std::string css = CellCss(cell);
+        const std::string css = CellCss(cell, codePage_);
         const auto found = classes_.find(css);
         if (found != classes_.end()) return found->second;
         const std::string name = "s" + std::to_string(classes_.size() + 1);
@@ -204,7 +205,8 @@ class HtmlWriter : public SheetWriter {
         out += "table.sheet{border-collapse:collapse;table-layout:fixed;width:calc(";
         out += kRowHeaderWidth;
         out += " + " + Number(totalWidth_ / kUnitsPerCharacter) + "ch);color:#000000;";
-        out += sheet_.hasFont != 0 ? FontCss(sheet_.fontBlock) : std::string("font-family:serif;");
+        out += sheet_.hasFont != 0 ? FontCss(sheet_.fontBlock, codePage_)
+                                   : std::string("font-family:serif;");
         out += "}\n";
         out += "table.sheet td{padding:0 2px;overflow:hidden;white-space:nowrap;"
                "text-align:left;vertical-align:bottom}\n";
@@ -245,7 +247,7 @@ class HtmlWriter : public SheetWriter {
                 appendEmpty(out, emptyRun);
                 emptyRun = 0;
                 out += "<td class=\"" + classOf(element->raw.cell) + "\">";
-                if (element->hasText) AppendEscaped(out, Cp1252ToUtf8(element->text));
+                if (element->hasText) AppendEscaped(out, codePage_.decode(element->text));
                 out += "</td>";
             }
             appendEmpty(out, emptyRun);
@@ -260,6 +262,7 @@ class HtmlWriter : public SheetWriter {
     }
 
     std::string title_;
+    const CodePage& codePage_;
     WksSheetInfo sheet_{};
     std::map<uint32_t, uint32_t> widths_, heights_;
     CellGrid grid_;
@@ -269,8 +272,8 @@ class HtmlWriter : public SheetWriter {
 
 } // namespace
 
-std::unique_ptr<SheetWriter> MakeHtmlWriter(const std::string& title) {
-    return std::make_unique<HtmlWriter>(title);
+std::unique_ptr<SheetWriter> MakeHtmlWriter(const std::string& title, const CodePage& codePage) {
+    return std::make_unique<HtmlWriter>(title, codePage);
 }
 
 } // namespace wkscat

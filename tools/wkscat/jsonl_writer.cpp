@@ -1,7 +1,7 @@
 // One JSON object per element, keys in a fixed order.
 #include <nlohmann/json.hpp>
 
-#include "cp1252.h"
+#include "codepage.h"
 #include "sheet_writer.h"
 
 namespace wkscat {
@@ -13,9 +13,9 @@ using Json = nlohmann::ordered_json;
 // The element's colour for "no shading".
 constexpr uint32_t kNoColour = 0xFFFFFFFF;
 
-Json FontJson(const WksFontBlock& font) {
+Json FontJson(const WksFontBlock& font, const CodePage& codePage) {
     Json json;
-    json["face"] = Cp1252ToUtf8(FaceName(font));
+    json["face"] = codePage.decode(FaceName(font));
     json["size"] = font.size;
     json["styles"] = Json::array({font.styleFlags[0], font.styleFlags[1], font.styleFlags[2],
                                   font.styleFlags[3]});
@@ -23,7 +23,7 @@ Json FontJson(const WksFontBlock& font) {
     return json;
 }
 
-Json SheetJson(const WksSheetInfo& sheet) {
+Json SheetJson(const WksSheetInfo& sheet, const CodePage& codePage) {
     Json json;
     json["kind"] = "sheet";
     json["rows"] = sheet.rowCount;
@@ -34,17 +34,17 @@ Json SheetJson(const WksSheetInfo& sheet) {
     json["margins"] = Json::array({sheet.margins[0], sheet.margins[1], sheet.margins[2],
                                    sheet.margins[3]});
     json["orientation"] = sheet.orientation;
-    json["font"] = sheet.hasFont != 0 ? FontJson(sheet.fontBlock) : Json(nullptr);
+    json["font"] = sheet.hasFont != 0 ? FontJson(sheet.fontBlock, codePage) : Json(nullptr);
     return json;
 }
 
-Json CellJson(const Element& element) {
+Json CellJson(const Element& element, const CodePage& codePage) {
     const WksCell& cell = element.raw.cell;
     Json json;
     json["kind"] = "cell";
     json["column"] = cell.column;
     json["row"] = cell.row;
-    json["text"] = element.hasText ? Json(Cp1252ToUtf8(element.text)) : Json(nullptr);
+    json["text"] = element.hasText ? Json(codePage.decode(element.text)) : Json(nullptr);
     json["align"] = cell.alignFlags;
     json["shade"] = cell.shadeColour == kNoColour ? Json(nullptr) : Json(ColourText(cell.shadeColour));
     json["textColour"] = ColourText(cell.textColour);
@@ -60,7 +60,7 @@ Json CellJson(const Element& element) {
     } else {
         json["borders"] = nullptr;
     }
-    json["font"] = cell.hasFont != 0 ? FontJson(cell.fontBlock) : Json(nullptr);
+    json["font"] = cell.hasFont != 0 ? FontJson(cell.fontBlock, codePage) : Json(nullptr);
     return json;
 }
 
@@ -74,17 +74,23 @@ Json IndexedJson(const char* kind, const char* valueName, uint32_t index, uint32
 
 class JsonlWriter : public SheetWriter {
   public:
+    explicit JsonlWriter(const CodePage& codePage) : codePage_(codePage) {}
+
     void add(const Element& element) override {
         Json json;
         switch (element.raw.kind) {
-        case WKS_ELEMENT_SHEET_INFO: json = SheetJson(element.raw.sheet); break;
+        case WKS_ELEMENT_SHEET_INFO:
+            json = SheetJson(element.raw.sheet, codePage_);
+            break;
         case WKS_ELEMENT_COLUMN_WIDTH:
             json = IndexedJson("column", "width", element.raw.column.index, element.raw.column.width);
             break;
         case WKS_ELEMENT_ROW_HEIGHT:
             json = IndexedJson("row", "height", element.raw.row.index, element.raw.row.height);
             break;
-        case WKS_ELEMENT_CELL: json = CellJson(element); break;
+        case WKS_ELEMENT_CELL:
+            json = CellJson(element, codePage_);
+            break;
         default: return; // no kind the module delivers
         }
         out_ += json.dump();
@@ -93,11 +99,14 @@ class JsonlWriter : public SheetWriter {
     void finish(std::string& out) override { out += out_; }
 
   private:
+    const CodePage& codePage_;
     std::string out_;
 };
 
 } // namespace
 
-std::unique_ptr<SheetWriter> MakeJsonlWriter() { return std::make_unique<JsonlWriter>(); }
+std::unique_ptr<SheetWriter> MakeJsonlWriter(const CodePage& codePage) {
+    return std::make_unique<JsonlWriter>(codePage);
+}
 
 } // namespace wkscat

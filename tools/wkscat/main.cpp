@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "batch.h"
+#include "locale_characters.h"
 #include "module_loader.h"
 #include "options.h"
 #include "stop_signal.h"
@@ -34,6 +35,12 @@ int main(int argc, char** argv) {
                 return wkscat::UsageError("the locale " + *options.locale + " is not available");
             }
             std::setlocale(LC_ALL, "C"); // the user's settings name a locale not installed
+        }
+    }
+    // The bytes pass untouched in raw CSV, so nothing is misread there.
+    if (!(options.format == wkscat::Format::Csv && options.encoding == wkscat::Encoding::Raw)) {
+        for (const std::string& line : wkscat::LocaleCharactersMisread(options.codePage)) {
+            std::cerr << "wkscat: warning: " << line << "\n";
         }
     }
 

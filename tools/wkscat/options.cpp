@@ -71,7 +71,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         {"jsonl", Format::Jsonl}, {"csv", Format::Csv}, {"html", Format::Html}};
     const std::map<std::string, Encoding> encodings{{"utf-8", Encoding::Utf8},
                                                     {"raw", Encoding::Raw}};
-    std::string formatName = "csv", encodingName = "utf-8", delimiterName = ",";
+    std::string formatName = "csv", encodingName = "utf-8", delimiterName = ",",
+                codePageName = "cp1252";
 
     app.add_option("files", options.inputs,
                    "The spreadsheets to convert; - (or none, when standard input is not a "
@@ -113,8 +114,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                    "Locale whose currency symbol, separators and AM/PM designators the "
                    "reader uses (C gives the defaults); default the user's locale")
         ->type_name("NAME");
+    app.add_option("--codepage", codePageName,
+                   "The code page the file's texts were written in: cp1252 (Windows, the "
+                   "default), cp850 or cp437 (DOS), cp1250, cp1251, ... (any iconv knows on "
+                   "Linux; cpNNN, windows-NNNN, ibmNNN, iso-8859-N, koi8-r, koi8-u, utf-8 on "
+                   "Windows)")
+        ->type_name("NAME");
     app.add_option("--encoding", encodingName,
-                   "CSV text encoding: utf-8 (the cell bytes decoded as Windows-1252) or raw "
+                   "CSV text encoding: utf-8 (the cell bytes decoded from the code page) or raw "
                    "(the bytes as they are in the file); default utf-8. JSON Lines and HTML "
                    "are always UTF-8")
         ->check(CLI::IsMember(encodings))
@@ -154,6 +161,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     // IsMember has let through only names of these maps.
     options.format = formats.at(formatName);
     options.encoding = encodings.at(encodingName);
+    std::string error;
+    std::optional<CodePage> codePage = CodePage::Open(codePageName, error);
+    if (!codePage) {
+        std::cerr << "wkscat: --codepage: " << error << "\n";
+        return 1;
+    }
+    options.codePage = std::move(*codePage);
     if (options.encoding == Encoding::Raw && options.format != Format::Csv) {
         return UsageError("--encoding raw applies to csv only: JSON Lines and HTML are UTF-8");
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "codepage.h"
+
 namespace wkscat {
 
 enum class Format { Jsonl, Csv, Html };
@@ -23,6 +25,7 @@ struct Options {
     std::string modulePath;            // empty: beside the program
     std::optional<std::string> locale; // unset: the user's locale
     Encoding encoding = Encoding::Utf8;
+    CodePage codePage = CodePage::Windows1252(); // of the file's texts
     bool keepPadding = false;
     char delimiter = ',';
     bool bom = false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "codepage.h"
 #include "options.h"
 #include "sheet_session.h"
 
@@ -22,11 +23,12 @@ class SheetWriter {
 };
 
 // title names the sheet where the format has room for it (the HTML page).
-std::unique_ptr<SheetWriter> MakeJsonlWriter();
+// Each decodes the file's texts from codePage, which must outlive the writer.
+std::unique_ptr<SheetWriter> MakeJsonlWriter(const CodePage& codePage);
 // delimiter goes between fields; bom starts the output with the UTF-8 byte order mark.
 std::unique_ptr<SheetWriter> MakeCsvWriter(Encoding encoding, bool keepPadding, char delimiter,
-                                           bool bom);
-std::unique_ptr<SheetWriter> MakeHtmlWriter(const std::string& title);
+                                           bool bom, const CodePage& codePage);
+std::unique_ptr<SheetWriter> MakeHtmlWriter(const std::string& title, const CodePage& codePage);
 
 // "#rrggbb" of a 0x00BBGGRR colour.
 inline std::string ColourText(uint32_t colour) {

@@ -3,10 +3,12 @@
 #
 #   cmake -DHOST=<wks_host> -DMODULE=<module> -DFIXTURES=<dir> -DNAMES=a,b,c -DOUT=<dir>
 #         -DEXPECTED=<dir> [-DRUNNER=wine] [-DUPDATE=ON]
-#         [-DINTL=<currency>,<thousands>,<decimal>,<am>,<pm>] -P run_dump.cmake
+#         [-DINTL=<currency>,<thousands>,<decimal>,<am>,<pm>] [-DSUFFIX=.<name>]
+#         -P run_dump.cmake
 #
 # INTL: the module runs under these locale values, so the expected texts are the committed
 # ones (made under the defaults $ , . AM PM) with each default swapped for its value.
+# SUFFIX: the expected file of <name> is <name><SUFFIX>.txt, one made under other settings.
 foreach(var HOST MODULE FIXTURES NAMES OUT EXPECTED)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "run_dump.cmake: ${var} is not set")
@@ -22,13 +24,15 @@ endforeach()
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND ${RUNNER} ${HOST} dump ${MODULE} ${OUT} ${files} RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
+if(status EQUAL 77)
+  message(FATAL_ERROR "skipped: the locale the environment names is not installed")
+elseif(NOT status EQUAL 0)
   message(FATAL_ERROR "the dump failed (${status})")
 endif()
 
 if(UPDATE)
   foreach(name IN LISTS names)
-    file(COPY_FILE ${OUT}/${name}.txt ${EXPECTED}/${name}.txt ONLY_IF_DIFFERENT)
+    file(COPY_FILE ${OUT}/${name}.txt ${EXPECTED}/${name}${SUFFIX}.txt ONLY_IF_DIFFERENT)
   endforeach()
   message(STATUS "expected dumps written to ${EXPECTED}")
   return()
@@ -71,7 +75,7 @@ endif()
 find_program(DIFF diff)
 set(mismatches)
 foreach(name IN LISTS names)
-  set(expected ${EXPECTED}/${name}.txt)
+  set(expected ${EXPECTED}/${name}${SUFFIX}.txt)
   if(NOT EXISTS ${expected})
     list(APPEND mismatches "${name} (no expected file)")
     continue()

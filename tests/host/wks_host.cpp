@@ -6,9 +6,10 @@
 //                                            one <file stem>.txt per file
 //
 // Exit status: 0 passed, 1 failed, 2 usage, 77 the corpus directory is absent (after the
-// module checks passed).
+// module checks passed) or, for dump, the environment's locale is not installed.
 #include <algorithm>
 #include <cstdarg>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -514,6 +515,12 @@ int CheckCommand(const std::string& modulePath, const char* corpusDir) {
 
 int DumpCommand(const std::string& modulePath, const std::string& outDir,
                 const std::vector<std::string>& files) {
+    // On POSIX the module takes its settings from the process's locale: the one the
+    // environment names, as a host's user would have it.
+    if (std::setlocale(LC_ALL, "") == nullptr) {
+        std::fprintf(stderr, "skipped: the locale the environment names is not installed\n");
+        return kSkipped;
+    }
     Module module;
     if (!LoadModule(modulePath, &module) || !GetInterface(&module)) return 1;
     namespace fs = std::filesystem;

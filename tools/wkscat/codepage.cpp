@@ -24,6 +24,8 @@ constexpr unsigned kIsoBase = 28590; // iso-8859-N is code page 28590 + N
 constexpr unsigned kLargestCodePage = 65535;
 // The longest byte sequence of one character in any code page (UTF-8 and GB18030).
 constexpr size_t kLongestCharacter = 4;
+// iconv's output is taken in pieces of this size; any one character fits many times over.
+constexpr size_t kChunkBytes = 256;
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -143,7 +145,7 @@ class Iconv {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char* in = const_cast<char*>(bytes.data());
         size_t inLeft = bytes.size();
-        char chunk[256];
+        char chunk[kChunkBytes];
         while (inLeft > 0) {
             char* o = chunk;
             size_t oLeft = sizeof chunk;
@@ -168,7 +170,7 @@ class Iconv {
         char in[1] = {static_cast<char>(byte)};
         char* i = in;
         size_t inLeft = 1;
-        char chunk[16];
+        char chunk[kChunkBytes];
         char* o = chunk;
         size_t oLeft = sizeof chunk;
         if (iconv(cd_, &i, &inLeft, &o, &oLeft) == static_cast<size_t>(-1)) {

@@ -129,9 +129,9 @@ WksWriter Cyrillic() {
     w.font(0, "\xD8\xF0\xE8\xF4\xF2", 0x22, 20); // "Shrift"
     w.style(Plain(0, 0));
     w.text(0, 0, 0xFFFF, "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0") // "Privet, mir"
-        .text(0, 1, 0, "\xC8\xF2\xEE\xE3\xEE")                      // "Itogo"
+        .text(0, 1, 0, "\xC8\xF2\xEE\xE3\xEE")                     // "Itogo"
         .number(1, 1, 0xFFFF, 12.5)
-        .text(0, 2, 0xFFFF, "\xB8\xA8 \xB9 \x88");                   // yo, Yo, numero, euro
+        .text(0, 2, 0xFFFF, "\xB8\xA8 \xB9 \x88"); // yo, Yo, numero, euro
     return w;
 }
 

@@ -8,8 +8,8 @@
 // Exit status: 0 passed, 1 failed, 2 usage, 77 the corpus directory is absent (after the
 // module checks passed) or, for dump, the environment's locale is not installed.
 #include <algorithm>
-#include <cstdarg>
 #include <clocale>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -19,9 +19,7 @@ const char* const kEnglishMonths[] = {"January",   "February", "March",    "Apri
                                       "May",       "June",     "July",     "August",
                                       "September", "October",  "November", "December"};
 
-std::vector<uint8_t> SmallSheet() {
-    return WksWriter().version(4).number(0, 0, 0, 1).build();
-}
+std::vector<uint8_t> SmallSheet() { return WksWriter().version(4).number(0, 0, 0, 1).build(); }
 
 class LocaleStepTest : public ::testing::Test {
   protected:
@@ -29,9 +27,7 @@ class LocaleStepTest : public ::testing::Test {
     void TearDown() override { FakePlatform::reset(); }
 };
 
-std::string Text(const char* text) {
-    return text != nullptr ? text : "(null)";
-}
+std::string Text(const char* text) { return text != nullptr ? text : "(null)"; }
 
 } // namespace
 
@@ -113,8 +109,7 @@ TEST_F(LocaleStepTest, ProfileValuesAndTheirFallbacks) {
 }
 
 TEST_F(LocaleStepTest, AMissingMonthTakesTheBuiltInName) {
-    for (uint32_t i = 1; i <= 12; ++i)
-        FakePlatform::setMonth(i, "table-" + std::to_string(i));
+    for (uint32_t i = 1; i <= 12; ++i) FakePlatform::setMonth(i, "table-" + std::to_string(i));
     FakePlatform::removeMonth(5);
     SheetSession s(SmallSheet());
     ASSERT_TRUE(s.open());
@@ -139,8 +134,7 @@ TEST_F(LocaleStepTest, AFailedTextLeavesOnlyItsFieldNull) {
         s.texts.failAt(k);
         ASSERT_TRUE(s.open());
         const char* fields[14] = {s.sheet->amText, s.sheet->pmText};
-        for (uint32_t i = 1; i <= 12; ++i)
-            fields[i + 1] = s.sheet->monthNames[i];
+        for (uint32_t i = 1; i <= 12; ++i) fields[i + 1] = s.sheet->monthNames[i];
         for (uint32_t i = 0; i < 14; ++i) {
             if (i + 1 == k) {
                 EXPECT_EQ(fields[i], nullptr);

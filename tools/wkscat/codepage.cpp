@@ -254,17 +254,14 @@ std::optional<CodePage> CodePage::Open(std::string_view name, std::string& error
 
 std::string CodePage::decode(std::string_view bytes) const {
     switch (kind_) {
-    case Kind::Windows1252:
-        return Cp1252ToUtf8(bytes);
+    case Kind::Windows1252: return Cp1252ToUtf8(bytes);
     case Kind::SingleByte: {
         std::string out;
         out.reserve(bytes.size());
-        for (const char byte : bytes)
-            out += table_[static_cast<unsigned char>(byte)];
+        for (const char byte : bytes) out += table_[static_cast<unsigned char>(byte)];
         return out;
     }
-    case Kind::MultiByte:
-        break;
+    case Kind::MultiByte: break;
     }
     return decodeMultiByte(bytes);
 }
@@ -310,8 +307,7 @@ std::string CodePage::decodeMultiByte(std::string_view bytes) const {
     // A descriptor of its own for each call, so that threads never share one.
     Iconv cd(systemName_);
     if (!cd.ok()) {
-        for (size_t i = 0; i < bytes.size(); ++i)
-            AppendUtf8(out, kReplacement);
+        for (size_t i = 0; i < bytes.size(); ++i) AppendUtf8(out, kReplacement);
         return out;
     }
     cd.decode(bytes, out);

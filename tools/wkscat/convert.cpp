@@ -18,11 +18,9 @@ struct StopRequested {};
 
 std::unique_ptr<SheetWriter> MakeWriter(const Options& options, const std::string& path) {
     switch (options.format) {
-    case Format::Jsonl:
-        return MakeJsonlWriter(options.codePage);
+    case Format::Jsonl: return MakeJsonlWriter(options.codePage);
     case Format::Html:
-        return MakeHtmlWriter(std::filesystem::path(path).filename().string(),
-                              options.codePage);
+        return MakeHtmlWriter(std::filesystem::path(path).filename().string(), options.codePage);
     case Format::Csv:
         break;
     }

@@ -25,7 +25,8 @@ void AppendField(std::string& out, const std::string& field, char delimiter) {
 
 class CsvWriter : public SheetWriter {
   public:
-    CsvWriter(Encoding encoding, bool keepPadding, char delimiter, bool bom, const CodePage& codePage)
+    CsvWriter(Encoding encoding, bool keepPadding, char delimiter, bool bom,
+              const CodePage& codePage)
         : encoding_(encoding), keepPadding_(keepPadding), delimiter_(delimiter), bom_(bom),
           codePage_(codePage) {}
 

@@ -79,18 +79,14 @@ class JsonlWriter : public SheetWriter {
     void add(const Element& element) override {
         Json json;
         switch (element.raw.kind) {
-        case WKS_ELEMENT_SHEET_INFO:
-            json = SheetJson(element.raw.sheet, codePage_);
-            break;
+        case WKS_ELEMENT_SHEET_INFO: json = SheetJson(element.raw.sheet, codePage_); break;
         case WKS_ELEMENT_COLUMN_WIDTH:
             json = IndexedJson("column", "width", element.raw.column.index, element.raw.column.width);
             break;
         case WKS_ELEMENT_ROW_HEIGHT:
             json = IndexedJson("row", "height", element.raw.row.index, element.raw.row.height);
             break;
-        case WKS_ELEMENT_CELL:
-            json = CellJson(element, codePage_);
-            break;
+        case WKS_ELEMENT_CELL: json = CellJson(element, codePage_); break;
         default: return; // no kind the module delivers
         }
         out_ += json.dump();

@@ -208,8 +208,8 @@ std::optional<CodePage> CodePage::Open(std::string_view name, std::string& error
 #if defined(_WIN32)
     CPINFO info;
     if (number == 0 || !IsValidCodePage(number) || !GetCPInfo(number, &info)) {
-        error = unknown + " (Windows takes cpNNN, windows-NNNN, ibmNNN, iso-8859-N, koi8-r, "
-                          "koi8-u and utf-8)";
+        error = unknown + "; Windows takes cpNNN, windows-NNNN, ibmNNN, iso-8859-N, koi8-r, "
+                          "koi8-u and utf-8";
         return std::nullopt;
     }
     if (info.MaxCharSize != 1) {
@@ -247,7 +247,7 @@ std::optional<CodePage> CodePage::Open(std::string_view name, std::string& error
         if (page.kind_ == Kind::MultiByte) page.table_ = {};
         return page;
     }
-    error = unknown + " (iconv --list shows the names iconv takes)";
+    error = unknown + "; iconv --list names those iconv takes";
     return std::nullopt;
 #endif
 }

@@ -163,10 +163,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     options.encoding = encodings.at(encodingName);
     std::string error;
     std::optional<CodePage> codePage = CodePage::Open(codePageName, error);
-    if (!codePage) {
-        std::cerr << "wkscat: --codepage: " << error << "\n";
-        return 1;
-    }
+    if (!codePage) return UsageError("--codepage: " + error);
     options.codePage = std::move(*codePage);
     if (options.encoding == Encoding::Raw && options.format != Format::Csv) {
         return UsageError("--encoding raw applies to csv only: JSON Lines and HTML are UTF-8");

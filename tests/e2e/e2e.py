@@ -218,6 +218,32 @@ def group_outputs(args, failures):
                       ["--format", fmt, "--codepage", "cp1251", "cyrillic.wks"],
                       os.path.join(args.expected, f"cyrillic.cp1251.{fmt}")))
     compare_cases(args, cases, failures)
+    if not args.wine:  # Windows names are another matter: they reach wkscat as UTF-16
+        check_page_title(args, failures)
+
+
+def check_page_title(args, failures):
+    """The page's title is the input's own name, as valid UTF-8 and escaped."""
+    work = tempfile.mkdtemp(prefix="wkscat-title-")
+    try:
+        os.mkdir(os.path.join(work, "in"))
+        # A name with a byte that begins no UTF-8 sequence, one cut short, and markup.
+        name = os.fsdecode(b"caf\xc3\xa9 <&> \xff \xe2\x82.wks")
+        shutil.copy(os.path.join(args.fixtures, "render.wks"), os.path.join(work, "in", name))
+        status, stdout, stderr = run(args, ["--locale", "C", "--format", "html", "in/" + name], work)
+        if not failures.check(status == 0, f"a page of {name!r}: exit {status}: {stderr}"):
+            return
+        try:
+            page = stdout.decode("utf-8")
+        except UnicodeDecodeError as error:
+            failures.check(False, f"the page of {name!r} is not UTF-8: {error}")
+            return
+        title = re.search(r"<title>(.*)</title>", page)
+        wanted = "caf\u00e9 &lt;&amp;&gt; \ufffd \ufffd.wks"
+        failures.check(title is not None and title.group(1) == wanted,
+                       f"the page of {name!r} has the title {title and title.group(1)!r}, not {wanted!r}")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def group_corpus(args, failures):
@@ -471,13 +497,139 @@ def read_png(path):
 
 def box_of(rows, colour):
     """The bounding box (left, top, right, bottom) of the pixels of exactly this colour."""
-    xs, ys = [], []
+    return boxes_of(rows, {"it": lambda p: p == colour})["it"]
+
+
+def boxes_of(rows, kinds):
+    """For each name of kinds (name: test of a pixel), the bounding box of its pixels."""
+    found = {name: None for name in kinds}
+    white = (255, 255, 255)
     for y, row in enumerate(rows):
         for x, pixel in enumerate(row):
-            if pixel == colour:
-                xs.append(x)
-                ys.append(y)
-    return (min(xs), min(ys), max(xs), max(ys)) if xs else None
+            if pixel == white:
+                continue
+            for name, test in kinds.items():
+                if test(pixel):
+                    box = found[name]
+                    found[name] = (x, y, x, y) if box is None else \
+                        (min(box[0], x), min(box[1], y), max(box[2], x), max(box[3], y))
+    return found
+
+
+GRID = (217, 217, 217)
+
+
+def comma_locale(args, work, name):
+    """The first locale wkscat can set here that writes "," as its decimal mark, or None."""
+    for locale in (("German_Germany.1252", "deu") if args.wine else ("de_DE.UTF-8",)):
+        status, _, _ = run(args, ["--locale", locale, name], work)
+        if status == 0:
+            return locale
+    return None
+
+
+def draw_page(args, work, name, locale, failures):
+    """The rows of pixels Chromium draws of wkscat's page of name under locale, or None."""
+    stem = f"{name[:-4]}.{locale}"
+    status, _, stderr = run(args, ["--locale", locale, "--format", "html", "-o", stem + ".html",
+                                   name], work)
+    if not failures.check(status == 0, f"{name} --locale {locale} --format html: exit {status}: "
+                          f"{stderr}"):
+        return None
+    png = os.path.join(work, stem + ".png")
+    command = [args.chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+               "--disable-background-networking", "--disable-component-update",
+               "--disable-sync", "--hide-scrollbars", "--force-device-scale-factor=1",
+               "--user-data-dir=" + os.path.join(work, "profile-" + stem), "--screenshot=" + png,
+               "--window-size=1000,500"]
+    if os.geteuid() == 0:
+        command.append("--no-sandbox")
+    command.append("file://" + os.path.join(work, stem + ".html"))
+    subprocess.run(command, capture_output=True, timeout=RUN_TIMEOUT, stdin=subprocess.DEVNULL)
+    if not failures.check(os.path.exists(png), f"Chromium made no screenshot of {stem}.html"):
+        return None
+    return read_png(png)[2]
+
+
+def check_shading_and_sizes(rows, what, failures):
+    """render.wks: shaded cells where the sheet puts them, in its rows' and columns' sizes."""
+    green, blue, magenta = (box_of(rows, c) for c in ((0, 255, 0), (0, 0, 255), (255, 0, 255)))
+    if not failures.check(green and blue and magenta,
+                          f"{what}: shading not drawn: green {green}, blue {blue}, magenta {magenta}"):
+        return
+    # Row 2 is 970 units: 48.5 points, 65 pixels; row 1 is 240 units, 16 pixels.
+    failures.check(abs(green[3] - green[1] + 1 - 65) <= 4, f"{what}: row 2 is not 65 px tall: {green}")
+    failures.check(green[1] > 16, f"{what}: B2 starts above row 2: {green}")
+    # B and C have the default width, D a little more than three times it.
+    green_width, blue_width = green[2] - green[0] + 1, blue[2] - blue[0] + 1
+    magenta_width = magenta[2] - magenta[0] + 1
+    failures.check(abs(blue_width - green_width) <= 7, f"{what}: B {green} and C {blue} differ in width")
+    failures.check(abs(magenta_width - 3.02 * green_width) <= 9,
+                   f"{what}: D {magenta} is not three times as wide as B {green}")
+    failures.check(green[2] < blue[0] < blue[2] < magenta[0], f"{what}: B, C and D are not in order")
+    # A thick red frame around C2.
+    middle = (blue[1] + blue[3]) // 2
+    for x, y in ((blue[0] - 2, middle), (blue[2] + 2, middle), ((blue[0] + blue[2]) // 2, blue[1] - 2),
+                 ((blue[0] + blue[2]) // 2, blue[3] + 2)):
+        failures.check(rows[y][x] == (255, 0, 0), f"{what}: no red frame at {x},{y}: {rows[y][x]}")
+    # The text "Go" drawn inside the green cell, dark on green.
+    dark = [p for row in rows[green[1]:green[3] + 1] for p in row[green[0]:green[2] + 1]
+            if sum(p) < 200]
+    failures.check(len(dark) > 10, f"{what}: no text drawn in B2")
+
+
+def check_overflow(rows, failures):
+    """overflow.wks: texts run on over empty neighbours and stop at filled ones."""
+    def strong(channel):  # the inside of a glyph of a bold text in that pure colour
+        return lambda p: p[channel] > 200 and max(p[:channel] + p[channel + 1:]) < 80
+    found = boxes_of(rows, {
+        "marker": lambda p: p == (255, 255, 0), "row7": lambda p: p == (0, 255, 255),
+        "red": strong(0), "blue": strong(2),
+        "green": lambda p: p[1] > 200 and p[0] < 80 and p[2] < 80,
+        "magenta": lambda p: p[0] > 200 and p[2] > 200 and p[1] < 80})
+    missing = [name for name, box in found.items() if box is None]
+    if not failures.check(not missing, f"overflow.wks: nothing drawn in {missing}"):
+        return
+    marker, row7 = found["marker"], found["row7"]
+    width = marker[2] - marker[0] + 1  # every column has the default width
+
+    def left(column):  # x of column's left edge, 1 for A
+        return marker[0] + (column - 1) * width
+
+    red, blue, green, magenta = (found[n] for n in ("red", "blue", "green", "magenta"))
+    # B2 runs over C2 and D2 and is cut where E2 begins.
+    failures.check(left(4) < red[2] < left(5), f"B2 does not reach into D and stop at E: {red}")
+    # The cut shows an ellipsis: its last pixels are dots on the baseline, not a whole M.
+    tail = [y for y in range(red[1], red[3] + 1) for x in range(red[2] - 2, red[2] + 1)
+            if strong(0)(rows[y][x])]
+    failures.check(max(tail) - min(tail) < (red[3] - red[1]) / 3,
+                   f"no ellipsis where B2 is cut: the last columns span rows {min(tail)}-{max(tail)}")
+    # E3, right-aligned, runs left over D3 into C3.
+    failures.check(blue[0] < left(4) and left(5) + width // 2 < blue[2] < left(6),
+                   f"E3 does not run left from its own right edge: {blue}")
+    # C4, centred, over B4 and D4 alike.
+    centre = left(3) + width / 2
+    failures.check(green[0] < left(3) and green[2] > left(4)
+                   and abs((green[0] + green[2]) / 2 - centre) <= 3,
+                   f"C4 does not run on both ways around its centre {centre}: {green}")
+    # B5 wraps and stays in B.
+    failures.check(left(2) <= magenta[0] and magenta[2] < left(3), f"B5 leaves its column: {magenta}")
+    # Row 7's record holds it to 15 points (20 pixels) against its 48-point text.
+    failures.check(abs(row7[3] - row7[1] + 1 - 20) <= 1, f"row 7 is not 20 px tall: {row7}")
+    # Gridlines in the empty row 6, between the columns and under the row; the frame of D7
+    # over the gridline at its left.
+    y = row7[1] - 8
+    for column in range(2, 6):
+        failures.check(GRID in rows[y][left(column) - 2:left(column) + 2],
+                       f"no gridline at row 6, left of column {column}")
+        failures.check(rows[y][left(column) + width // 2] == (255, 255, 255),
+                       f"row 6 is not blank inside column {column}")
+    x = left(3) + width // 2
+    failures.check(GRID in [rows[y][x] for y in range(row7[1] - 3, row7[1] + 1)],
+                   "no gridline under row 6")
+    y = (row7[1] + row7[3]) // 2
+    frame = [p for x in range(left(4) - 2, left(4) + 2) for p in (rows[y - 1][x], rows[y][x])]
+    failures.check((0, 0, 128) in frame, f"no frame drawn at the left of D7: {frame}")
 
 
 def group_render(args, failures):
@@ -486,47 +638,22 @@ def group_render(args, failures):
         return SKIP
     work = tempfile.mkdtemp(prefix="wkscat-render-")
     try:
-        shutil.copy(os.path.join(args.fixtures, "render.wks"), work)
-        status, _, stderr = run(args, ["--locale", "C", "--format", "html", "-o", "render.html",
-                                       "render.wks"], work)
-        if not failures.check(status == 0, f"wkscat --format html: exit {status}: {stderr}"):
-            return None
-        png = os.path.join(work, "render.png")
-        command = [args.chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                   "--disable-background-networking", "--disable-component-update",
-                   "--disable-sync", "--hide-scrollbars", "--force-device-scale-factor=1",
-                   "--user-data-dir=" + os.path.join(work, "profile"), "--screenshot=" + png,
-                   "--window-size=1000,500"]
-        if os.geteuid() == 0:
-            command.append("--no-sandbox")
-        command.append("file://" + os.path.join(work, "render.html"))
-        subprocess.run(command, capture_output=True, timeout=RUN_TIMEOUT, stdin=subprocess.DEVNULL)
-        if not failures.check(os.path.exists(png), "Chromium made no screenshot"):
-            return None
-        _, _, rows = read_png(png)
-        green, blue, magenta = (box_of(rows, c) for c in ((0, 255, 0), (0, 0, 255), (255, 0, 255)))
-        if not failures.check(green and blue and magenta,
-                              f"shading not drawn: green {green}, blue {blue}, magenta {magenta}"):
-            return None
-        # Row 2 is 960 units: 48 points, 64 pixels; row 1 is 240 units, 16 pixels.
-        failures.check(abs(green[3] - green[1] + 1 - 64) <= 4, f"row 2 is not 64 px tall: {green}")
-        failures.check(green[1] > 16, f"B2 starts above row 2: {green}")
-        # B and C have the default width, D three times it.
-        green_width, blue_width = green[2] - green[0] + 1, blue[2] - blue[0] + 1
-        magenta_width = magenta[2] - magenta[0] + 1
-        failures.check(abs(blue_width - green_width) <= 7, f"B {green} and C {blue} differ in width")
-        failures.check(abs(magenta_width - 3 * green_width) <= 9,
-                       f"D {magenta} is not three times as wide as B {green}")
-        failures.check(green[2] < blue[0] < blue[2] < magenta[0], "B, C and D are not in order")
-        # A thick red frame around C2.
-        middle = (blue[1] + blue[3]) // 2
-        for x, y in ((blue[0] - 2, middle), (blue[2] + 2, middle), ((blue[0] + blue[2]) // 2, blue[1] - 2),
-                     ((blue[0] + blue[2]) // 2, blue[3] + 2)):
-            failures.check(rows[y][x] == (255, 0, 0), f"no red frame at {x},{y}: {rows[y][x]}")
-        # The text "Go" drawn inside the green cell, dark on green.
-        dark = [p for row in rows[green[1]:green[3] + 1] for p in row[green[0]:green[2] + 1]
-                if sum(p) < 200]
-        failures.check(len(dark) > 10, "no text drawn in B2")
+        for name in ("render.wks", "overflow.wks"):
+            shutil.copy(os.path.join(args.fixtures, name), work)
+        rows = draw_page(args, work, "render.wks", "C", failures)
+        if rows:
+            check_shading_and_sizes(rows, "render.wks", failures)
+        # The page's lengths are the same where the locale writes numbers with a comma.
+        locale = comma_locale(args, work, "render.wks")
+        if locale is None:
+            print("render: no comma locale here, its case is left out")
+        else:
+            rows = draw_page(args, work, "render.wks", locale, failures)
+            if rows:
+                check_shading_and_sizes(rows, f"render.wks under {locale}", failures)
+        rows = draw_page(args, work, "overflow.wks", "C", failures)
+        if rows:
+            check_overflow(rows, failures)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return None
@@ -555,6 +682,16 @@ def group_locale(args, failures):
     if b"1,234,568" in plain[1]:
         failures.check(b"1.234.568" in given[1], f"{locale} did not reach the formatter")
     locale_characters(args, directory, name, failures)
+    # The page's lengths are the same in both: CSS reads only a point as the decimal mark.
+    lengths = []
+    for name in (locale, "C"):
+        status, page, stderr = run(args, ["--locale", name, "--format", "html", "render.wks"],
+                                   args.fixtures)
+        failures.check(status == 0, f"a page under {name}: exit {status}: {stderr}")
+        lengths.append(re.findall(r"[0-9.,]+(?:ch|pt|px|%)", page.decode("utf-8")))
+    failures.check("30.208ch" in lengths[1], f"the lengths of render.wks changed: {lengths[1]}")
+    failures.check(lengths[0] == lengths[1],
+                   f"the page's lengths under {locale}: {lengths[0]}, not {lengths[1]}")
     return None
 
 

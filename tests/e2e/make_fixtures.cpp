@@ -11,7 +11,8 @@ using wkstest::WksWriter;
 namespace {
 
 // Palette indices.
-constexpr uint32_t kBlue = 2, kGreen = 4, kMagenta = 5, kRed = 6, kYellow = 7;
+constexpr uint32_t kBlue = 2, kCyan = 3, kGreen = 4, kMagenta = 5, kRed = 6, kYellow = 7,
+                   kNavy = 10;
 
 WksWriter::Style Plain(uint8_t layout, uint32_t font = 0xFFFF) {
     WksWriter::Style s;
@@ -39,13 +40,17 @@ WksWriter Texts() {
 }
 
 // Every horizontal and vertical code, the wrap flag, every border code, font flags and
-// colours, shading patterns, widths and heights.
+// colours, shading patterns, widths and heights: row 8 asks for the tallest height a record
+// holds, row 9 for two heights (the file's last stands), row 10 for the biggest font.
 WksWriter Layout() {
     WksWriter w;
     w.version(4);
     w.defaultColumnWidthChars(12).columnWidth(3, 2880).rowHeight(1, 480).defaultRowHeight(300);
     w.pageSetup(720, 1080, 360, 540, 2).sheetFlags(1, 0, 2);
-    w.font(0x0F, "Arial Black", 0x22, 22).font(static_cast<uint8_t>(kRed << 4), "Courier New", 0x31, 20);
+    w.rowHeight(7, 0xFFFF).rowHeight(8, 300).rowHeight(8, 600);
+    w.font(0x0F, "Arial Black", 0x22, 22)
+        .font(static_cast<uint8_t>(kRed << 4), "Courier New", 0x31, 20);
+    w.font(0, "Arial", 0x22, 0xFFFF);
     // clang-format off
     for (uint8_t h = 0; h < 8; ++h) w.style(Plain(static_cast<uint8_t>(h << 2)));        // 0-7
     for (uint8_t v = 0; v < 4; ++v) w.style(Plain(static_cast<uint8_t>(v << 6 | 0x20))); // 8-11
@@ -63,6 +68,7 @@ WksWriter Layout() {
         shade.shading = pattern | kYellow << 5 | kBlue << 9;
         w.style(shade);
     }
+    w.style(Plain(0, 2));                                                                // 34
     // clang-format on
     for (uint32_t style = 0; style < 12; ++style) {
         w.text(style % 4, style / 4, style, "h" + std::to_string(style));
@@ -70,6 +76,7 @@ WksWriter Layout() {
     for (uint32_t style = 12; style < 28; ++style) w.blank(style - 12, 4, style);
     w.text(0, 5, 28, "bold italic underline strike").text(1, 5, 29, "red mono").number(2, 5, 30, 7);
     w.blank(0, 6, 31).blank(1, 6, 32).text(2, 6, 33, "on a pattern");
+    w.text(0, 7, 0xFFFF, "tallest").text(0, 8, 0xFFFF, "twice").text(0, 9, 34, "biggest");
     return w;
 }
 
@@ -77,8 +84,11 @@ WksWriter Layout() {
 WksWriter Overlap() {
     WksWriter w;
     w.version(3);
-    w.text(2, 1, 0xFFFF, "C2").text(0, 0, 0xFFFF, "first").text(0, 0, 0xFFFF, "second")
-        .blank(4, 3, 0xFFFF).text(1, 2, 0xFFFF, "B3");
+    w.text(2, 1, 0xFFFF, "C2")
+        .text(0, 0, 0xFFFF, "first")
+        .text(0, 0, 0xFFFF, "second")
+        .blank(4, 3, 0xFFFF)
+        .text(1, 2, 0xFFFF, "B3");
     return w;
 }
 
@@ -92,7 +102,11 @@ WksWriter NoCells() {
 // The last record is cut short: the cells before it stand.
 WksWriter Cut() {
     WksWriter w;
-    w.version(4).text(0, 0, 0xFFFF, "kept").number(1, 0, 0xFFFF, 1).rawHeader(0x000F, 40).raw({0, 0, 1});
+    w.version(4)
+        .text(0, 0, 0xFFFF, "kept")
+        .number(1, 0, 0xFFFF, 1)
+        .rawHeader(0x000F, 40)
+        .raw({0, 0, 1});
     return w;
 }
 
@@ -104,10 +118,11 @@ WksWriter OldVersion() {
 }
 
 // What the page drawing test looks for: B2 solid green in a tall row, C2 solid blue inside a
-// thick red frame, D2 solid magenta in a column three times as wide.
+// thick red frame, D2 solid magenta in a column three times as wide. The row and column are
+// of lengths with fractions, which a comma locale would write with a comma.
 WksWriter Render() {
     WksWriter w;
-    w.version(4).columnWidth(3, 2880).rowHeight(1, 960);
+    w.version(4).columnWidth(3, 2900).rowHeight(1, 970);
     WksWriter::Style green = Plain(0), blue = Plain(0), magenta = Plain(0);
     green.shading = 1 | kGreen << 5;
     blue.shading = 1 | kBlue << 5;
@@ -117,7 +132,44 @@ WksWriter Render() {
     blue.borderColours34 = kRed | kRed << 4;
     magenta.shading = 1 | kMagenta << 5;
     w.style(green).style(blue).style(magenta);
-    w.text(0, 0, 0xFFFF, "corner").text(1, 1, 0, "Go").blank(2, 1, 1).blank(3, 1, 2).text(4, 2, 0xFFFF, "end");
+    w.text(0, 0, 0xFFFF, "corner")
+        .text(1, 1, 0, "Go")
+        .blank(2, 1, 1)
+        .blank(3, 1, 2)
+        .text(4, 2, 0xFFFF, "end");
+    return w;
+}
+
+// Texts running on over their neighbours, one colour each for the page drawing test: B2 to
+// the right until E2 cuts it, E3 to the left, C4 both ways, B5 wrapped and kept in its
+// column; row 6 holds nothing but gridlines; row 7's record holds a big font to 15 points,
+// A7 marks its height and D7 has thin navy borders. A1 marks where column A lies.
+WksWriter Overflow() {
+    WksWriter w;
+    w.version(4).rowHeight(6, 300);
+    for (const uint32_t colour : {kRed, kBlue, kGreen, kMagenta}) {
+        w.font(static_cast<uint8_t>(colour << 4 | 1), "Arial", 0x22, 40); // bold, 20 points
+    }
+    w.font(0, "Arial", 0x22, 96);
+    WksWriter::Style left = Plain(1 << 2, 0), right = Plain(3 << 2, 1), centre = Plain(2 << 2, 2),
+                     wrapped = Plain(1 << 2 | 0x20, 3), yellow = Plain(0), cyan = Plain(0),
+                     big = Plain(1 << 2, 4), framed = Plain(0);
+    yellow.shading = 1 | kYellow << 5;
+    cyan.shading = 1 | kCyan << 5;
+    framed.borders12 = framed.borders34 = 0x11;
+    framed.borderColours12 = framed.borderColours34 = kNavy | kNavy << 4;
+    for (const WksWriter::Style& s : {left, right, centre, wrapped, yellow, cyan, big, framed}) {
+        w.style(s);
+    }
+    w.blank(0, 0, 4)
+        .text(1, 1, 0, std::string(40, 'M'))
+        .text(4, 1, 0xFFFF, "stop")
+        .text(4, 2, 1, std::string(12, 'H'))
+        .text(2, 3, 2, std::string(10, 'H'))
+        .text(1, 4, 3, "HH HH HH HH HH HH HH HH")
+        .blank(0, 6, 5)
+        .text(1, 6, 6, "Big")
+        .blank(3, 6, 7);
     return w;
 }
 
@@ -163,6 +215,7 @@ int main(int argc, char** argv) {
         {"overlap.wks", Overlap().endOfFile()}, {"nocells.wks", NoCells()},
         {"cut.wks", Cut()},                   {"old-version.wks", OldVersion().endOfFile()},
         {"render.wks", Render().endOfFile()}, {"cyrillic.wks", Cyrillic().endOfFile()},
+        {"overflow.wks", Overflow().endOfFile()},
     };
     // clang-format on
     bool ok = true;

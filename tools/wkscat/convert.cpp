@@ -1,6 +1,5 @@
 #include "convert.h"
 
-#include <filesystem>
 #include <memory>
 #include <new>
 
@@ -19,10 +18,8 @@ struct StopRequested {};
 std::unique_ptr<SheetWriter> MakeWriter(const Options& options, const std::string& path) {
     switch (options.format) {
     case Format::Jsonl: return MakeJsonlWriter(options.codePage);
-    case Format::Html:
-        return MakeHtmlWriter(std::filesystem::path(path).filename().string(), options.codePage);
-    case Format::Csv:
-        break;
+    case Format::Html: return MakeHtmlWriter(path, options.codePage);
+    case Format::Csv: break;
     }
     return MakeCsvWriter(options.encoding, options.keepPadding, options.delimiter, options.bom,
                          options.codePage);

@@ -22,13 +22,13 @@ class SheetWriter {
     virtual void finish(std::string& out) = 0;
 };
 
-// title names the sheet where the format has room for it (the HTML page).
 // Each decodes the file's texts from codePage, which must outlive the writer.
 std::unique_ptr<SheetWriter> MakeJsonlWriter(const CodePage& codePage);
 // delimiter goes between fields; bom starts the output with the UTF-8 byte order mark.
 std::unique_ptr<SheetWriter> MakeCsvWriter(Encoding encoding, bool keepPadding, char delimiter,
                                            bool bom, const CodePage& codePage);
-std::unique_ptr<SheetWriter> MakeHtmlWriter(const std::string& title, const CodePage& codePage);
+// path is the input's: the page takes its title from the file's name.
+std::unique_ptr<SheetWriter> MakeHtmlWriter(const std::string& path, const CodePage& codePage);
 
 // "#rrggbb" of a 0x00BBGGRR colour.
 inline std::string ColourText(uint32_t colour) {

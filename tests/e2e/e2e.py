@@ -59,7 +59,9 @@ def run(args, cmdline, cwd):
     command = (["wine"] if args.wine else []) + [args.wkscat] + cmdline
     done = subprocess.run(command, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True,
                           timeout=RUN_TIMEOUT)
-    return done.returncode, done.stdout, done.stderr.decode("utf-8", "replace")
+    stderr = done.stderr.decode("utf-8", "replace")
+    # Standard error is a text stream on Windows: its lines end in CR LF there.
+    return done.returncode, done.stdout, stderr.replace("\r\n", "\n") if args.wine else stderr
 
 
 def show_difference(expected, actual, name):

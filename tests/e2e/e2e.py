@@ -17,6 +17,7 @@ Exit status 77 tells CTest that a group was skipped (no corpus, no Chromium).
 import argparse
 import concurrent.futures
 import difflib
+import html
 import json
 import os
 import re
@@ -220,7 +221,7 @@ def group_outputs(args, failures):
                       ["--format", fmt, "--codepage", "cp1251", "cyrillic.wks"],
                       os.path.join(args.expected, f"cyrillic.cp1251.{fmt}")))
     compare_cases(args, cases, failures)
-    if not args.wine:  # Windows names are another matter: they reach wkscat as UTF-16
+    if not args.wine:  # a Windows program meets no such bytes: the system gives names as UTF-16
         check_page_title(args, failures)
 
 
@@ -229,21 +230,29 @@ def check_page_title(args, failures):
     work = tempfile.mkdtemp(prefix="wkscat-title-")
     try:
         os.mkdir(os.path.join(work, "in"))
-        # A name with a byte that begins no UTF-8 sequence, one cut short, and markup.
-        name = os.fsdecode(b"caf\xc3\xa9 <&> \xff \xe2\x82.wks")
-        shutil.copy(os.path.join(args.fixtures, "render.wks"), os.path.join(work, "in", name))
-        status, stdout, stderr = run(args, ["--locale", "C", "--format", "html", "in/" + name], work)
-        if not failures.check(status == 0, f"a page of {name!r}: exit {status}: {stderr}"):
-            return
-        try:
-            page = stdout.decode("utf-8")
-        except UnicodeDecodeError as error:
-            failures.check(False, f"the page of {name!r} is not UTF-8: {error}")
-            return
-        title = re.search(r"<title>(.*)</title>", page)
-        wanted = "caf\u00e9 &lt;&amp;&gt; \ufffd \ufffd.wks"
-        failures.check(title is not None and title.group(1) == wanted,
-                       f"the page of {name!r} has the title {title and title.group(1)!r}, not {wanted!r}")
+        names = [
+            b"caf\xc3\xa9 <&> \xff \xe2\x82.wks",  # a byte no sequence begins with; one cut short
+            # overlong, a surrogate, beyond U+10FFFF, and a character outside the BMP
+            b"\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xf0\x9f\x98\x80.wks",
+        ]
+        for raw in names:
+            name = os.fsdecode(raw)
+            shutil.copy(os.path.join(args.fixtures, "render.wks"), os.path.join(work, "in", name))
+            status, stdout, stderr = run(args, ["--locale", "C", "--format", "html", "in/" + name],
+                                         work)
+            if not failures.check(status == 0, f"a page of {raw!r}: exit {status}: {stderr}"):
+                continue
+            try:
+                page = stdout.decode("utf-8")
+            except UnicodeDecodeError as error:
+                failures.check(False, f"the page of {raw!r} is not UTF-8: {error}")
+                continue
+            title = re.search(r"<title>(.*)</title>", page)
+            # Python replaces ill-formed parts as browsers do, one U+FFFD for each.
+            wanted = html.escape(raw.decode("utf-8", "replace"), quote=False)
+            failures.check(title is not None and title.group(1) == wanted,
+                           f"the page of {raw!r} has the title {title and title.group(1)!r}, "
+                           f"not {wanted!r}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

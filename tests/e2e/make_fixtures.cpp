@@ -41,13 +41,14 @@ WksWriter Texts() {
 
 // Every horizontal and vertical code, the wrap flag, every border code, font flags and
 // colours, shading patterns, widths and heights: row 8 asks for the tallest height a record
-// holds, row 9 for two heights (the file's last stands), row 10 for the biggest font.
+// holds, row 9 for two heights (the file's last stands), row 10 for the biggest font; Q1 is
+// a text in a column of no width.
 WksWriter Layout() {
     WksWriter w;
     w.version(4);
     w.defaultColumnWidthChars(12).columnWidth(3, 2880).rowHeight(1, 480).defaultRowHeight(300);
     w.pageSetup(720, 1080, 360, 540, 2).sheetFlags(1, 0, 2);
-    w.rowHeight(7, 0xFFFF).rowHeight(8, 300).rowHeight(8, 600);
+    w.rowHeight(7, 0xFFFF).rowHeight(8, 300).rowHeight(8, 600).columnWidth(16, 0);
     w.font(0x0F, "Arial Black", 0x22, 22)
         .font(static_cast<uint8_t>(kRed << 4), "Courier New", 0x31, 20);
     w.font(0, "Arial", 0x22, 0xFFFF);
@@ -77,6 +78,7 @@ WksWriter Layout() {
     w.text(0, 5, 28, "bold italic underline strike").text(1, 5, 29, "red mono").number(2, 5, 30, 7);
     w.blank(0, 6, 31).blank(1, 6, 32).text(2, 6, 33, "on a pattern");
     w.text(0, 7, 0xFFFF, "tallest").text(0, 8, 0xFFFF, "twice").text(0, 9, 34, "biggest");
+    w.text(16, 0, 0xFFFF, "hidden");
     return w;
 }
 

@@ -211,7 +211,6 @@ Room RoomOf(uint32_t align, const std::vector<uint64_t>& edges, uint32_t column,
             uint32_t next) {
     Room room;
     room.own = edges[column] - edges[column - 1];
-    // A column of no width hides its text, as it hides the column.
     if ((align & kWrap) != 0 || room.own == 0) return room;
     const uint64_t left = edges[column - 1] - edges[previous];
     const uint64_t right = next != 0 ? edges[next - 1] - edges[column] : 0;
@@ -373,7 +372,8 @@ class HtmlWriter : public SheetWriter {
                 appendEmpty(out, emptyRun);
                 emptyRun = 0;
                 out += "<td class=\"" + classOf(element->raw.cell) + "\">";
-                if (shows(column)) {
+                // A column of no width hides its text, as it hides the column.
+                if (shows(column) && edges[column] != edges[column - 1]) {
                     const Room room = RoomOf(element->raw.cell.alignFlags, edges, column,
                                              previous[column], next[column]);
                     appendText(out, element->raw.cell, codePage_.decode(element->text), room);

@@ -37,8 +37,10 @@ def run(args, cmdline, cwd, stdin=b"", **extra):
     done = subprocess.run(command(args, cmdline), cwd=cwd, input=stdin, capture_output=True,
                           timeout=RUN_TIMEOUT, **extra)
     stderr = done.stderr.decode("utf-8", "replace")
-    # Windows joins paths with backslashes.
-    return done.returncode, done.stdout, stderr.replace("\\", "/") if args.wine else stderr
+    # Windows joins paths with backslashes and ends console lines with CR LF.
+    if args.wine:
+        stderr = stderr.replace("\\", "/").replace("\r\n", "\n")
+    return done.returncode, done.stdout, stderr
 
 
 def read(path):
@@ -93,7 +95,7 @@ def group_inputs(args, failures, work):
     refused = [n for n in names if not os.path.exists(os.path.join(args.expected, n[:-4] + ".csv"))]
     for what, cmdline, stdin in (
             ("--files-from list.txt -j 3", ["--files-from", "list.txt", "-j", "3", "-o", "lines"], b""),
-            ("-0 --files-from -", ["-0", "--files-from", "-", "-j", "2", "-o", "nul"],
+            ("-0 --files-from -", ["-0", "--files-from", "-", "-j", "2", "-o", "nuls"],
              b"\0".join(n.encode() for n in listed) + b"\0")):
         out = cmdline[-1]
         status, stdout, stderr = run(args, cmdline, work, stdin=stdin)

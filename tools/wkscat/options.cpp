@@ -67,6 +67,9 @@ const char* ExtensionOf(Format format) {
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     CLI::App app{kDescription, "wkscat"};
+    // Only the documented -x and --name forms are options: on Windows a path such as
+    // /data/budget.wks is a file, not a /option.
+    app.allow_windows_style_options(false);
     const std::map<std::string, Format> formats{
         {"jsonl", Format::Jsonl}, {"csv", Format::Csv}, {"html", Format::Html}};
     const std::map<std::string, Encoding> encodings{{"utf-8", Encoding::Utf8},

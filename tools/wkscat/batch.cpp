@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "convert.h"
+#include "file_names.h"
 #include "input_list.h"
 #include "output_file.h"
 #include "output_name.h"
@@ -74,7 +75,7 @@ bool ErrorIsTerminal() {
 
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
-    return fs::equivalent(a, b, ec) && !ec;
+    return fs::equivalent(PathFromUtf8(a), PathFromUtf8(b), ec) && !ec;
 }
 
 const char* SignalName(int signal) {
@@ -125,8 +126,7 @@ class Batch {
                     ErrorIsTerminal() && !options.quiet) {
         // Inputs named on the command line are known up front: none of them may be replaced
         // by an output, --overwrite or not.
-        for (const std::string& input : options.inputs)
-            inputKeys_.insert(FileKey(input));
+        for (const std::string& input : options.inputs) inputKeys_.insert(FileKey(input));
     }
 
     // Takes a stamp of the file system's clock in the output directory: an output found
@@ -136,7 +136,7 @@ class Batch {
     void stampStart() {
         OutputFile stamp;
         std::string ignored;
-        if (!stamp.create((fs::path(options_.output) / "stamp").string(), ignored)) return;
+        if (!stamp.create(Utf8FromPath(PathFromUtf8(options_.output) / "stamp"), ignored)) return;
         const std::optional<int64_t> first = WriteTimeOf(stamp.temporaryPath());
         if (!first) return;
         const auto deadline = std::chrono::steady_clock::now() + kClockStepWait;
@@ -209,8 +209,7 @@ class Batch {
     // The summary and the exit status, once every thread is done.
     int finish() {
         // Files stopped before their turn came still have lines to print, in order.
-        for (auto& [turn, outcome] : finished_)
-            report(outcome);
+        for (auto& [turn, outcome] : finished_) report(outcome);
         finished_.clear();
         progress_.clear();
         const int stop = StopRequest();
@@ -305,7 +304,7 @@ class Batch {
     // with --overwrite); Skipped with --skip-existing.
     std::optional<Outcome> existing(const std::string& input, const std::string& output) {
         std::error_code ec;
-        if (!fs::exists(output, ec)) return std::nullopt;
+        if (!fs::exists(PathFromUtf8(output), ec)) return std::nullopt;
         const std::optional<int64_t> written = WriteTimeOf(output);
         if (started_ && written && *written >= *started_) {
             return failure(input, "its output " + Printable(output) +
@@ -339,16 +338,11 @@ class Batch {
         const ConvertResult result = ConvertFile(module_, options_, input, text, error, warning);
         if (StopRequest() != 0 && result != ConvertResult::Converted) return {Kind::Stopped, {}};
         switch (result) {
-        case ConvertResult::Converted:
-            break;
-        case ConvertResult::Unreadable:
-            return failure(input, error, Kind::Unreadable);
-        case ConvertResult::Refused:
-            return failure(input, error, Kind::Refused);
-        case ConvertResult::OutOfMemory:
-            return failure(input, error);
-        case ConvertResult::Stopped:
-            return {Kind::Stopped, {}};
+        case ConvertResult::Converted: break;
+        case ConvertResult::Unreadable: return failure(input, error, Kind::Unreadable);
+        case ConvertResult::Refused: return failure(input, error, Kind::Refused);
+        case ConvertResult::OutOfMemory: return failure(input, error);
+        case ConvertResult::Stopped: return {Kind::Stopped, {}};
         }
         Outcome done{Kind::Converted, {}};
         if (!warning.empty()) done.lines = "wkscat: " + Printable(input) + ": " + warning + "\n";
@@ -372,7 +366,7 @@ class Batch {
     bool write(const std::string& output, std::string_view text, std::string& error) {
         if (options_.relative) {
             std::error_code ec;
-            fs::create_directories(fs::path(output).parent_path(), ec);
+            fs::create_directories(PathFromUtf8(output).parent_path(), ec);
             if (ec) {
                 error = "cannot make the folder of " + Printable(output) + ": " + ec.message();
                 return false;
@@ -388,14 +382,12 @@ class Batch {
         }
         if (StopRequest() != 0) return false;
         switch (file.commit(options_.overwrite, error)) {
-        case OutputFile::Commit::Done:
-            return true;
+        case OutputFile::Commit::Done: return true;
         case OutputFile::Commit::Exists:
             error = "its output " + Printable(output) +
                     " appeared while it was converted: not replaced";
             return false;
-        case OutputFile::Commit::Failed:
-            break;
+        case OutputFile::Commit::Failed: break;
         }
         return false;
     }
@@ -432,8 +424,8 @@ int RunBatch(const ReaderModule& module, const Options& options) {
     std::error_code ec;
     // "-o out/" names a directory even before it exists and for a single input.
     const bool namesDirectory =
-        !options.output.empty() &&
-        (fs::path(options.output).filename().empty() || fs::is_directory(options.output, ec));
+        !options.output.empty() && (PathFromUtf8(options.output).filename().empty() ||
+                                    fs::is_directory(PathFromUtf8(options.output), ec));
     const bool toDirectory = options.inputs.size() > 1 || !inputs.namedOnly() || namesDirectory;
     if (toDirectory) {
         if (options.output.empty()) {
@@ -444,7 +436,7 @@ int RunBatch(const ReaderModule& module, const Options& options) {
         if (std::find(options.inputs.begin(), options.inputs.end(), "-") != options.inputs.end()) {
             return UsageError("standard input cannot go to a directory of outputs: give -o FILE");
         }
-        fs::create_directories(options.output, ec);
+        fs::create_directories(PathFromUtf8(options.output), ec);
         if (ec) {
             std::cerr << "wkscat: cannot create the output directory " << Printable(options.output)
                       << ": " << ec.message() << "\n";
@@ -460,14 +452,12 @@ int RunBatch(const ReaderModule& module, const Options& options) {
         inputs.namedOnly() ? std::min<size_t>(options.jobs, options.inputs.size()) : options.jobs;
     std::vector<std::thread> pool;
     try {
-        for (size_t t = 1; t < threads; ++t)
-            pool.emplace_back([&batch] { batch.work(); });
+        for (size_t t = 1; t < threads; ++t) pool.emplace_back([&batch] { batch.work(); });
     } catch (const std::system_error&) {
         // Fewer threads than asked for: the ones running share the work.
     }
     batch.work();
-    for (std::thread& thread : pool)
-        thread.join();
+    for (std::thread& thread : pool) thread.join();
     return batch.finish();
 }
 

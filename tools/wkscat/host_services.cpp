@@ -10,13 +10,14 @@
 
 #include <sys/stat.h>
 
+#include "file_names.h"
+
 namespace wkscat {
 
 // ---- Heap -------------------------------------------------------------------------------
 
 Heap::~Heap() {
-    for (const auto& [block, size] : live_)
-        std::free(block);
+    for (const auto& [block, size] : live_) std::free(block);
 }
 
 void* Heap::allocate(size_t size, bool zero) {
@@ -81,11 +82,11 @@ bool FileStream::open(const std::string& path, std::string& error) {
         return true;
     }
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    if (std::filesystem::is_directory(PathFromUtf8(path), ec)) {
         error = "cannot read it: it is a directory";
         return false;
     }
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = OpenFile(path, "rb");
     if (file_ == nullptr) {
         error = std::string("cannot open it: ") + std::strerror(errno);
         return false;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "file_names.h"
 #include "printable.h"
 
 namespace wkscat {
@@ -26,7 +27,7 @@ bool InputList::openList(const std::string& path, std::string& error) {
         return true;
     }
     // Binary, so that a list written on Windows reads the same everywhere; its CRs go below.
-    list_ = std::fopen(path.c_str(), "rb");
+    list_ = OpenFile(path, "rb");
     if (list_ == nullptr) {
         error = "cannot open the file list " + Printable(path) + ": " + std::strerror(errno);
         return false;

@@ -4,10 +4,12 @@
 #include <iostream>
 
 #include "batch.h"
+#include "console.h"
 #include "locale_characters.h"
 #include "module_loader.h"
 #include "options.h"
 #include "stop_signal.h"
+#include "win_args.h"
 #include "wks_version.h"
 
 #if defined(_WIN32)
@@ -16,18 +18,31 @@
 #endif
 
 int main(int argc, char** argv) {
+    // Standard output and error as console.h tells.
+    wkscat::SetUpConsole();
 #if defined(_WIN32)
-    // CSV lines end in CR LF and JSON lines in LF, whatever the console would make of them;
-    // a spreadsheet on standard input is bytes, not text.
-    _setmode(_fileno(stdout), _O_BINARY);
+    // A spreadsheet on standard input is bytes, not text.
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
+    wkscat::CommandLine commandLine(argc, argv);
     wkscat::Options options;
-    if (const auto status = wkscat::ParseOptions(argc, argv, options)) return *status;
+    if (const auto status = wkscat::ParseOptions(commandLine.argc(), commandLine.argv(), options)) {
+        return *status;
+    }
+    options.inputs = wkscat::ExpandWildcards(options.inputs);
 
     if (options.showVersion) {
         std::cout << "wkscat " << WKS_VERSION_STRING << "\n" << std::flush;
     } else {
+#if defined(_WIN32)
+        // The module asks the system for these settings, so a locale of the C runtime would
+        // change nothing while seeming to.
+        if (options.locale) {
+            return wkscat::UsageError(
+                "--locale is not available on Windows: the reader module takes the currency "
+                "symbol, separators and AM/PM designators from the user's regional settings");
+        }
+#endif
         // The module takes its separators and designators from the process's locale.
         const char* locale = options.locale ? options.locale->c_str() : "";
         if (std::setlocale(LC_ALL, locale) == nullptr) {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "file_names.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -16,19 +18,23 @@ namespace {
 #if defined(_WIN32)
 constexpr char kModuleFileName[] = "wksreader.dll";
 
+// Long enough for any path Windows hands out, long-path prefix included.
+constexpr DWORD kMaxModulePath = 32768;
+
 std::filesystem::path ProgramDirectory() {
-    char buffer[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return {};
-    return std::filesystem::path(std::string(buffer, length)).parent_path();
+    std::wstring buffer(kMaxModulePath, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), kMaxModulePath);
+    if (length == 0 || length >= kMaxModulePath) return {};
+    buffer.resize(length);
+    return std::filesystem::path(buffer).parent_path();
 }
 
 std::string LastError() {
-    char buffer[256];
+    wchar_t buffer[256];
     const DWORD code = GetLastError();
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, buffer, sizeof buffer, nullptr);
-    std::string text(buffer, length);
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, buffer, 256, nullptr);
+    std::string text = Utf8FromWide(std::wstring(buffer, length));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
         text.pop_back();
     }
@@ -56,23 +62,32 @@ ReaderModule::~ReaderModule() {
 }
 
 bool ReaderModule::load(const std::string& path, std::string& error) {
-    std::filesystem::path file = path;
+    std::filesystem::path file = PathFromUtf8(path);
     if (file.empty()) {
         const std::filesystem::path directory = ProgramDirectory();
         if (directory.empty()) {
-            error = "cannot find the directory of wkscat to look for " + std::string(kModuleFileName);
+            error =
+                "cannot find the directory of wkscat to look for " + std::string(kModuleFileName);
             return false;
         }
+        // Beside the program in the build tree and on Windows; in the module's own folder
+        // where an install has put it.
         file = directory / kModuleFileName;
+        const std::filesystem::path installed =
+            (directory / WKS_MODULE_FROM_PROGRAM / kModuleFileName).lexically_normal();
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec) && std::filesystem::exists(installed, ec)) {
+            file = installed;
+        }
     }
     // A bare name would send the loader down its search path instead of to this file.
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
-    path_ = (ec ? file : absolute).string();
+    path_ = Utf8FromPath(ec ? file : absolute);
 
     WksGetReaderInterfaceFn get = nullptr;
 #if defined(_WIN32)
-    HMODULE module = LoadLibraryA(path_.c_str());
+    HMODULE module = LoadLibraryW(WideFromUtf8(path_).c_str());
     if (module == nullptr) {
         error = "cannot load the reader module " + path_ + ": " + LastError();
         return false;

@@ -55,12 +55,9 @@ int UsageError(const std::string& message) {
 
 const char* ExtensionOf(Format format) {
     switch (format) {
-    case Format::Jsonl:
-        return ".jsonl";
-    case Format::Csv:
-        return ".csv";
-    case Format::Html:
-        return ".html";
+    case Format::Jsonl: return ".jsonl";
+    case Format::Csv: return ".csv";
+    case Format::Html: return ".html";
     }
     return "";
 }
@@ -111,7 +108,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                  "Leave alone each input whose output exists, so that a stopped batch run "
                  "again goes on where it stopped");
     app.add_option("--module", options.modulePath,
-                   "The reader module to load; default the one beside wkscat")
+                   "The reader module to load; default the one beside wkscat, or the one "
+                   "installed with it")
         ->type_name("PATH");
     app.add_option("--locale", options.locale,
                    "Locale whose currency symbol, separators and AM/PM designators the "
@@ -200,8 +198,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         options.inputs.push_back("-");
     }
     size_t fromInput = options.filesFrom == "-" ? 1 : 0;
-    for (const std::string& input : options.inputs)
-        fromInput += input == "-" ? 1 : 0;
+    for (const std::string& input : options.inputs) fromInput += input == "-" ? 1 : 0;
     if (fromInput > 1) return UsageError("standard input can be read only once");
     return std::nullopt;
 }

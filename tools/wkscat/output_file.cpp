@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "file_names.h"
+
 #if defined(_WIN32)
 #include <io.h>
 #include <process.h>
@@ -39,7 +41,8 @@ int ProcessId() {
 
 int OpenNew(const std::string& path) {
 #if defined(_WIN32)
-    return _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return _wopen(WideFromUtf8(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                  _S_IREAD | _S_IWRITE);
 #else
     return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 #endif
@@ -54,7 +57,11 @@ int CloseDescriptor(int descriptor) {
 }
 
 void RemoveFile(const std::string& path) {
+#if defined(_WIN32)
+    _wremove(WideFromUtf8(path).c_str());
+#else
     std::remove(path.c_str());
+#endif
 }
 
 #if defined(_WIN32)
@@ -72,19 +79,18 @@ std::string SystemMessage(DWORD code) {
 
 } // namespace
 
-OutputFile::~OutputFile() {
-    discard();
-}
+OutputFile::~OutputFile() { discard(); }
 
 bool OutputFile::create(const std::string& target, std::string& error) {
     target_ = target;
-    const std::filesystem::path path(target);
-    const std::string directory = path.parent_path().string();
+    const std::filesystem::path path = PathFromUtf8(target);
+    const std::string directory = Utf8FromPath(path.parent_path());
     const std::string stem =
-        "." + path.filename().string() + ".wkscat-" + std::to_string(ProcessId());
+        "." + Utf8FromPath(path.filename()) + ".wkscat-" + std::to_string(ProcessId());
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
         std::string name = stem + "-" + std::to_string(gTemporaryCount++) + ".part";
-        temporary_ = directory.empty() ? name : (path.parent_path() / name).string();
+        temporary_ =
+            directory.empty() ? name : Utf8FromPath(path.parent_path() / PathFromUtf8(name));
         descriptor_ = OpenNew(temporary_);
         if (descriptor_ >= 0) return true;
         if (errno != EEXIST) break;
@@ -126,7 +132,8 @@ OutputFile::Commit OutputFile::commit(bool replace, std::string& error) {
     if (!close(error)) return Commit::Failed;
 #if defined(_WIN32)
     // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing target, in one step.
-    if (MoveFileExA(temporary_.c_str(), target_.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
+    if (MoveFileExW(WideFromUtf8(temporary_).c_str(), WideFromUtf8(target_).c_str(),
+                    replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
         temporary_.clear();
         return Commit::Done;
     }
@@ -170,7 +177,9 @@ void OutputFile::discard() {
 std::optional<int64_t> WriteTimeOf(const std::string& path) {
 #if defined(_WIN32)
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    if (!GetFileAttributesExW(WideFromUtf8(path).c_str(), GetFileExInfoStandard, &data)) {
+        return std::nullopt;
+    }
     return static_cast<int64_t>(static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 |
                                 data.ftLastWriteTime.dwLowDateTime);
 #else
@@ -181,7 +190,7 @@ std::optional<int64_t> WriteTimeOf(const std::string& path) {
 }
 
 std::optional<bool> LooksBinary(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenFile(path, "rb");
     if (file == nullptr) return std::nullopt;
     char bytes[kSniffBytes];
     const size_t got = std::fread(bytes, 1, sizeof bytes, file);

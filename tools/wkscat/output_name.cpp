@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "file_names.h"
+
 namespace wkscat {
 
 namespace fs = std::filesystem;
@@ -15,7 +17,7 @@ std::optional<std::string> OutputNameFor(const std::string& input, const Options
         error = "standard input cannot go to a directory of outputs: give -o FILE";
         return std::nullopt;
     }
-    const fs::path path(input);
+    const fs::path path = PathFromUtf8(input);
     fs::path name;
     if (options.relative) {
         // Resolving .. would let an output land outside the directory, or two inputs meet.
@@ -33,15 +35,15 @@ std::optional<std::string> OutputNameFor(const std::string& input, const Options
         error = "it names no file to take an output name from";
         return std::nullopt;
     }
-    return (fs::path(options.output) / name.replace_extension(ExtensionOf(options.format)))
-        .string();
+    return Utf8FromPath(PathFromUtf8(options.output) /
+                        name.replace_extension(ExtensionOf(options.format)));
 }
 
 std::string FileKey(const std::string& path) {
     std::error_code ec;
-    fs::path full = fs::weakly_canonical(fs::absolute(path, ec), ec);
-    if (ec) full = fs::path(path).lexically_normal();
-    std::string key = full.string();
+    fs::path full = fs::weakly_canonical(fs::absolute(PathFromUtf8(path), ec), ec);
+    if (ec) full = PathFromUtf8(path).lexically_normal();
+    std::string key = Utf8FromPath(full);
 #if defined(_WIN32)
     std::transform(key.begin(), key.end(), key.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

@@ -1,0 +1,12 @@
+// What wkscat says on standard output and standard error (help, version, messages) goes
+// through std::cout and std::cerr; the converted data goes to stdout as bytes.
+#pragma once
+
+namespace wkscat {
+
+// On Windows: the data stays byte for byte, every line of the program's own text ends in
+// CR LF, and text bound for a console window is written as UTF-16 so that file names show
+// as they are. Elsewhere nothing changes.
+void SetUpConsole();
+
+} // namespace wkscat

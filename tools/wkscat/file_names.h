@@ -1,0 +1,22 @@
+// File names are UTF-8 inside wkscat on every system; these turn them into the system's own
+// form at the edges, so that on Windows a name outside the ANSI code page survives.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace wkscat {
+
+std::filesystem::path PathFromUtf8(const std::string& name);
+std::string Utf8FromPath(const std::filesystem::path& path);
+
+// fopen for a UTF-8 name; errno tells why it failed.
+std::FILE* OpenFile(const std::string& name, const char* mode);
+
+#if defined(_WIN32)
+std::wstring WideFromUtf8(const std::string& text);
+std::string Utf8FromWide(const std::wstring& text);
+#endif
+
+} // namespace wkscat

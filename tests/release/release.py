@@ -1,0 +1,417 @@
+#!/usr/bin/env python3
+"""What people install, tested as they would use it, one group per run:
+
+  install   a DESTDIR install: its files, stripped binaries, the installed wkscat finding the
+            installed module, the consumer project built against it with find_package, the
+            pkg-config file (Linux)
+  deb       the Debian package: its control fields, its files, unpacked with dpkg-deb -x and
+            run from there, never installed (Linux)
+  zip       the Windows zip: its files, the version resources, wkscat.exe run from it (Wine)
+  windows   wkscat.exe as a Windows user meets it: wildcards, Unicode file names, --locale,
+            line endings, and minimal_host.exe against the DLL (Wine)
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import zipfile
+
+RUN_TIMEOUT = 120
+# Texts of the sheets that the example host and wkscat must agree on.
+SHEETS = ("render.wks", "texts.wks", "layout.wks", "overlap.wks")
+
+
+class Failures:
+    def __init__(self):
+        self.messages = []
+
+    def check(self, condition, message):
+        if not condition:
+            self.messages.append(message)
+        return condition
+
+    def finish(self, group):
+        for message in self.messages:
+            print("FAIL: " + message)
+        if self.messages:
+            print(f"{group}: {len(self.messages)} failure(s)")
+            return 1
+        print(f"{group}: passed")
+        return 0
+
+
+def run(command, cwd=None, env=None, wine=False):
+    done = subprocess.run((["wine"] if wine else []) + command, cwd=cwd, env=env,
+                          stdin=subprocess.DEVNULL, capture_output=True, timeout=RUN_TIMEOUT)
+    return done.returncode, done.stdout, done.stderr
+
+
+def cp1252_bytes(text):
+    """The module's bytes of a text wkscat decoded: the unassigned bytes came out as U+0081 etc."""
+    out = bytearray()
+    for ch in text:
+        try:
+            out += ch.encode("cp1252")
+        except UnicodeEncodeError:
+            out.append(ord(ch))
+    return bytes(out)
+
+
+def expected_cells(jsonl):
+    """minimal_host's output for a sheet, from wkscat's JSON Lines of it."""
+    lines = []
+    for line in jsonl.decode().splitlines():
+        element = json.loads(line)
+        if element["kind"] == "cell" and element["text"] is not None:
+            lines.append(b"%d,%d,%s\n" % (element["column"], element["row"],
+                                          cp1252_bytes(element["text"])))
+    return b"".join(lines)
+
+
+def compare_hosts(failures, what, wkscat, host, module, fixtures, wine=False):
+    for sheet in SHEETS:
+        path = os.path.join(fixtures, sheet)
+        status, jsonl, err = run([wkscat, "--format", "jsonl", path], wine=wine)
+        if not failures.check(status == 0, f"{what}: wkscat {sheet}: exit {status} {err!r}"):
+            continue
+        status, out, err = run([host, module, path], wine=wine)
+        if wine:
+            out = out.replace(b"\r\n", b"\n")  # printf in text mode
+        failures.check(status == 0 and err == b"", f"{what}: {sheet}: exit {status} {err!r}")
+        failures.check(out == expected_cells(jsonl) and out != b"",
+                       f"{what}: {sheet}: the example host printed {out[:200]!r}, "
+                       f"wkscat's cells are {expected_cells(jsonl)[:200]!r}")
+
+
+def has_debug_info(path, objdump="objdump"):
+    sections = subprocess.run([objdump, "-h", path], capture_output=True, text=True).stdout
+    return ".debug_info" in sections
+
+
+# ---- Linux -------------------------------------------------------------------------------
+
+INSTALLED = (
+    "usr/bin/wkscat", "usr/lib/wksreader/libwksreader.so", "usr/include/wksreader.h",
+    "usr/share/man/man1/wkscat.1", "usr/share/doc/wksreader/README.md",
+    "usr/share/doc/wksreader/LICENSE", "usr/share/doc/wksreader/copyright",
+    "usr/share/doc/wksreader/examples/minimal_host.c",
+    "usr/share/doc/wksreader/examples/consumer/CMakeLists.txt",
+    "usr/lib/cmake/wksreader/wksreaderConfig.cmake",
+    "usr/lib/cmake/wksreader/wksreaderConfigVersion.cmake",
+    "usr/lib/pkgconfig/wksreader.pc",
+)
+
+
+def files_under(root):
+    found = set()
+    for folder, _, names in os.walk(root):
+        for name in names:
+            found.add(os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/"))
+    return found
+
+
+def check_tree(failures, what, root, args):
+    """The files of an install under root/usr, and its wkscat at work from there."""
+    found = files_under(root)
+    for name in INSTALLED:
+        failures.check(name in found, f"{what}: {name} missing")
+    failures.check(not [n for n in found if n.endswith(".debug")],
+                   f"{what}: debug files in a plain install: {sorted(found)}")
+    for name in ("usr/bin/wkscat", "usr/lib/wksreader/libwksreader.so"):
+        path = os.path.join(root, name)
+        failures.check(os.path.exists(path) and not has_debug_info(path),
+                       f"{what}: {name} is not stripped")
+    wkscat = os.path.join(root, "usr/bin/wkscat")
+    module = os.path.join(root, "usr/lib/wksreader/libwksreader.so")
+    status, out, err = run([wkscat, "--version"])
+    failures.check(status == 0 and out.decode() ==
+                   f"wkscat {args.version}\nmodule: {os.path.realpath(module)}\n",
+                   f"{what}: wkscat --version: exit {status} {out!r} {err!r}")
+    showcase = os.path.join(args.fixtures, "render.wks")
+    installed = run([wkscat, "--locale", "C", showcase])
+    built = run([args.wkscat, "--locale", "C", showcase])
+    failures.check(installed[0] == 0 and installed == built,
+                   f"{what}: the installed wkscat converts otherwise: {installed!r}")
+    man = os.path.join(root, "usr/share/man/man1/wkscat.1")
+    if os.path.exists(man):
+        text = open(man, encoding="utf-8").read()
+        failures.check(f'"wkscat {args.version}"' in text and "\\-\\-format" in text,
+                       f"{what}: the manual page has not the version and the options")
+
+
+def group_install(args):
+    failures = Failures()
+    with tempfile.TemporaryDirectory() as work:
+        root = os.path.join(work, "root")
+        env = dict(os.environ, DESTDIR=root)
+        status, _, err = run(["cmake", "--install", args.build, "--prefix", "/usr"], env=env)
+        if not failures.check(status == 0, f"cmake --install: exit {status} {err!r}"):
+            return failures.finish("install")
+        check_tree(failures, "install", root, args)
+        prefix = os.path.join(root, "usr")
+
+        # The debug files are there for whoever asks for them.
+        debug = os.path.join(work, "debug")
+        run(["cmake", "--install", args.build, "--prefix", "/usr", "--component", "debuginfo"],
+            env=dict(os.environ, DESTDIR=debug))
+        failures.check({"usr/bin/wkscat.debug", "usr/lib/wksreader/libwksreader.so.debug"}
+                       <= files_under(debug), f"debuginfo component: {files_under(debug)}")
+
+        # A host project of its own, built against the installed tree alone.
+        consumer = os.path.join(work, "consumer")
+        status, out, err = run(["cmake", "-G", "Ninja", "-S",
+                                os.path.join(prefix, "share/doc/wksreader/examples/consumer"),
+                                "-B", consumer, "-DCMAKE_TOOLCHAIN_FILE=" + args.toolchain,
+                                "-DCMAKE_PREFIX_PATH=" + prefix])
+        if failures.check(status == 0, f"consumer configure: {out[-2000:]!r} {err[-2000:]!r}"):
+            status, out, err = run(["cmake", "--build", consumer])
+            if failures.check(status == 0, f"consumer build: {out[-2000:]!r}"):
+                module = open(os.path.join(consumer, "module-path.txt")).read()
+                failures.check(os.path.realpath(module) == os.path.realpath(
+                    os.path.join(prefix, "lib/wksreader/libwksreader.so")),
+                    f"WKSREADER_MODULE is {module}")
+                compare_hosts(failures, "consumer", args.wkscat,
+                              os.path.join(consumer, "minimal_host"), module, args.fixtures)
+
+        # pkg-config finds the header from wherever the tree lies.
+        env = dict(os.environ, PKG_CONFIG_PATH=os.path.join(prefix, "lib/pkgconfig"))
+        status, out, _ = run(["pkg-config", "--cflags", "wksreader"], env=env)
+        flags = out.decode().split()
+        failures.check(status == 0 and len(flags) == 1 and flags[0].startswith("-I") and
+                       os.path.isfile(os.path.join(flags[0][2:], "wksreader.h")),
+                       f"pkg-config --cflags: {out!r}")
+        status, out, _ = run(["pkg-config", "--variable=module", "wksreader"], env=env)
+        failures.check(status == 0 and os.path.isfile(out.decode().strip()),
+                       f"pkg-config --variable=module: {out!r}")
+        status, out, _ = run(["pkg-config", "--modversion", "wksreader"], env=env)
+        failures.check(out.decode().strip() == args.version, f"pkg-config --modversion: {out!r}")
+    return failures.finish("install")
+
+
+def cpack(failures, args, work):
+    status, out, err = run(["cpack", "-B", work], cwd=args.build)
+    made = [name for name in os.listdir(work) if name.endswith((".deb", ".zip"))]
+    if not failures.check(status == 0 and len(made) == 1, f"cpack: exit {status} {out[-2000:]!r}"):
+        return None
+    return os.path.join(work, made[0])
+
+
+def newest_glibc(paths):
+    newest = (0,)
+    for path in paths:
+        symbols = subprocess.run(["objdump", "-T", path], capture_output=True, text=True).stdout
+        for version in re.findall(r"GLIBC_([0-9.]+)", symbols):
+            newest = max(newest, tuple(int(n) for n in version.split(".")))
+    return newest
+
+
+def group_deb(args):
+    failures = Failures()
+    with tempfile.TemporaryDirectory() as work:
+        package = cpack(failures, args, work)
+        if package is None:
+            return failures.finish("deb")
+        failures.check(os.path.basename(package) == f"wksreader_{args.version}_i386.deb",
+                       f"package file {package}")
+        info = subprocess.run(["dpkg-deb", "--info", package], capture_output=True, text=True).stdout
+        fields = dict(re.findall(r"^ (\w[\w-]*): (.*)$", info, re.M))
+        failures.check(fields.get("Package") == "wksreader", f"Package: {fields}")
+        failures.check(fields.get("Version") == args.version, f"Version: {fields}")
+        failures.check(fields.get("Architecture") == "i386", f"Architecture: {fields}")
+        failures.check("Licence: MIT" in info, f"no licence in the description: {info}")
+        depends = fields.get("Depends", "")
+        wanted = re.fullmatch(r"libc6 \(>= ([0-9.]+)\)", depends)
+        contents = subprocess.run(["dpkg-deb", "--contents", package], capture_output=True,
+                                  text=True).stdout
+        listed = {line.split()[-1].lstrip(".").lstrip("/") for line in contents.splitlines()
+                  if not line.startswith("d")}
+        for name in INSTALLED:
+            failures.check(name in listed, f"the package lacks {name}")
+
+        root = os.path.join(work, "root")
+        status, _, err = run(["dpkg-deb", "-x", package, root])
+        if failures.check(status == 0, f"dpkg-deb -x: {err!r}"):
+            check_tree(failures, "deb", root, args)
+            # The C library alone, at least at the newest symbol version the programs use.
+            binaries = [os.path.join(root, n) for n in
+                        ("usr/bin/wkscat", "usr/lib/wksreader/libwksreader.so")]
+            needs = newest_glibc(binaries)
+            failures.check(wanted is not None and
+                           tuple(int(n) for n in wanted.group(1).split(".")) >= needs,
+                           f"Depends: {depends!r}, the programs need GLIBC {needs}")
+            for binary in binaries:
+                needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.*)\]", subprocess.run(
+                    ["readelf", "-d", binary], capture_output=True, text=True).stdout)
+                failures.check(set(needed) <= {"libc.so.6", "libm.so.6", "ld-linux.so.2"},
+                               f"{binary} needs {needed}")
+    return failures.finish("deb")
+
+
+# ---- Windows, under Wine ---------------------------------------------------------------------
+
+def version_strings(path):
+    """The VERSIONINFO strings of a PE file, read from the UTF-16 resource text."""
+    data = open(path, "rb").read()
+    found = {}
+    for key in ("FileVersion", "ProductVersion", "FileDescription", "OriginalFilename"):
+        marker = (key + "\0").encode("utf-16-le")
+        at = data.find(marker)
+        if at < 0:
+            continue
+        at += len(marker)
+        at += at % 4  # the value starts on a 32-bit boundary
+        end = data.find("\0".encode("utf-16-le"), at)
+        while (end - at) % 2:
+            end = data.find(b"\0\0", end + 1)
+        found[key] = data[at:end].decode("utf-16-le")
+    return found
+
+
+def group_zip(args):
+    failures = Failures()
+    with tempfile.TemporaryDirectory() as work:
+        package = cpack(failures, args, work)
+        if package is None:
+            return failures.finish("zip")
+        folder = f"wksreader-{args.version}-win32"
+        failures.check(os.path.basename(package) == folder + ".zip", f"package file {package}")
+        with zipfile.ZipFile(package) as archive:
+            names = set(archive.namelist())
+            archive.extractall(work)
+        for name in ("wkscat.exe", "wksreader.dll", "README.md", "LICENSE", "include/wksreader.h"):
+            failures.check(f"{folder}/{name}" in names, f"the zip lacks {name}: {sorted(names)}")
+        failures.check(not [n for n in names if n.endswith(".debug")], f"debug files: {names}")
+        root = os.path.join(work, folder)
+        for name in ("wkscat.exe", "wksreader.dll"):
+            path = os.path.join(root, name)
+            if not failures.check(os.path.exists(path), f"{name} missing"):
+                continue
+            failures.check(not has_debug_info(path, args.objdump), f"{name} is not stripped")
+            strings = version_strings(path)
+            failures.check(strings.get("FileVersion") == args.version and
+                           strings.get("ProductVersion") == args.version and
+                           strings.get("OriginalFilename") == name and
+                           strings.get("FileDescription"),
+                           f"{name}: version resource {strings}")
+        status, out, err = run([os.path.join(root, "wkscat.exe"), "--version"], wine=True)
+        failures.check(status == 0 and re.fullmatch(
+            rf"wkscat {re.escape(args.version)}\r\nmodule: .*\\wksreader-[^\\]*\\wksreader\.dll\r\n",
+            out.decode()), f"wkscat.exe --version from the zip: {status} {out!r} {err!r}")
+    return failures.finish("zip")
+
+
+def every_line_ends_crlf(data):
+    return data.endswith(b"\r\n") and data.count(b"\n") == data.count(b"\r\n")
+
+
+def group_windows(args):
+    failures = Failures()
+    wkscat = args.wkscat
+    # Wine hands the program the words as the Unix locale spells them.
+    env = dict(os.environ, LC_ALL="C.UTF-8")
+
+    def wine(cmdline, cwd):
+        done = subprocess.run(["wine", wkscat] + cmdline, cwd=cwd, env=env,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=RUN_TIMEOUT)
+        return done.returncode, done.stdout, done.stderr
+
+    render = open(os.path.join(args.fixtures, "render.wks"), "rb").read()
+    texts = open(os.path.join(args.fixtures, "texts.wks"), "rb").read()
+    with tempfile.TemporaryDirectory() as work:
+        # Names in and beyond the ANSI code page; "old.wksx" has an 8.3 name matching *.wks.
+        inputs = {"Zürich Büro.wks": render, "Αθήνα 東京.wks": texts, "b.wks": render,
+                  "old.wksx": render, "notes.txt": b"", "c.WKS": texts}
+        os.mkdir(os.path.join(work, "in"))
+        os.mkdir(os.path.join(work, "in", "folder.wks"))
+        for name, data in inputs.items():
+            with open(os.path.join(work, "in", name), "wb") as f:
+                f.write(data)
+        single = {}
+        for name in ("render.wks", "texts.wks"):
+            status, out, _ = wine([os.path.join(args.fixtures, name)], work)
+            single[name] = out
+
+        cases = [  # (pattern, the outputs it makes)
+            ("in\\*.wks", {"Zürich Büro.csv", "Αθήνα 東京.csv", "b.csv", "c.csv"}),
+            ("in/?.wks", {"b.csv", "c.csv"}),
+            ("in\\*ü*", {"Zürich Büro.csv"}),
+            ("in\\*.*", {"Zürich Büro.csv", "Αθήνα 東京.csv", "b.csv", "c.csv", "old.csv",
+                         "notes.csv"}),
+        ]
+        for number, (pattern, outputs) in enumerate(cases):
+            out_dir = os.path.join(work, f"out{number}")
+            status, _, err = wine(["-o", f"out{number}", pattern], work)
+            made = set(os.listdir(out_dir)) if os.path.isdir(out_dir) else set()
+            refused = 1 if "notes.csv" in outputs else 0  # the empty file is not a sheet
+            failures.check(made == outputs - ({"notes.csv"} if refused else set()) and
+                           status == (2 if refused else 0),
+                           f"{pattern}: exit {status}, made {sorted(made)}, {err!r}")
+            for name in made:
+                source = "texts.wks" if name in ("Αθήνα 東京.csv", "c.csv") else "render.wks"
+                failures.check(open(os.path.join(out_dir, name), "rb").read() == single[source],
+                               f"{pattern}: {name} differs from its single conversion")
+
+        # A pattern that matches nothing stays and fails as a missing file.
+        status, _, err = wine(["in\\nothing*.wks"], work)
+        failures.check(status == 2 and err == b"wkscat: in\\nothing*.wks: cannot open it: "
+                       b"No such file or directory\r\n", f"no match: exit {status} {err!r}")
+
+        # A Unicode name in and out, and inside the page.
+        status, _, err = wine(["--format", "html", "-o", "Αθήνα 東京.html", "in\\Αθήνα 東京.wks"], work)
+        page = os.path.join(work, "Αθήνα 東京.html")
+        failures.check(status == 0 and os.path.exists(page) and
+                       "Αθήνα 東京.wks" in open(page, encoding="utf-8").read(),
+                       f"a Unicode name: exit {status} {err!r} {os.listdir(work)}")
+        status, _, err = wine(["in\\Zürich Büro.wks", "-o", "in\\Zürich Büro.wks"], work)
+        failures.check(status == 2 and "Zürich Büro.wks: the output".encode() in err,
+                       f"a Unicode name in a message: {err!r}")
+
+        # --locale would change nothing on Windows, so it is refused.
+        status, out, err = wine(["--locale", "German_Germany.1252", "in\\b.wks"], work)
+        failures.check(status == 1 and out == b"" and b"regional settings" in err and
+                       every_line_ends_crlf(err), f"--locale: exit {status} {err!r}")
+
+        # One line ending for everything the program says; the data keeps its own.
+        for cmdline, stream in ((["--help"], 1), (["--version"], 1), (["missing.wks"], 2),
+                                (["--format", "xml", "in\\b.wks"], 2)):
+            done = wine(cmdline, work)
+            failures.check(every_line_ends_crlf(done[stream]),
+                           f"{cmdline}: lines end {done[stream][-80:]!r}")
+        status, out, _ = wine(["--format", "jsonl", "in\\b.wks"], work)
+        failures.check(status == 0 and b"\r" not in out, "JSON Lines gained CRs")
+        failures.check(b"\r\r" not in single["render.wks"] and
+                       single["render.wks"].count(b"\n") == single["render.wks"].count(b"\r\n"),
+                       "CSV lines no longer end in one CR LF")
+
+        status, out, err = wine(["--version"], work)
+        failures.check(status == 0 and out.decode().startswith(f"wkscat {args.version}\r\n") and
+                       out.decode().endswith("\\wksreader.dll\r\n"), f"--version: {out!r}")
+
+    compare_hosts(failures, "minimal_host.exe", wkscat, args.minimal_host, args.module,
+                  args.fixtures, wine=True)
+    return failures.finish("windows")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build", required=True, help="the build tree")
+    parser.add_argument("--wkscat", required=True)
+    parser.add_argument("--minimal-host", required=True)
+    parser.add_argument("--module", required=True)
+    parser.add_argument("--fixtures", required=True, help="tests/e2e/fixtures")
+    parser.add_argument("--version", required=True, help="the version set in CMake")
+    parser.add_argument("--toolchain", help="the toolchain file the consumer is built with")
+    parser.add_argument("--objdump", default="objdump")
+    parser.add_argument("group", choices=("install", "deb", "zip", "windows"))
+    args = parser.parse_args()
+    return {"install": group_install, "deb": group_deb, "zip": group_zip,
+            "windows": group_windows}[args.group](args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -57,6 +57,11 @@ class Failures:
 
 
 def run(args, cmdline, cwd):
+    if args.wine:
+        # wkscat.exe refuses --locale (the module reads the prefix's regional settings, which
+        # are the C defaults here), and ends its own lines in CR LF.
+        cmdline = [word for i, word in enumerate(cmdline)
+                   if cmdline[i:i + 2] != ["--locale", "C"] and cmdline[i - 1:i + 1] != ["--locale", "C"]]
     command = (["wine"] if args.wine else []) + [args.wkscat] + cmdline
     done = subprocess.run(command, cwd=cwd, stdin=subprocess.DEVNULL, capture_output=True,
                           timeout=RUN_TIMEOUT)

@@ -46,9 +46,15 @@ class Failures:
 
 
 def run(command, cwd=None, env=None, wine=False):
-    done = subprocess.run((["wine"] if wine else []) + command, cwd=cwd, env=env,
-                          stdin=subprocess.DEVNULL, capture_output=True, timeout=RUN_TIMEOUT)
-    return done.returncode, done.stdout, done.stderr
+    # Into files, not pipes: Wine's helper processes hold a pipe open for seconds after the
+    # program has ended.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        done = subprocess.run((["wine"] if wine else []) + command, cwd=cwd, env=env,
+                              stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                              timeout=RUN_TIMEOUT)
+        out.seek(0)
+        err.seek(0)
+        return done.returncode, out.read(), err.read()
 
 
 def cp1252_bytes(text):
@@ -316,9 +322,7 @@ def group_windows(args):
     env = dict(os.environ, LC_ALL="C.UTF-8")
 
     def wine(cmdline, cwd):
-        done = subprocess.run(["wine", wkscat] + cmdline, cwd=cwd, env=env,
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=RUN_TIMEOUT)
-        return done.returncode, done.stdout, done.stderr
+        return run([wkscat] + cmdline, cwd=cwd, env=env, wine=True)
 
     render = open(os.path.join(args.fixtures, "render.wks"), "rb").read()
     texts = open(os.path.join(args.fixtures, "texts.wks"), "rb").read()
@@ -345,7 +349,7 @@ def group_windows(args):
         ]
         for number, (pattern, outputs) in enumerate(cases):
             out_dir = os.path.join(work, f"out{number}")
-            status, _, err = wine(["-o", f"out{number}", pattern], work)
+            status, _, err = wine(["-o", f"out{number}/", pattern], work)
             made = set(os.listdir(out_dir)) if os.path.isdir(out_dir) else set()
             refused = 1 if "notes.csv" in outputs else 0  # the empty file is not a sheet
             failures.check(made == outputs - ({"notes.csv"} if refused else set()) and

@@ -17,8 +17,8 @@ Json FontJson(const WksFontBlock& font, const CodePage& codePage) {
     Json json;
     json["face"] = codePage.decode(FaceName(font));
     json["size"] = font.size;
-    json["styles"] = Json::array(
-        {font.styleFlags[0], font.styleFlags[1], font.styleFlags[2], font.styleFlags[3]});
+    json["styles"] = Json::array({font.styleFlags[0], font.styleFlags[1], font.styleFlags[2],
+                                  font.styleFlags[3]});
     json["pitchAndFamily"] = font.pitchAndFamily;
     return json;
 }
@@ -31,8 +31,8 @@ Json SheetJson(const WksSheetInfo& sheet, const CodePage& codePage) {
     json["flags"] = Json::array({sheet.sheetFlag2, sheet.sheetFlag1});
     json["defaultColumnWidth"] = sheet.defaultColumnWidth;
     json["defaultRowHeight"] = sheet.defaultRowHeight;
-    json["margins"] =
-        Json::array({sheet.margins[0], sheet.margins[1], sheet.margins[2], sheet.margins[3]});
+    json["margins"] = Json::array({sheet.margins[0], sheet.margins[1], sheet.margins[2],
+                                   sheet.margins[3]});
     json["orientation"] = sheet.orientation;
     json["font"] = sheet.hasFont != 0 ? FontJson(sheet.fontBlock, codePage) : Json(nullptr);
     return json;
@@ -46,8 +46,7 @@ Json CellJson(const Element& element, const CodePage& codePage) {
     json["row"] = cell.row;
     json["text"] = element.hasText ? Json(codePage.decode(element.text)) : Json(nullptr);
     json["align"] = cell.alignFlags;
-    json["shade"] =
-        cell.shadeColour == kNoColour ? Json(nullptr) : Json(ColourText(cell.shadeColour));
+    json["shade"] = cell.shadeColour == kNoColour ? Json(nullptr) : Json(ColourText(cell.shadeColour));
     json["textColour"] = ColourText(cell.textColour);
     if (cell.hasBorder != 0) {
         Json borders = Json::array();
@@ -82,8 +81,7 @@ class JsonlWriter : public SheetWriter {
         switch (element.raw.kind) {
         case WKS_ELEMENT_SHEET_INFO: json = SheetJson(element.raw.sheet, codePage_); break;
         case WKS_ELEMENT_COLUMN_WIDTH:
-            json =
-                IndexedJson("column", "width", element.raw.column.index, element.raw.column.width);
+            json = IndexedJson("column", "width", element.raw.column.index, element.raw.column.width);
             break;
         case WKS_ELEMENT_ROW_HEIGHT:
             json = IndexedJson("row", "height", element.raw.row.index, element.raw.row.height);

@@ -18,14 +18,21 @@ static_assert(std::atomic<int>::is_always_lock_free);
 #if defined(_WIN32)
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     switch (event) {
-    case CTRL_C_EVENT: gStopRequest.store(SIGINT); return TRUE;
+    case CTRL_C_EVENT:
+        gStopRequest.store(SIGINT);
+        return TRUE;
     case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT: gStopRequest.store(SIGTERM); return TRUE;
-    default: return FALSE;
+    case CTRL_CLOSE_EVENT:
+        gStopRequest.store(SIGTERM);
+        return TRUE;
+    default:
+        return FALSE;
     }
 }
 #else
-void OnStopSignal(int signal) { gStopRequest.store(signal); }
+void OnStopSignal(int signal) {
+    gStopRequest.store(signal);
+}
 #endif
 
 } // namespace
@@ -37,10 +44,13 @@ void CatchStopRequests() {
     struct sigaction action {};
     action.sa_handler = &OnStopSignal;
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM})
+        sigaction(signal, &action, nullptr);
 #endif
 }
 
-int StopRequest() { return gStopRequest.load(); }
+int StopRequest() {
+    return gStopRequest.load();
+}
 
 } // namespace wkscat

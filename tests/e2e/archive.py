@@ -30,7 +30,10 @@ from e2e import REFUSAL, RUN_TIMEOUT, SKIP, Failures  # noqa: E402
 
 
 def command(args, cmdline):
-    return (["wine"] if args.wine else []) + [args.wkscat, "--locale", "C"] + cmdline
+    # wkscat.exe refuses --locale: the module reads the prefix's regional settings, which are
+    # the C defaults here.
+    locale = [] if args.wine else ["--locale", "C"]
+    return (["wine"] if args.wine else []) + [args.wkscat] + locale + cmdline
 
 
 def run(args, cmdline, cwd, stdin=b"", **extra):

@@ -136,7 +136,7 @@ def check_tree(failures, what, root, args):
     module = os.path.join(root, "usr/lib/wksreader/libwksreader.so")
     status, out, err = run([wkscat, "--version"])
     failures.check(status == 0 and out.decode() ==
-                   f"wkscat {args.version}\nmodule: {os.path.realpath(module)}\n",
+                   f"wkscat {args.version}\nmodule {os.path.realpath(module)}\n",
                    f"{what}: wkscat --version: exit {status} {out!r} {err!r}")
     showcase = os.path.join(args.fixtures, "render.wks")
     installed = run([wkscat, "--locale", "C", showcase])
@@ -306,7 +306,7 @@ def group_zip(args):
                            f"{name}: version resource {strings}")
         status, out, err = run([os.path.join(root, "wkscat.exe"), "--version"], wine=True)
         failures.check(status == 0 and re.fullmatch(
-            rf"wkscat {re.escape(args.version)}\r\nmodule: .*\\wksreader-[^\\]*\\wksreader\.dll\r\n",
+            rf"wkscat {re.escape(args.version)}\r\nmodule .*\\wksreader-[^\\]*\\wksreader\.dll\r\n",
             out.decode()), f"wkscat.exe --version from the zip: {status} {out!r} {err!r}")
     return failures.finish("zip")
 

@@ -30,8 +30,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
 if(NOT WIN32)
   install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${WKS_INSTALL_DOCDIR} RENAME copyright)
 endif()
-install(FILES ${CMAKE_SOURCE_DIR}/docs/performance.md ${CMAKE_SOURCE_DIR}/docs/robustness.md
-        DESTINATION ${WKS_INSTALL_DOCDIR}/docs)
+# The README's links and picture point into docs/.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${WKS_INSTALL_DOCDIR}/docs)
 install(FILES ${CMAKE_SOURCE_DIR}/examples/minimal_host.c
         DESTINATION ${WKS_INSTALL_DOCDIR}/examples)
 install(FILES ${CMAKE_SOURCE_DIR}/examples/consumer/CMakeLists.txt

@@ -105,6 +105,7 @@ INSTALLED = (
     "usr/bin/wkscat", "usr/lib/wksreader/libwksreader.so", "usr/include/wksreader.h",
     "usr/share/man/man1/wkscat.1", "usr/share/doc/wksreader/README.md",
     "usr/share/doc/wksreader/LICENSE", "usr/share/doc/wksreader/copyright",
+    "usr/share/doc/wksreader/docs/showcase.png",
     "usr/share/doc/wksreader/examples/minimal_host.c",
     "usr/share/doc/wksreader/examples/consumer/CMakeLists.txt",
     "usr/lib/cmake/wksreader/wksreaderConfig.cmake",

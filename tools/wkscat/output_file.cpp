@@ -66,14 +66,16 @@ void RemoveFile(const std::string& path) {
 
 #if defined(_WIN32)
 std::string SystemMessage(DWORD code) {
-    char buffer[256];
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, code, 0, buffer, sizeof buffer, nullptr);
-    while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r' ||
-                          buffer[length - 1] == '.')) {
+    // Wide, so that a message in the user's language reaches the UTF-8 text intact.
+    wchar_t buffer[256];
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, 0, buffer, 256, nullptr);
+    while (length > 0 && (buffer[length - 1] == L'\n' || buffer[length - 1] == L'\r' ||
+                          buffer[length - 1] == L'.')) {
         --length;
     }
-    return length == 0 ? "error " + std::to_string(code) : std::string(buffer, length);
+    return length == 0 ? "error " + std::to_string(code)
+                       : Utf8FromWide(std::wstring(buffer, length));
 }
 #endif
 

@@ -5,7 +5,8 @@
 
 namespace wksbench {
 
-static_assert(sizeof(void*) == 4, "the text allocator's user word carries a pointer");
+static_assert(sizeof(WksHostWord) >= sizeof(void*),
+              "the text allocator's user word carries a pointer");
 
 namespace {
 // Large enough that a sheet of a million cells takes a few dozen chunks.
@@ -49,8 +50,8 @@ void BumpTextArena::nextChunk(uint32_t size) {
     ++current_;
 }
 
-void* WKS_CALL BumpTextArena::Allocate(uint32_t user, uint32_t, uint32_t size, uint32_t) {
-    return reinterpret_cast<BumpTextArena*>(static_cast<uintptr_t>(user))->take(size);
+void* WKS_CALL BumpTextArena::Allocate(WksHostWord user, uint32_t, uint32_t size, uint32_t) {
+    return reinterpret_cast<BumpTextArena*>(user)->take(size);
 }
 
 // ---- heap ----

@@ -21,7 +21,7 @@ class BumpTextArena {
     BumpTextArena& operator=(const BumpTextArena&) = delete;
 
     WksTextAllocFn function() const { return &Allocate; }
-    uint32_t user() { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)); }
+    WksHostWord user() { return reinterpret_cast<WksHostWord>(this); }
 
     char* take(uint32_t size) {
         if (size > room_) nextChunk(size);
@@ -40,7 +40,8 @@ class BumpTextArena {
     size_t reservedBytes() const;
 
   private:
-    static void* WKS_CALL Allocate(uint32_t user, uint32_t flags, uint32_t size, uint32_t reserved);
+    static void* WKS_CALL Allocate(WksHostWord user, uint32_t flags, uint32_t size,
+                                   uint32_t reserved);
     void nextChunk(uint32_t size);
 
     struct Chunk {

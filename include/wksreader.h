@@ -13,9 +13,19 @@
  *   api.CloseSheet(sheet);
  *   api.DestroyInstance(inst);
  *
- * Every record here is a fixed byte layout of little-endian 32-bit words with 32-bit
- * pointers; the layouts are pinned by the static assertions at the end of this file.
- * Reserved members are bytes the module neither reads nor writes.
+ * Every record here is a fixed byte layout of little-endian words. The module is built at
+ * two widths, and the header accepts no other data model:
+ *  - 32-bit (ILP32: linux-i386, windows-i686): 32-bit words and pointers. This is the
+ *    interface existing hosts were written against; the byte offsets in the comments are
+ *    its own and never move.
+ *  - 64-bit (LP64: linux-x86_64): the same members in the same order, pointers and the
+ *    words that carry a host's own value (the text allocator's user word, the arguments
+ *    CreateInstance stores) 8 bytes wide and aligned to 8; counts, sizes, colours and
+ *    every other word stay 32-bit. Where a member moves, its comment gives the 64-bit
+ *    offset after a slash ("132 / 136").
+ * Both layouts are pinned by the static assertions at the end of this file. Reserved
+ * members are bytes the module neither reads nor writes; so is the alignment padding of
+ * the 64-bit layout.
  *
  * What the host provides:
  *  - WksHostServices: a heap. Each call receives the address of the services' heap
@@ -37,11 +47,26 @@
 #ifndef WKSREADER_H
 #define WKSREADER_H
 
+#include <limits.h>
 #include <stdint.h>
+
+/* The two data models the records are laid out for. */
+#if UINTPTR_MAX == 0xFFFFFFFFu && ULONG_MAX == 0xFFFFFFFFu && UINT_MAX == 0xFFFFFFFFu
+#define WKS_ILP32 1
+#elif UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu && ULONG_MAX == 0xFFFFFFFFFFFFFFFFu &&                    \
+    UINT_MAX == 0xFFFFFFFFu
+#define WKS_LP64 1
+#else
+#error "wksreader.h: the module's records are laid out for ILP32 (32-bit) and LP64 (64-bit) only"
+#endif
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+/* A word the module stores and hands back without looking at it: as wide as a pointer, so
+ * that a host may keep its own address there at either width. */
+typedef uintptr_t WksHostWord;
 
 /* The calling convention of every entry point and every host callback. */
 #if defined(_WIN32)
@@ -60,15 +85,15 @@ typedef void*(WKS_CALL* WksAllocateZeroedFn)(void* heapWordAddress, uint32_t cou
 /* The heap. Read-only to the module; only the members named here are used. */
 typedef struct WksHostServices {
     uint8_t reserved0[132];
-    void* heap;                         /* 132: its address (&services->heap) is the first
-                                           argument of each call below; the word itself is
-                                           never read or written: the host keeps there what
-                                           it likes */
-    WksAllocateFn Allocate;             /* 136 */
-    WksFreeFn Free;                     /* 140 */
-    void* reserved144;                  /* 144 */
-    WksAllocateZeroedFn AllocateZeroed; /* 148 */
-} WksHostServices;
+    void* heap;                         /* 132 / 136: its address (&services->heap) is the
+                                           first argument of each call below; the word
+                                           itself is never read or written: the host keeps
+                                           there what it likes */
+    WksAllocateFn Allocate;             /* 136 / 144 */
+    WksFreeFn Free;                     /* 140 / 152 */
+    void* reserved144;                  /* 144 / 160 */
+    WksAllocateZeroedFn AllocateZeroed; /* 148 / 168 */
+} WksHostServices;                      /* 152 / 176 bytes */
 
 typedef struct WksInputStream WksInputStream;
 typedef int32_t(WKS_CALL* WksStreamOpenFn)(WksInputStream* stream);
@@ -79,14 +104,14 @@ typedef int32_t(WKS_CALL* WksStreamCloseFn)(WksInputStream* stream);
 struct WksInputStream {
     uint8_t reserved0[32];
     WksStreamOpenFn Open;   /* 32: non-zero when reading may start at the first byte */
-    WksStreamReadFn Read;   /* 36: bytes stored */
-    uint8_t reserved40[12]; /* 40 */
-    WksStreamCloseFn Close; /* 52: result ignored */
-};
+    WksStreamReadFn Read;   /* 36 / 40: bytes stored */
+    uint8_t reserved40[12]; /* 40 / 48 */
+    WksStreamCloseFn Close; /* 52 / 64: result ignored */
+};                          /* 56 / 72 bytes */
 
 /* Text buffers: called as textAlloc(textAllocUser, 0, size, 0); a buffer of at least
  * size bytes, or null. */
-typedef void*(WKS_CALL* WksTextAllocFn)(uint32_t user, uint32_t flags, uint32_t size,
+typedef void*(WKS_CALL* WksTextAllocFn)(WksHostWord user, uint32_t flags, uint32_t size,
                                         uint32_t reserved);
 
 /* ---- Reader interface -------------------------------------------------------------- */
@@ -102,32 +127,34 @@ typedef struct WksReaderInfo {
     uint32_t initialised;      /* 0: set to 1 by InitReaderInfo */
     uint8_t hostBytes[260];    /* 4: not touched */
     WksReaderInfoBlock* block; /* 264: set by InitReaderInfo, freed by DestroyInstance */
-} WksReaderInfo;
+} WksReaderInfo;               /* 268 / 272 bytes */
 
 /* Returned by CreateInstance; zero-filled from the host heap. */
 typedef struct WksReaderInstance {
-    uint32_t argument1;        /* 0 */
-    WksInputStream* stream;    /* 4 */
-    WksHostServices* host;     /* 8 */
-    WksReaderInfo info;        /* 12: copy made by InitReaderInfo; block pointer at 276 */
-    uint32_t argument6;        /* 280 */
-    uint32_t argument5;        /* 284 */
-} WksReaderInstance;
+    WksHostWord argument1;  /* 0 */
+    WksInputStream* stream; /* 4 / 8 */
+    WksHostServices* host;  /* 8 / 16 */
+    WksReaderInfo info;     /* 12 / 24: copy made by InitReaderInfo; block pointer at
+                               276 / 288 */
+    WksHostWord argument6;  /* 280 / 296 */
+    WksHostWord argument5;  /* 284 / 304 */
+} WksReaderInstance;        /* 288 / 312 bytes */
 
 /* The per-sheet state; opaque to the host. */
 typedef struct WksSheet WksSheet;
 
 typedef union WksOutputElement WksOutputElement;
 
-typedef WksReaderInstance*(WKS_CALL* WksCreateInstanceFn)(uint32_t argument1, uint32_t argument2,
+typedef WksReaderInstance*(WKS_CALL* WksCreateInstanceFn)(WksHostWord argument1, uint32_t argument2,
                                                           WksInputStream* stream,
                                                           WksHostServices* host,
-                                                          uint32_t argument5, uint32_t argument6);
+                                                          WksHostWord argument5,
+                                                          WksHostWord argument6);
 typedef void(WKS_CALL* WksDestroyInstanceFn)(WksReaderInstance* instance);
 typedef int32_t(WKS_CALL* WksEmptyQueryFn)(uint32_t argument1, uint32_t* out);
 typedef int32_t(WKS_CALL* WksInitReaderInfoFn)(WksReaderInstance* instance, WksReaderInfo* info,
                                                void* argument3);
-typedef WksSheet*(WKS_CALL* WksOpenSheetFn)(WksReaderInstance* instance, uint32_t textAllocUser,
+typedef WksSheet*(WKS_CALL* WksOpenSheetFn)(WksReaderInstance* instance, WksHostWord textAllocUser,
                                             uint32_t argument3, WksTextAllocFn textAlloc,
                                             uint32_t argument5);
 /* 0: the element is filled; 1: the sheet is finished (and stays finished). */
@@ -135,18 +162,19 @@ typedef int32_t(WKS_CALL* WksReadElementFn)(WksSheet* sheet, WksOutputElement* e
 /* 0, or -1 for a null sheet. */
 typedef int32_t(WKS_CALL* WksCloseSheetFn)(WksSheet* sheet);
 
-/* The nine slots filled by tprGetSSReaderInterface; slots 3 and 5 are null. */
+/* The nine slots filled by tprGetSSReaderInterface; slots 3 and 5 are null. One pointer
+ * each: slot n at byte 4n / 8n. */
 typedef struct WksReaderInterface {
     WksCreateInstanceFn CreateInstance;   /* 0 */
-    WksDestroyInstanceFn DestroyInstance; /* 4 */
-    WksEmptyQueryFn EmptyQuery;           /* 8 */
-    void* slot3;                          /* 12 */
-    WksInitReaderInfoFn InitReaderInfo;   /* 16 */
-    void* slot5;                          /* 20 */
-    WksOpenSheetFn OpenSheet;             /* 24 */
-    WksReadElementFn ReadElement;         /* 28 */
-    WksCloseSheetFn CloseSheet;           /* 32 */
-} WksReaderInterface;
+    WksDestroyInstanceFn DestroyInstance; /* 4 / 8 */
+    WksEmptyQueryFn EmptyQuery;           /* 8 / 16 */
+    void* slot3;                          /* 12 / 24 */
+    WksInitReaderInfoFn InitReaderInfo;   /* 16 / 32 */
+    void* slot5;                          /* 20 / 40 */
+    WksOpenSheetFn OpenSheet;             /* 24 / 48 */
+    WksReadElementFn ReadElement;         /* 28 / 56 */
+    WksCloseSheetFn CloseSheet;           /* 32 / 64 */
+} WksReaderInterface;                     /* 36 / 72 bytes */
 
 /* The module's one export (ordinal 10 in the DLL). */
 typedef void(WKS_CALL* WksGetReaderInterfaceFn)(WksReaderInterface* table);
@@ -212,31 +240,37 @@ typedef struct WksBorder {
     uint32_t colour;     /* 4: 0x00BBGGRR */
 } WksBorder;
 
+/* The members' names carry their 32-bit offsets. */
 typedef struct WksCell {
     uint32_t kind;            /* 0: 15 */
     uint32_t reserved4;       /* 4 */
     uint32_t column;          /* 8: 1-based */
     uint32_t row;             /* 12: 1-based */
     const char* text;         /* 16: from the TextAllocator, or null for none */
-    uint32_t reserved20;      /* 20 */
-    uint16_t alignFlags;      /* 24 */
-    uint16_t reserved26;      /* 26 */
-    uint32_t shadeColour;     /* 28: 0x00BBGGRR, 0xFFFFFFFF for none */
-    uint32_t textColour;      /* 32 */
-    uint32_t hasBorder;       /* 36: borders meaningful only when 1 */
-    WksBorder borders[4];     /* 40 */
-    uint32_t hasFont;         /* 72: fontBlock meaningful only when 1 */
-    WksFontBlock fontBlock;   /* 76 */
-    uint32_t reserved120;     /* 120 */
-    uint8_t zero124;          /* 124: always 0 */
-    uint8_t reserved125[7];   /* 125 */
-    uint32_t zero132;         /* 132: always 0 */
-} WksCell;
+    uint32_t reserved20;      /* 20 / 24 */
+    uint16_t alignFlags;      /* 24 / 28 */
+    uint16_t reserved26;      /* 26 / 30 */
+    uint32_t shadeColour;     /* 28 / 32: 0x00BBGGRR, 0xFFFFFFFF for none */
+    uint32_t textColour;      /* 32 / 36 */
+    uint32_t hasBorder;       /* 36 / 40: borders meaningful only when 1 */
+    WksBorder borders[4];     /* 40 / 44 */
+    uint32_t hasFont;         /* 72 / 76: fontBlock meaningful only when 1 */
+    WksFontBlock fontBlock;   /* 76 / 80 */
+    uint32_t reserved120;     /* 120 / 124 */
+    uint8_t zero124;          /* 124 / 128: always 0 */
+    uint8_t reserved125[7];   /* 125 / 129 */
+    uint32_t zero132;         /* 132 / 136: always 0 */
+} WksCell;                    /* 136 / 144 bytes */
 
+#if defined(WKS_ILP32)
 #define WKS_OUTPUT_ELEMENT_SIZE 136
+#else
+#define WKS_OUTPUT_ELEMENT_SIZE 144
+#endif
 
-/* The host's element buffer: at least 136 bytes. The module writes only the members
- * of the kind it delivers and nothing beyond byte 135; bytes 4 to 7 are never written. */
+/* The host's element buffer: at least WKS_OUTPUT_ELEMENT_SIZE bytes (136 / 144). The module
+ * writes only the members of the kind it delivers and nothing beyond the cell's last member
+ * (byte 135 / 139); bytes 4 to 7 are never written. */
 union WksOutputElement {
     uint32_t kind;
     WksSheetInfo sheet;
@@ -255,6 +289,8 @@ union WksOutputElement {
 #endif
 #include <stddef.h>
 
+#if defined(WKS_ILP32)
+/* The 32-bit interface: these offsets are what existing hosts were built against. */
 WKS_LAYOUT_ASSERT(sizeof(void*) == 4, "the module's records assume 32-bit pointers");
 WKS_LAYOUT_ASSERT(offsetof(WksHostServices, heap) == 132, "HostServices.heap");
 WKS_LAYOUT_ASSERT(offsetof(WksHostServices, Allocate) == 136, "HostServices.Allocate");
@@ -328,6 +364,72 @@ WKS_LAYOUT_ASSERT(offsetof(WksCell, zero124) == 124, "Cell 124");
 WKS_LAYOUT_ASSERT(offsetof(WksCell, zero132) == 132, "Cell 132");
 WKS_LAYOUT_ASSERT(sizeof(WksCell) == 136, "Cell size");
 WKS_LAYOUT_ASSERT(sizeof(WksOutputElement) == WKS_OUTPUT_ELEMENT_SIZE, "OutputElement size");
+#else
+/* The 64-bit interface: the same members, pointers and host words 8 bytes wide. */
+WKS_LAYOUT_ASSERT(sizeof(void*) == 8 && sizeof(WksHostWord) == 8, "64-bit pointers and host words");
+WKS_LAYOUT_ASSERT(offsetof(WksHostServices, heap) == 136, "HostServices.heap");
+WKS_LAYOUT_ASSERT(offsetof(WksHostServices, Allocate) == 144, "HostServices.Allocate");
+WKS_LAYOUT_ASSERT(offsetof(WksHostServices, Free) == 152, "HostServices.Free");
+WKS_LAYOUT_ASSERT(offsetof(WksHostServices, reserved144) == 160, "HostServices reserved word");
+WKS_LAYOUT_ASSERT(offsetof(WksHostServices, AllocateZeroed) == 168, "HostServices.AllocateZeroed");
+WKS_LAYOUT_ASSERT(sizeof(WksHostServices) == 176, "HostServices size");
+WKS_LAYOUT_ASSERT(offsetof(WksInputStream, Open) == 32, "InputStream.Open");
+WKS_LAYOUT_ASSERT(offsetof(WksInputStream, Read) == 40, "InputStream.Read");
+WKS_LAYOUT_ASSERT(offsetof(WksInputStream, reserved40) == 48, "InputStream reserved bytes");
+WKS_LAYOUT_ASSERT(offsetof(WksInputStream, Close) == 64, "InputStream.Close");
+WKS_LAYOUT_ASSERT(sizeof(WksInputStream) == 72, "InputStream size");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInfoBlock, capabilities) == 520, "ReaderInfoBlock word 520");
+WKS_LAYOUT_ASSERT(sizeof(WksReaderInfoBlock) == 540, "ReaderInfoBlock size");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInfo, hostBytes) == 4, "ReaderInfo bytes 4-263");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInfo, block) == 264, "ReaderInfo.block");
+WKS_LAYOUT_ASSERT(sizeof(WksReaderInfo) == 272, "ReaderInfo size");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInstance, stream) == 8, "ReaderInstance.stream");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInstance, host) == 16, "ReaderInstance.host");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInstance, info) == 24, "ReaderInstance.info");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInstance, info.block) == 288, "ReaderInstance block pointer");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInstance, argument6) == 296, "ReaderInstance.argument6");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInstance, argument5) == 304, "ReaderInstance.argument5");
+WKS_LAYOUT_ASSERT(sizeof(WksReaderInstance) == 312, "ReaderInstance size");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, CreateInstance) == 0, "slot 0");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, DestroyInstance) == 8, "slot 1");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, EmptyQuery) == 16, "slot 2");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, slot3) == 24, "slot 3");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, InitReaderInfo) == 32, "slot 4");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, slot5) == 40, "slot 5");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, OpenSheet) == 48, "slot 6");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, ReadElement) == 56, "slot 7");
+WKS_LAYOUT_ASSERT(offsetof(WksReaderInterface, CloseSheet) == 64, "slot 8");
+WKS_LAYOUT_ASSERT(sizeof(WksReaderInterface) == 72, "ReaderInterface size");
+WKS_LAYOUT_ASSERT(offsetof(WksFontBlock, size) == 32, "FontBlock.size");
+WKS_LAYOUT_ASSERT(offsetof(WksFontBlock, styleFlags) == 36, "FontBlock.styleFlags");
+WKS_LAYOUT_ASSERT(offsetof(WksFontBlock, reserved) == 40, "FontBlock.reserved");
+WKS_LAYOUT_ASSERT(offsetof(WksFontBlock, pitchAndFamily) == 41, "FontBlock.pitchAndFamily");
+WKS_LAYOUT_ASSERT(sizeof(WksFontBlock) == 44, "FontBlock size");
+WKS_LAYOUT_ASSERT(offsetof(WksSheetInfo, rowCount) == 12, "SheetInfo.rowCount");
+WKS_LAYOUT_ASSERT(offsetof(WksSheetInfo, fontBlock) == 60, "SheetInfo.fontBlock");
+WKS_LAYOUT_ASSERT(offsetof(WksSheetInfo, minusOne) == 104, "SheetInfo 104");
+WKS_LAYOUT_ASSERT(sizeof(WksSheetInfo) == 108, "SheetInfo size");
+WKS_LAYOUT_ASSERT(offsetof(WksColumnWidth, width) == 16, "ColumnWidth 16");
+WKS_LAYOUT_ASSERT(offsetof(WksRowHeight, height) == 16, "RowHeight 16");
+WKS_LAYOUT_ASSERT(sizeof(WksBorder) == 8, "Border size");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, column) == 8, "Cell.column");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, row) == 12, "Cell.row");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, text) == 16, "Cell.text");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, reserved20) == 24, "Cell word after the text");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, alignFlags) == 28, "Cell.alignFlags");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, shadeColour) == 32, "Cell.shadeColour");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, textColour) == 36, "Cell.textColour");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, hasBorder) == 40, "Cell.hasBorder");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, borders) == 44, "Cell.borders");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, borders[3].colour) == 72, "Cell.borders[3].colour");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, hasFont) == 76, "Cell.hasFont");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, fontBlock) == 80, "Cell.fontBlock");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, reserved120) == 124, "Cell word after the font");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, zero124) == 128, "Cell byte zero124");
+WKS_LAYOUT_ASSERT(offsetof(WksCell, zero132) == 136, "Cell word zero132");
+WKS_LAYOUT_ASSERT(sizeof(WksCell) == 144, "Cell size");
+WKS_LAYOUT_ASSERT(sizeof(WksOutputElement) == WKS_OUTPUT_ELEMENT_SIZE, "OutputElement size");
+#endif
 
 #ifdef __cplusplus
 }

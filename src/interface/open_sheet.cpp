@@ -54,7 +54,7 @@ bool OpenStream(WksSheet* context) {
 
 } // namespace
 
-extern "C" WksSheet* WKS_CALL OpenSheet(WksReaderInstance* instance, uint32_t textAllocUser,
+extern "C" WksSheet* WKS_CALL OpenSheet(WksReaderInstance* instance, WksHostWord textAllocUser,
                                         uint32_t /*argument3*/, WksTextAllocFn textAlloc,
                                         uint32_t /*argument5*/) {
     if (instance == nullptr || instance->host == nullptr || instance->stream == nullptr) {

@@ -8,7 +8,7 @@ extern "C" {
 
 // The sheet, its settings read and the first cell current; null when the file is refused
 // or the heap gives no room.
-WksSheet* WKS_CALL OpenSheet(WksReaderInstance* instance, uint32_t textAllocUser,
+WksSheet* WKS_CALL OpenSheet(WksReaderInstance* instance, WksHostWord textAllocUser,
                              uint32_t argument3, WksTextAllocFn textAlloc, uint32_t argument5);
 // Closes the stream and returns everything the sheet holds to the heap; -1 for no sheet.
 int32_t WKS_CALL CloseSheet(WksSheet* sheet);

@@ -28,9 +28,9 @@ void WKS_CALL tprGetSSReaderInterface(WksReaderInterface* table) {
     table->CloseSheet = CloseSheet;
 }
 
-WksReaderInstance* WKS_CALL CreateInstance(uint32_t argument1, uint32_t /*argument2*/,
+WksReaderInstance* WKS_CALL CreateInstance(WksHostWord argument1, uint32_t /*argument2*/,
                                            WksInputStream* stream, WksHostServices* host,
-                                           uint32_t argument5, uint32_t argument6) {
+                                           WksHostWord argument5, WksHostWord argument6) {
     auto* instance = static_cast<WksReaderInstance*>(
         wks::HostAllocateZeroed(host, 1, sizeof(WksReaderInstance)));
     if (instance == nullptr) return nullptr;

@@ -7,9 +7,9 @@
 
 extern "C" {
 
-WksReaderInstance* WKS_CALL CreateInstance(uint32_t argument1, uint32_t argument2,
+WksReaderInstance* WKS_CALL CreateInstance(WksHostWord argument1, uint32_t argument2,
                                            WksInputStream* stream, WksHostServices* host,
-                                           uint32_t argument5, uint32_t argument6);
+                                           WksHostWord argument5, WksHostWord argument6);
 void WKS_CALL DestroyInstance(WksReaderInstance* instance);
 int32_t WKS_CALL EmptyQuery(uint32_t argument1, uint32_t* out);
 int32_t WKS_CALL InitReaderInfo(WksReaderInstance* instance, WksReaderInfo* info, void* argument3);

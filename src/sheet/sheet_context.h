@@ -21,7 +21,7 @@ constexpr int32_t kSheetInfoPending = -1;
 
 struct WksSheet : wks::SheetSettings {
     WksTextAllocFn textAlloc;
-    uint32_t textAllocUser;
+    WksHostWord textAllocUser;
     WksReaderInstance* instance;
     int32_t deliveryState;
 

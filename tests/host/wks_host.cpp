@@ -117,7 +117,9 @@ class FileStream {
 // The text buffers; they are the host's, so the host frees them when it is done.
 class TextStore {
   public:
-    static constexpr uint32_t kUser = 0x7E57;
+    // Its high half set where the word is wider than 32 bits, so a cut word shows.
+    static constexpr WksHostWord kUser =
+        static_cast<WksHostWord>(0x7E57000000007E57ull & UINTPTR_MAX);
     TextStore() { current_ = this; }
     ~TextStore() {
         for (void* text : texts_) std::free(text);
@@ -127,7 +129,8 @@ class TextStore {
     unsigned badCalls() const { return badCalls_; }
 
   private:
-    static void* WKS_CALL Allocate(uint32_t user, uint32_t flags, uint32_t size, uint32_t reserved) {
+    static void* WKS_CALL Allocate(WksHostWord user, uint32_t flags, uint32_t size,
+                                   uint32_t reserved) {
         TextStore* self = current_;
         if (self == nullptr) return nullptr;
         if (user != kUser || flags != 0 || reserved != 0) ++self->badCalls_;

@@ -81,8 +81,10 @@ int32_t MemoryStream::close() {
 namespace {
 // The allocator's user word is a 32-bit number, not a pointer: recorders register here.
 std::mutex g_recordersLock;
-std::map<uint32_t, TextRecorder*> g_recorders;
-uint32_t g_nextUser = 0x1000;
+std::map<WksHostWord, TextRecorder*> g_recorders;
+// Its high half set where the word is wider than 32 bits: a module that cut the word would
+// find no recorder.
+WksHostWord g_nextUser = static_cast<WksHostWord>(0x7E57000000001000ull & UINTPTR_MAX);
 } // namespace
 
 TextRecorder::TextRecorder() {
@@ -103,7 +105,7 @@ bool TextRecorder::gave(const void* block) const {
     return false;
 }
 
-void* WKS_CALL TextRecorder::Allocate(uint32_t user, uint32_t flags, uint32_t size,
+void* WKS_CALL TextRecorder::Allocate(WksHostWord user, uint32_t flags, uint32_t size,
                                       uint32_t reserved) {
     TextRecorder* self = nullptr;
     {

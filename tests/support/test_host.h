@@ -102,7 +102,7 @@ class TextRecorder {
     TextRecorder& operator=(const TextRecorder&) = delete;
 
     WksTextAllocFn function() const { return &Allocate; }
-    uint32_t user() const { return user_; }
+    WksHostWord user() const { return user_; }
 
     // Fail the k-th call (1-based); 0 never.
     void failAt(uint32_t k) { failAt_ = k; }
@@ -114,9 +114,10 @@ class TextRecorder {
     uint32_t badCalls() const { return badCalls_; }
 
   private:
-    static void* WKS_CALL Allocate(uint32_t user, uint32_t flags, uint32_t size, uint32_t reserved);
+    static void* WKS_CALL Allocate(WksHostWord user, uint32_t flags, uint32_t size,
+                                   uint32_t reserved);
 
-    uint32_t user_;
+    WksHostWord user_;
     uint32_t failAt_ = 0;
     uint32_t badCalls_ = 0;
     std::vector<uint32_t> sizes_;

@@ -2,6 +2,7 @@
 // what it leaves alone, and how the stream ends.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <tuple>
 #include <vector>
@@ -51,15 +52,27 @@ Mask operator|(Mask a, const Mask& b) {
     return a;
 }
 
+// The bytes of one member of a record; the sheet description and the indexed elements hold
+// no pointer, so their offsets are the same at either width.
+#define WKS_MEMBER(record, member)                                                                 \
+    Span {                                                                                         \
+        static_cast<uint32_t>(offsetof(record, member)),                                           \
+            static_cast<uint32_t>(offsetof(record, member) + sizeof(record::member))               \
+    }
+#define CELL(member) WKS_MEMBER(WksCell, member)
+
 const Mask kSheetInfoBytes = MaskOf({{0, 4}, {8, 102}, {104, 108}});
 const Mask kIndexedBytes = MaskOf({{0, 4}, {8, 20}}); // ColumnWidth and RowHeight
-const Mask kEndBytes = MaskOf({{0, 4}, {132, 136}});
+const Mask kEndBytes = MaskOf({CELL(kind), CELL(zero132)});
 // A cell without a style: position, text, alignment, colours and the presence words.
 const Mask kCellBytes =
-    MaskOf({{0, 4}, {8, 20}, {24, 26}, {28, 40}, {72, 76}, {124, 125}, {132, 136}});
-const Mask kBorderBytes = MaskOf(
-    {{40, 41}, {44, 49}, {52, 57}, {60, 65}, {68, 72}});
-const Mask kFontBytes = MaskOf({{76, 120}});
+    MaskOf({CELL(kind), CELL(column), CELL(row), CELL(text), CELL(alignFlags), CELL(shadeColour),
+            CELL(textColour), CELL(hasBorder), CELL(hasFont), CELL(zero124), CELL(zero132)});
+const Mask kBorderBytes =
+    MaskOf({CELL(borders[0].style), CELL(borders[0].colour), CELL(borders[1].style),
+            CELL(borders[1].colour), CELL(borders[2].style), CELL(borders[2].colour),
+            CELL(borders[3].style), CELL(borders[3].colour)});
+const Mask kFontBytes = MaskOf({CELL(fontBlock)});
 
 } // namespace
 

@@ -51,16 +51,20 @@ TEST(ReaderInterface, FillsEverySlotWithItsEntryPointAndTheTwoNulls) {
 TEST(ReaderInterface, CreateInstanceStoresItsArgumentsWithFiveAndSixReversed) {
     TestHeap heap;
     MemoryStream stream;
+    // The stored words are the host's, as wide as a pointer: where that is 64 bits, each has
+    // a high half of its own, so a word cut or swapped for another shows.
+    const auto word = [](uint64_t value) { return static_cast<WksHostWord>(value & UINTPTR_MAX); };
+    const WksHostWord one = word(0xA1A1A1A111111111), five = word(0xA5A5A5A555555555),
+                      six = word(0xA6A6A6A666666666);
     WksReaderInstance* instance =
-        CreateInstance(0x11111111, 0x22222222, stream.stream(), heap.services(), 0x55555555,
-                       0x66666666);
+        CreateInstance(one, 0x22222222, stream.stream(), heap.services(), five, six);
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(heap.sizes(), std::vector<uint32_t>{288});
-    EXPECT_EQ(instance->argument1, 0x11111111u);
+    EXPECT_EQ(heap.sizes(), std::vector<uint32_t>{sizeof(WksReaderInstance)});
+    EXPECT_EQ(instance->argument1, one);
     EXPECT_EQ(instance->stream, stream.stream());
     EXPECT_EQ(instance->host, heap.services());
-    EXPECT_EQ(instance->argument5, 0x55555555u);
-    EXPECT_EQ(instance->argument6, 0x66666666u);
+    EXPECT_EQ(instance->argument5, five);
+    EXPECT_EQ(instance->argument6, six);
     // Argument 2 is stored nowhere, and the info copy stays zero until InitReaderInfo.
     EXPECT_TRUE(AllBytes(&instance->info, sizeof(instance->info), 0));
     EXPECT_EQ(stream.opens() + stream.reads() + stream.closes(), 0u);

@@ -95,7 +95,7 @@ struct TextArena {
     static constexpr uint32_t kSize = 1 << 16;
     static char bytes[kSize];
     static uint32_t used;
-    static void* WKS_CALL Allocate(uint32_t, uint32_t, uint32_t size, uint32_t) {
+    static void* WKS_CALL Allocate(WksHostWord, uint32_t, uint32_t size, uint32_t) {
         if (size > kSize) return nullptr;
         if (kSize - used < size) used = 0;
         void* block = bytes + used;

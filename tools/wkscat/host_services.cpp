@@ -169,13 +169,13 @@ int32_t FileStream::close() {
 
 // ---- TextArena --------------------------------------------------------------------------
 
-uint32_t TextArena::user() const {
-    // The user word is as wide as a pointer on the module's 32-bit targets.
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this));
+WksHostWord TextArena::user() const {
+    // The user word is as wide as a pointer at either width.
+    return reinterpret_cast<WksHostWord>(this);
 }
 
-void* WKS_CALL TextArena::Allocate(uint32_t user, uint32_t, uint32_t size, uint32_t) {
-    TextArena* self = reinterpret_cast<TextArena*>(static_cast<uintptr_t>(user));
+void* WKS_CALL TextArena::Allocate(WksHostWord user, uint32_t, uint32_t size, uint32_t) {
+    TextArena* self = reinterpret_cast<TextArena*>(user);
     try {
         // One byte more than asked, kept 0, so that even a text the module fails to end
         // stops inside its buffer.

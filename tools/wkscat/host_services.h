@@ -101,7 +101,7 @@ class TextArena {
     TextArena& operator=(const TextArena&) = delete;
 
     WksTextAllocFn function() const { return &Allocate; }
-    uint32_t user() const;
+    WksHostWord user() const;
 
     // The bytes of a text the module handed out, up to its NUL and never beyond the
     // buffer it was given. False when text is not one of this arena's buffers.
@@ -110,7 +110,8 @@ class TextArena {
     uint64_t refusals() const { return refusals_; }
 
   private:
-    static void* WKS_CALL Allocate(uint32_t user, uint32_t flags, uint32_t size, uint32_t reserved);
+    static void* WKS_CALL Allocate(WksHostWord user, uint32_t flags, uint32_t size,
+                                   uint32_t reserved);
 
     std::vector<std::unique_ptr<char[]>> buffers_;
     std::unordered_map<const char*, uint32_t> sizes_;

@@ -3,9 +3,12 @@
 // test fixture; a case whose locale is absent skips.
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <clocale>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "platform/platform.h"
 #include "platform/posix/locale_cp1252.h"
@@ -133,6 +136,22 @@ TEST(LocaleValueToWindows1252, EachCharacterItsByteOrTheValueAbsent) {
                                             small, sizeof(small)),
               2u);
     EXPECT_STREQ(small, "\x80\x80");
+}
+
+// A host that reads under a locale of its own sets it on its thread alone: the answers follow
+// that thread's locale, and another thread, on the process's, keeps the defaults.
+TEST_F(PosixPlatformTest, AThreadLocaleGovernsItsThreadOnly) {
+    ASSERT_TRUE(use("C"));
+    const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+    if (german == static_cast<locale_t>(0))
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed (LOCPATH)";
+    const locale_t previous = uselocale(german);
+    ExpectValues({"\x80", ".", ",", "AM", "PM"});
+    std::thread other([] { ExpectValues({"$", ",", ".", "AM", "PM"}); });
+    other.join();
+    uselocale(previous);
+    freelocale(german);
+    ExpectValues({"$", ",", ".", "AM", "PM"});
 }
 
 TEST_F(PosixPlatformTest, OtherSectionsAndKeysGiveTheFallbackCutToTheBuffer) {

@@ -1,6 +1,8 @@
-// POSIX: the locale settings come from the process's current locale, the month names from
-// the compiled-in table that the Windows string table is made from too.
+// POSIX: the locale settings come from the calling thread's locale (the one uselocale set,
+// else the process's), the month names from the compiled-in table that the Windows string
+// table is made from too.
 #include <langinfo.h>
+#include <locale.h>
 
 #include <cstring>
 
@@ -25,13 +27,21 @@ constexpr LocaleKey kLocaleKeys[] = {
     {"s2359", PM_STR, true, false},
 };
 
+// A host that reads under a locale of its own sets it on its thread only, so that other
+// threads of the process keep theirs; the thread's locale is asked for by name, since
+// nl_langinfo_l does not take the global one.
+const char* ThreadLangInfo(nl_item item) {
+    const locale_t current = uselocale(static_cast<locale_t>(0));
+    return current == LC_GLOBAL_LOCALE ? nl_langinfo(item) : nl_langinfo_l(item, current);
+}
+
 // Windows hands the module its settings in Windows-1252, so the locale's are converted to
 // it from the locale's own character set; a value that cannot be counts as absent.
 uint32_t LocaleValue(const LocaleKey& key, char* buffer, uint32_t size) {
-    const char* value = nl_langinfo(key.item);
+    const char* value = ThreadLangInfo(key.item);
     if (value == nullptr) return 0;
     if (key.skipPosition && value[0] != '\0') ++value;
-    return LocaleValueToWindows1252(value, nl_langinfo(CODESET), key.text, buffer, size);
+    return LocaleValueToWindows1252(value, ThreadLangInfo(CODESET), key.text, buffer, size);
 }
 
 uint32_t CopyCut(const char* text, char* buffer, uint32_t size) {

@@ -4,7 +4,10 @@
 #   cmake -DHOST=<wks_host> -DMODULE=<module> -DFIXTURES=<dir> -DNAMES=a,b,c -DOUT=<dir>
 #         -DEXPECTED=<dir> [-DRUNNER=wine] [-DUPDATE=ON]
 #         [-DINTL=<currency>,<thousands>,<decimal>,<am>,<pm>] [-DSUFFIX=.<name>]
-#         -P run_dump.cmake
+#         [-DOPTIONAL=ON] -P run_dump.cmake
+#
+# OPTIONAL: FIXTURES may be absent (the sample files of real programs); the run then says
+# SKIP and passes.
 #
 # INTL: the module runs under these locale values, so the expected texts are the committed
 # ones (made under the defaults $ , . AM PM) with each default swapped for its value.
@@ -14,6 +17,11 @@ foreach(var HOST MODULE FIXTURES NAMES OUT EXPECTED)
     message(FATAL_ERROR "run_dump.cmake: ${var} is not set")
   endif()
 endforeach()
+
+if(OPTIONAL AND NOT IS_DIRECTORY ${FIXTURES})
+  message(STATUS "SKIP: ${FIXTURES} is absent")
+  return()
+endif()
 
 string(REPLACE "," ";" names "${NAMES}")
 set(files)
@@ -31,6 +39,7 @@ elseif(NOT status EQUAL 0)
 endif()
 
 if(UPDATE)
+  file(MAKE_DIRECTORY ${EXPECTED})
   foreach(name IN LISTS names)
     file(COPY_FILE ${OUT}/${name}.txt ${EXPECTED}/${name}${SUFFIX}.txt ONLY_IF_DIFFERENT)
   endforeach()

@@ -1,11 +1,12 @@
 #!/bin/sh
-# Builds every target and runs every test: Linux i386, Linux i386 under the sanitizers, and
-# Windows i686 under Wine; then the fuzz targets for a bounded time.
+# Builds every target and runs every test: Linux i386 and x86-64 (with the Python package),
+# each also under the sanitizers, and Windows i686 under Wine; then the fuzz targets for a
+# bounded time.
 set -e
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 status=0
-for preset in linux-i386 linux-i386-asan windows-i686; do
+for preset in linux-i386 linux-i386-asan linux-x86_64 linux-x86_64-asan windows-i686; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"

@@ -95,6 +95,11 @@ bool FileStream::open(const std::string& path, std::string& error) {
     return true;
 }
 
+void FileStream::adopt(std::FILE* file) {
+    file_ = file;
+    rewinds_ = !IsPipe(file_) && std::fseek(file_, 0, SEEK_CUR) == 0;
+}
+
 int32_t FileStream::open() {
     position_ = 0;
     if (!rewinds_) return 1;

@@ -61,6 +61,8 @@ class FileStream {
     // False with the reason in error when the file cannot be opened for reading. "-" is
     // standard input.
     bool open(const std::string& path, std::string& error);
+    // Reads a file the host opened itself (a descriptor, bytes in memory); the stream closes it.
+    void adopt(std::FILE* file);
     WksInputStream* stream() { return frame_.stream(); }
     // The system's reason for the first failed read, empty when there was none.
     const std::string& readError() const { return readError_; }

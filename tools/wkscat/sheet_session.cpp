@@ -66,9 +66,14 @@ class Session {
 
 SessionResult ReadSheet(const ReaderModule& module, const std::string& path, uint64_t heapLimit,
                         const std::function<void(const Element&)>& sink, std::string& error) {
-    const WksReaderInterface& api = module.api();
     FileStream file;
     if (!file.open(path, error)) return SessionResult::Unreadable;
+    return ReadSheet(module, file, heapLimit, sink, error);
+}
+
+SessionResult ReadSheet(const ReaderModule& module, FileStream& file, uint64_t heapLimit,
+                        const std::function<void(const Element&)>& sink, std::string& error) {
+    const WksReaderInterface& api = module.api();
     Heap heap(heapLimit);
     TextArena texts; // outlives the session: the module's texts stay valid until CloseSheet
     Session session(api);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "host_services.h"
 #include "module_loader.h"
 #include "wksreader.h"
 
@@ -24,6 +25,9 @@ enum class SessionResult { Converted, Unreadable, Refused, OutOfMemory };
 // Unless Converted, error says what went wrong: a sheet read while any request for memory
 // was refused is OutOfMemory, since the module leaves out what it could not keep.
 SessionResult ReadSheet(const ReaderModule& module, const std::string& path, uint64_t heapLimit,
+                        const std::function<void(const Element&)>& sink, std::string& error);
+// The same from a stream already open.
+SessionResult ReadSheet(const ReaderModule& module, FileStream& file, uint64_t heapLimit,
                         const std::function<void(const Element&)>& sink, std::string& error);
 
 } // namespace wkscat

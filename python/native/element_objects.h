@@ -1,0 +1,18 @@
+// The module's elements as the plain tuples the Python side names (wksreader/_sheet.py): texts
+// and face names decoded from Windows-1252 as wkscat decodes them, colours as wkscat writes
+// them.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include "sheet_session.h"
+
+namespace wkspy {
+
+// (column, row, text or None, alignment, font or None, colour, borders or None, shading or None)
+pybind11::tuple CellTuple(const wkscat::Element& element);
+// (row_count, column_count, flags, default_column_width, default_row_height, margins,
+//  orientation, font or None)
+pybind11::tuple SheetTuple(const WksSheetInfo& sheet);
+
+} // namespace wkspy

@@ -1,0 +1,50 @@
+#include "sheet_reading.h"
+
+#include <vector>
+
+#include "element_objects.h"
+#include "read_errors.h"
+#include "sheet_session.h"
+#include "thread_locale.h"
+
+namespace py = pybind11;
+
+namespace wkspy {
+
+py::tuple ReadWholeSheet(const wkscat::ReaderModule& module, SourceFile source,
+                         const std::optional<std::string>& locale) {
+    const ThreadLocale threadLocale(locale);
+    wkscat::FileStream file;
+    file.adopt(source.take());
+    std::vector<wkscat::Element> elements;
+    std::string error;
+    wkscat::SessionResult result;
+    {
+        // Nothing below touches a Python object until the GIL is back.
+        py::gil_scoped_release released;
+        const UseLocale use(threadLocale);
+        result = wkscat::ReadSheet(
+            module, file, kNoHeapLimit,
+            [&elements](const wkscat::Element& e) { elements.push_back(e); }, error);
+    }
+    ThrowUnlessConverted(result, error);
+
+    py::object sheet = py::none();
+    py::list widths, heights, cells;
+    for (const wkscat::Element& element : elements) {
+        switch (element.raw.kind) {
+        case WKS_ELEMENT_SHEET_INFO: sheet = SheetTuple(element.raw.sheet); break;
+        case WKS_ELEMENT_COLUMN_WIDTH:
+            widths.append(py::make_tuple(element.raw.column.index, element.raw.column.width));
+            break;
+        case WKS_ELEMENT_ROW_HEIGHT:
+            heights.append(py::make_tuple(element.raw.row.index, element.raw.row.height));
+            break;
+        case WKS_ELEMENT_CELL: cells.append(CellTuple(element)); break;
+        default: break; // no kind the module delivers
+        }
+    }
+    return py::make_tuple(sheet, widths, heights, cells);
+}
+
+} // namespace wkspy

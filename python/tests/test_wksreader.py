@@ -1,0 +1,209 @@
+"""The package against wkscat: the same grid as its CSV, the same cells as its JSON Lines, on
+every fixture and corpus file; its sources, errors, locale and streaming."""
+
+import csv
+import gc
+import io
+import json
+import locale as system_locale
+import os
+import pathlib
+import subprocess
+import sys
+import threading
+import tracemalloc
+
+import pytest
+
+import wksreader
+from conftest import SOURCE_DIR, number_sheet, sheet_files, wkscat
+
+SHOWCASE = SOURCE_DIR / "examples" / "showcase.wks"
+# 100,000 number cells.
+LARGE_SHEET = number_sheet(2, 50000)
+
+
+def csv_rows(output):
+    rows = list(csv.reader(io.StringIO(output.decode("utf-8"), newline="")))
+    # A one-column grid writes an empty row as a bare line, which the reader gives as [].
+    return [row if row else [""] for row in rows]
+
+
+def cell_json(cell):
+    """A cell as wkscat's JSON Lines writes it."""
+    font = None
+    if cell.font is not None:
+        f = cell.font
+        font = {
+            "face": f.face,
+            "size": f.size,
+            "styles": [int(f.bold), int(f.italic), int(f.underline), int(f.strike_out)],
+            "pitchAndFamily": f.pitch_and_family,
+        }
+    return {
+        "kind": "cell",
+        "column": cell.column,
+        "row": cell.row,
+        "text": cell.text,
+        "align": cell.alignment,
+        "shade": cell.shading,
+        "textColour": cell.colour,
+        "borders": None if cell.borders is None else [b._asdict() for b in cell.borders],
+        "font": font,
+    }
+
+
+@pytest.mark.parametrize("path", sheet_files(), ids=lambda p: p.name)
+def test_grid_and_cells_equal_wkscat(path):
+    output, status = wkscat("--locale", "C", "--format", "jsonl", path)
+    if status != 0:
+        assert status == 2
+        with pytest.raises(wksreader.NotAWorksSheet):
+            wksreader.read(path)
+        return
+    sheet = wksreader.read(path)
+    lines = [json.loads(line) for line in output.decode("utf-8").splitlines()]
+    assert [cell_json(c) for c in sheet.cells] == [l for l in lines if l["kind"] == "cell"]
+    assert [["column", i, w] for i, w in sheet.column_widths.items()] == [
+        [l["kind"], l["index"], l["width"]] for l in lines if l["kind"] == "column"
+    ]
+    assert [["row", i, h] for i, h in sheet.row_heights.items()] == [
+        [l["kind"], l["index"], l["height"]] for l in lines if l["kind"] == "row"
+    ]
+    description = lines[0]
+    assert (sheet.row_count, sheet.column_count, list(sheet.flags), list(sheet.margins)) == (
+        description["rows"], description["columns"], description["flags"], description["margins"])
+
+    for keep_padding, options in ((False, []), (True, ["--keep-padding"])):
+        output, status = wkscat("--locale", "C", "--format", "csv", *options, path)
+        assert status == 0
+        assert sheet.rows(keep_padding) == csv_rows(output)
+
+
+def test_pandas_frame_is_the_grid_named_as_the_sheet_names_it():
+    sheet = wksreader.read(SHOWCASE)
+    frame = sheet.to_pandas()
+    assert frame.values.tolist() == sheet.rows()
+    assert list(frame.columns) == [wksreader.column_name(n) for n in range(1, len(frame.columns) + 1)]
+    assert list(frame.index) == list(range(1, len(sheet.rows()) + 1))
+    assert [wksreader.column_name(n) for n in (1, 26, 27, 52, 256)] == ["A", "Z", "AA", "AZ", "IV"]
+    # A sheet without cells makes an empty frame, not an error.
+    empty = wksreader.read(SOURCE_DIR / "tests" / "e2e" / "fixtures" / "nocells.wks")
+    assert empty.cells == [] and empty.to_pandas().shape == (0, 0)
+
+
+def test_every_kind_of_source_gives_the_same_sheet(tmp_path):
+    data = SHOWCASE.read_bytes()
+    expected = wksreader.read(str(SHOWCASE)).cells
+    positioned = io.BytesIO(b"junk" + data)
+    positioned.seek(4)
+    with open(SHOWCASE, "rb") as opened:
+        sources = [SHOWCASE, data, bytearray(data), memoryview(data), io.BytesIO(data), positioned, opened]
+        for source in sources:
+            assert wksreader.read(source).cells == expected, type(source).__name__
+    with open(SHOWCASE, "rb") as opened:
+        assert list(wksreader.iter_cells(opened)) == expected
+
+
+def test_failures_raise_what_the_caller_expects(tmp_path):
+    old_version = SOURCE_DIR / "tests" / "e2e" / "fixtures" / "old-version.wks"
+    cases = [
+        (lambda: wksreader.read(old_version), wksreader.NotAWorksSheet),
+        (lambda: wksreader.iter_cells(old_version), wksreader.NotAWorksSheet),
+        (lambda: wksreader.read(b""), wksreader.NotAWorksSheet),
+        (lambda: wksreader.read(b"\x00\x00\x02\x00\x04"), wksreader.NotAWorksSheet),
+        (lambda: wksreader.read(tmp_path / "missing.wks"), FileNotFoundError),
+        (lambda: wksreader.iter_cells(tmp_path / "missing.wks"), FileNotFoundError),
+        (lambda: wksreader.read(tmp_path), IsADirectoryError),
+        (lambda: wksreader.read(io.StringIO("text")), TypeError),
+        (lambda: wksreader.read(42.0), TypeError),
+        (lambda: wksreader.read(SHOWCASE, codepage="no-such-code-page"), ValueError),
+        (lambda: wksreader.read(SHOWCASE, locale="xx_NOWHERE.UTF-8"), ValueError),
+    ]
+    for call, expected in cases:
+        with pytest.raises(expected):
+            call()
+    assert issubclass(wksreader.NotAWorksSheet, ValueError)
+    assert wksreader.NotAWorksSheet.__module__ == "wksreader"
+    # The code page is named as Python names code pages.
+    assert wksreader.read(SHOWCASE, codepage="windows-1252").cells == wksreader.read(SHOWCASE).cells
+
+
+def test_a_named_locale_reaches_the_module_and_leaves_the_process_alone():
+    name = "de_DE.UTF-8"
+    before = (system_locale.setlocale(system_locale.LC_ALL), system_locale.localeconv())
+    try:
+        german = wksreader.read(SHOWCASE, locale=name)
+    except ValueError:
+        pytest.skip(f"{name} is not available (LOCPATH)")
+    assert (system_locale.setlocale(system_locale.LC_ALL), system_locale.localeconv()) == before
+    output, status = wkscat("--locale", name, SHOWCASE)
+    assert status == 0 and german.rows() == csv_rows(output)
+    assert german.rows() != wksreader.read(SHOWCASE).rows()
+    assert [c.text for c in wksreader.iter_cells(SHOWCASE, locale=name)] == [c.text for c in german.cells]
+
+    # "" is the user's environment, as wkscat's default.
+    env = dict(os.environ, LC_ALL=name)
+    script = "import sys, wksreader; sys.stdout.write(repr(wksreader.read(sys.argv[1], locale='').rows()))"
+    run = subprocess.run([sys.executable, "-c", script, str(SHOWCASE)], capture_output=True, env=env, check=True)
+    output, status = wkscat(SHOWCASE, env=env)
+    assert status == 0 and run.stdout.decode() == repr(csv_rows(output))
+
+
+def test_the_gil_is_released_while_the_module_reads():
+    # With a switch interval far longer than the test, the reading thread keeps the GIL unless
+    # it lets it go itself: the other thread can only run inside the reading if the reading
+    # releases it. Bytes in memory, so no file input lets it go first, and a large sheet, so
+    # the other thread, woken just before, is waiting for the GIL well before the reading ends.
+    data = LARGE_SHEET
+    wksreader.read(data)  # whatever a first reading imports, which would let the GIL go
+    state = {"reading": False, "seen": None}
+    go = threading.Event()
+
+    def other():
+        go.wait()
+        state["seen"] = state["reading"]
+
+    thread = threading.Thread(target=other)
+    thread.start()
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1000)
+    try:
+        go.set()
+        state["reading"] = True
+        wksreader.read(data)
+        state["reading"] = False
+        thread.join()
+    finally:
+        sys.setswitchinterval(interval)
+    assert state["seen"] is True
+
+
+def test_iter_cells_holds_a_bounded_number_of_cells():
+    data = LARGE_SHEET
+    gc.collect()
+    tracemalloc.start()
+    try:
+        count = 0
+        last = None
+        for cell in wksreader.iter_cells(data):
+            count += 1
+            last = cell
+        _, streaming_peak = tracemalloc.get_traced_memory()
+        tracemalloc.reset_peak()
+        whole = wksreader.read(data)
+        _, whole_peak = tracemalloc.get_traced_memory()
+    finally:
+        tracemalloc.stop()
+    assert count == 100000 == len(whole.cells)
+    assert (last.column, last.row) == (2, 50000)
+    # The whole sheet's objects against a few batches of them.
+    assert streaming_peak * 20 < whole_peak, (streaming_peak, whole_peak)
+
+    # Stopped early, the stream ends its reading whether closed or dropped.
+    with wksreader.iter_cells(data) as cells:
+        assert next(cells).row == 1
+    assert list(cells) == []
+    cells = wksreader.iter_cells(data)
+    next(cells)
+    del cells

@@ -141,10 +141,12 @@ TEST(LocaleValueToWindows1252, EachCharacterItsByteOrTheValueAbsent) {
 // A host that reads under a locale of its own sets it on its thread alone: the answers follow
 // that thread's locale, and another thread, on the process's, keeps the defaults.
 TEST_F(PosixPlatformTest, AThreadLocaleGovernsItsThreadOnly) {
+    // Made from the process's locale rather than by newlocale, which leaks its search path
+    // when LOCPATH is set (glibc), and the sanitizer build would report it.
+    if (!use("de_DE.UTF-8")) GTEST_SKIP() << "de_DE.UTF-8 is not installed (LOCPATH)";
+    const locale_t german = duplocale(LC_GLOBAL_LOCALE);
     ASSERT_TRUE(use("C"));
-    const locale_t german = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
-    if (german == static_cast<locale_t>(0))
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed (LOCPATH)";
+    ASSERT_NE(german, static_cast<locale_t>(0));
     const locale_t previous = uselocale(german);
     ExpectValues({"\x80", ".", ",", "AM", "PM"});
     std::thread other([] { ExpectValues({"$", ",", ".", "AM", "PM"}); });

@@ -1,5 +1,5 @@
 // The two system services the core needs. One implementation per target: Windows asks the
-// system, POSIX answers from the process's locale and the compiled-in month names.
+// system, POSIX answers from the calling thread's locale and the compiled-in month names.
 #pragma once
 
 #include <cstdint>

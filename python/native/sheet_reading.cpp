@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "element_objects.h"
+#include "grid_extent.h"
 #include "read_errors.h"
 #include "sheet_session.h"
 #include "thread_locale.h"
@@ -31,7 +32,9 @@ py::tuple ReadWholeSheet(const wkscat::ReaderModule& module, SourceFile source,
 
     py::object sheet = py::none();
     py::list widths, heights, cells;
+    wkscat::GridExtent extent;
     for (const wkscat::Element& element : elements) {
+        extent.add(element);
         switch (element.raw.kind) {
         case WKS_ELEMENT_SHEET_INFO: sheet = SheetTuple(element.raw.sheet); break;
         case WKS_ELEMENT_COLUMN_WIDTH:
@@ -44,7 +47,11 @@ py::tuple ReadWholeSheet(const wkscat::ReaderModule& module, SourceFile source,
         default: break; // no kind the module delivers
         }
     }
-    return py::make_tuple(sheet, widths, heights, cells);
+    const auto text = [](const std::optional<std::string>& t) {
+        return t ? py::object(py::str(*t)) : py::object(py::none());
+    };
+    return py::make_tuple(sheet, widths, heights, cells, text(extent.refusal()),
+                          text(extent.warning()));
 }
 
 } // namespace wkspy

@@ -16,7 +16,8 @@ namespace wkspy {
 // process can give it (wkscat's own default too).
 constexpr uint64_t kNoHeapLimit = 0;
 
-// (sheet tuple, [(column, width)], [(row, height)], [cell tuple]) in delivery order. The GIL is
+// (sheet tuple, [(column, width)], [(row, height)], [cell tuple] in delivery order, then what
+// wkscat says of the grid the cells span: its refusal and its warning, or None). The GIL is
 // released while the module reads, under the named locale set on this thread alone.
 pybind11::tuple ReadWholeSheet(const wkscat::ReaderModule& module, SourceFile source,
                                const std::optional<std::string>& locale);

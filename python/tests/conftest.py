@@ -29,14 +29,20 @@ def wkscat(*args, env=None):
     return run.stdout, run.returncode
 
 
-def number_sheet(columns, rows):
-    """A sheet of number cells, columns x rows of them, in the records a Works file uses."""
+def number_cells_sheet(cells):
+    """A sheet of number cells at the given 1-based (column, row), in the records a Works
+    file uses."""
     def record(kind, body):
         return struct.pack("<HH", kind, len(body)) + body
 
     parts = [record(0x0000, bytes([4, 4])), record(0x5405, bytes([0, 4 << 2]))]
-    for row in range(rows):
-        for column in range(columns):
-            parts.append(record(0x000E, struct.pack("<BBHHd", column, 0, row, 0, row * 1.5 + column)))
+    for column, row in cells:
+        value = row * 1.5 + column
+        parts.append(record(0x000E, struct.pack("<BBHHd", column - 1, 0, row - 1, 0, value)))
     parts.append(record(0x0001, b""))
     return b"".join(parts)
+
+
+def number_sheet(columns, rows):
+    """A sheet of number cells, columns x rows of them."""
+    return number_cells_sheet((c, r) for r in range(1, rows + 1) for c in range(1, columns + 1))

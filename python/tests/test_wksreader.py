@@ -12,11 +12,12 @@ import subprocess
 import sys
 import threading
 import tracemalloc
+import warnings
 
 import pytest
 
 import wksreader
-from conftest import SOURCE_DIR, number_sheet, sheet_files, wkscat
+from conftest import SOURCE_DIR, number_cells_sheet, number_sheet, sheet_files, wkscat
 
 SHOWCASE = SOURCE_DIR / "examples" / "showcase.wks"
 # 100,000 number cells.
@@ -90,6 +91,24 @@ def test_pandas_frame_is_the_grid_named_as_the_sheet_names_it():
     # A sheet without cells makes an empty frame, not an error.
     empty = wksreader.read(SOURCE_DIR / "tests" / "e2e" / "fixtures" / "nocells.wks")
     assert empty.cells == [] and empty.to_pandas().shape == (0, 0)
+
+
+def test_a_lone_far_cell_makes_the_grid_with_wkscat_s_warning(tmp_path):
+    path = tmp_path / "far.wks"
+    # A million positions for two cells.
+    path.write_bytes(number_cells_sheet([(1, 1), (16, 62500)]))
+    sheet = wksreader.read(path)
+    with pytest.warns(UserWarning) as caught:
+        rows = sheet.rows()
+    if not os.environ.get("WKSCAT"):
+        pytest.skip("WKSCAT names no wkscat to compare with")
+    run = subprocess.run([os.environ["WKSCAT"], "--locale", "C", str(path)], capture_output=True, check=True)
+    assert rows == csv_rows(run.stdout)
+    assert str(caught[0].message) in run.stderr.decode()
+    assert "16 columns by 62500 rows" in str(caught[0].message)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        wksreader.read(SHOWCASE).rows()  # a sheet of near cells makes no warning
 
 
 def test_every_kind_of_source_gives_the_same_sheet(tmp_path):

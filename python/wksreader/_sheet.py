@@ -1,5 +1,6 @@
 """The objects a sheet is read into."""
 
+import warnings
 from typing import Dict, List, NamedTuple, Optional, Tuple
 
 
@@ -71,7 +72,7 @@ class Sheet:
     row 240 (12 points).
     """
 
-    def __init__(self, description, widths, heights, cells):
+    def __init__(self, description, widths, heights, cells, grid_refusal=None, grid_warning=None):
         (
             self.row_count,
             self.column_count,
@@ -90,6 +91,10 @@ class Sheet:
         #: Every cell in delivery order; cells may share a position (the last one wins in
         #: ``rows()``).
         self.cells: List[Cell] = [cell_from_tuple(values) for values in cells]
+        # What wkscat says of the grid before it draws one: refused beyond the largest sheet,
+        # written with a warning when far larger than its cells.
+        self._grid_refusal = grid_refusal
+        self._grid_warning = grid_warning
 
     def __repr__(self):
         return f"<wksreader.Sheet {len(self.cells)} cells>"
@@ -101,7 +106,15 @@ class Sheet:
         The texts are the module's, not typed values. Without ``keep_padding`` one trailing
         blank goes from each text (the one the formatter ends every number with; a text cell
         loses a trailing blank of its own too), as wkscat's CSV does without --keep-padding.
+
+        With wkscat's bounds on far cells: a grid beyond the largest sheet (256 columns by
+        65536 rows) raises ValueError; one far larger than its cells is made with a warning
+        (a UserWarning) naming its size.
         """
+        if self._grid_refusal is not None:
+            raise ValueError(f"the sheet has no grid to make: {self._grid_refusal}")
+        if self._grid_warning is not None:
+            warnings.warn(self._grid_warning.removeprefix("warning: "), stacklevel=2)
         grid = {}
         last_row = last_column = 0
         for cell in self.cells:

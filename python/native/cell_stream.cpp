@@ -11,8 +11,8 @@ namespace py = pybind11;
 namespace wkspy {
 
 CellStream::CellStream(const wkscat::ReaderModule& module, SourceFile source,
-                       const std::optional<std::string>& locale)
-    : module_(module), locale_(locale) {
+                       const std::optional<std::string>& locale, wkscat::CodePage codePage)
+    : module_(module), locale_(locale), codePage_(std::move(codePage)) {
     reader_ = std::thread([this, s = std::move(source)]() mutable { run(std::move(s)); });
     bool failed;
     {
@@ -113,7 +113,7 @@ py::list CellStream::next() {
         ThrowUnlessConverted(result, error_);
     }
     py::list cells;
-    for (const wkscat::Element& element : batch) cells.append(CellTuple(element));
+    for (const wkscat::Element& element : batch) cells.append(CellTuple(element, codePage_));
     return cells;
 }
 

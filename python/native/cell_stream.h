@@ -13,6 +13,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include "codepage.h"
 #include "module_loader.h"
 #include "sheet_session.h"
 #include "source_file.h"
@@ -30,7 +31,7 @@ class CellStream {
     // Starts reading, and returns once the sheet is open; throws as a whole reading would
     // when it is not (the module kept alive by the caller for the stream's life).
     CellStream(const wkscat::ReaderModule& module, SourceFile source,
-               const std::optional<std::string>& locale);
+               const std::optional<std::string>& locale, wkscat::CodePage codePage);
     ~CellStream();
     CellStream(const CellStream&) = delete;
     CellStream& operator=(const CellStream&) = delete;
@@ -49,6 +50,7 @@ class CellStream {
 
     const wkscat::ReaderModule& module_;
     ThreadLocale locale_;
+    const wkscat::CodePage codePage_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<std::vector<wkscat::Element>> ready_;

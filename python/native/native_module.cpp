@@ -10,11 +10,14 @@
 #include <system_error>
 
 #include "cell_stream.h"
+#include "codepage.h"
 #include "host_services.h"
+#include "locale_characters.h"
 #include "module_loader.h"
 #include "read_errors.h"
 #include "sheet_reading.h"
 #include "source_file.h"
+#include "thread_locale.h"
 
 namespace py = pybind11;
 
@@ -29,6 +32,14 @@ wkspy::SourceFile SourceOf(const py::object& source) {
     if (info.ndim != 1 || info.itemsize != 1) throw py::type_error("bytes-like source expected");
     return wkspy::SourceFile::FromBytes(
         std::string_view(static_cast<const char*>(info.ptr), static_cast<size_t>(info.size)));
+}
+
+// wkscat's --codepage names.
+wkscat::CodePage CodePageOf(const std::string& name) {
+    std::string error;
+    std::optional<wkscat::CodePage> codePage = wkscat::CodePage::Open(name, error);
+    if (!codePage) throw std::invalid_argument(error);
+    return std::move(*codePage);
 }
 
 std::unique_ptr<wkscat::ReaderModule> LoadModule(const std::string& path) {
@@ -64,17 +75,31 @@ PYBIND11_MODULE(_native, m) {
     m.def(
         "read",
         [](const wkscat::ReaderModule& module, const py::object& source,
-           const std::optional<std::string>& locale) {
-            return wkspy::ReadWholeSheet(module, SourceOf(source), locale);
+           const std::optional<std::string>& locale, const std::string& codepage) {
+            const wkscat::CodePage codePage = CodePageOf(codepage);
+            return wkspy::ReadWholeSheet(module, SourceOf(source), locale, codePage);
         },
-        py::arg("module"), py::arg("source"), py::arg("locale"));
+        py::arg("module"), py::arg("source"), py::arg("locale"), py::arg("codepage"));
+
+    // What wkscat warns of: the locale's characters reach the cells as Windows-1252 bytes,
+    // which another code page reads as other characters.
+    m.def(
+        "misread_locale_characters",
+        [](const std::optional<std::string>& locale, const std::string& codepage) {
+            const wkscat::CodePage codePage = CodePageOf(codepage);
+            const wkspy::ThreadLocale threadLocale(locale);
+            const wkspy::UseLocale use(threadLocale);
+            return wkscat::LocaleCharactersMisread(codePage);
+        },
+        py::arg("locale"), py::arg("codepage"));
 
     py::class_<wkspy::CellStream>(m, "CellStream")
         .def(py::init([](const wkscat::ReaderModule& module, const py::object& source,
-                         const std::optional<std::string>& locale) {
-                 return std::make_unique<wkspy::CellStream>(module, SourceOf(source), locale);
+                         const std::optional<std::string>& locale, const std::string& codepage) {
+                 return std::make_unique<wkspy::CellStream>(module, SourceOf(source), locale,
+                                                            CodePageOf(codepage));
              }),
-             py::arg("module"), py::arg("source"), py::arg("locale"),
+             py::arg("module"), py::arg("source"), py::arg("locale"), py::arg("codepage"),
              py::keep_alive<1, 2>()) // the module outlives the stream that reads through it
         .def("next", &wkspy::CellStream::next)
         .def("close", &wkspy::CellStream::close);

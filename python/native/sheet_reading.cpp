@@ -13,7 +13,8 @@ namespace py = pybind11;
 namespace wkspy {
 
 py::tuple ReadWholeSheet(const wkscat::ReaderModule& module, SourceFile source,
-                         const std::optional<std::string>& locale) {
+                         const std::optional<std::string>& locale,
+                         const wkscat::CodePage& codePage) {
     const ThreadLocale threadLocale(locale);
     wkscat::FileStream file;
     file.adopt(source.take());
@@ -36,14 +37,14 @@ py::tuple ReadWholeSheet(const wkscat::ReaderModule& module, SourceFile source,
     for (const wkscat::Element& element : elements) {
         extent.add(element);
         switch (element.raw.kind) {
-        case WKS_ELEMENT_SHEET_INFO: sheet = SheetTuple(element.raw.sheet); break;
+        case WKS_ELEMENT_SHEET_INFO: sheet = SheetTuple(element.raw.sheet, codePage); break;
         case WKS_ELEMENT_COLUMN_WIDTH:
             widths.append(py::make_tuple(element.raw.column.index, element.raw.column.width));
             break;
         case WKS_ELEMENT_ROW_HEIGHT:
             heights.append(py::make_tuple(element.raw.row.index, element.raw.row.height));
             break;
-        case WKS_ELEMENT_CELL: cells.append(CellTuple(element)); break;
+        case WKS_ELEMENT_CELL: cells.append(CellTuple(element, codePage)); break;
         default: break; // no kind the module delivers
         }
     }

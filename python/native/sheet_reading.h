@@ -7,6 +7,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include "codepage.h"
 #include "module_loader.h"
 #include "source_file.h"
 
@@ -20,6 +21,7 @@ constexpr uint64_t kNoHeapLimit = 0;
 // wkscat says of the grid the cells span: its refusal and its warning, or None). The GIL is
 // released while the module reads, under the named locale set on this thread alone.
 pybind11::tuple ReadWholeSheet(const wkscat::ReaderModule& module, SourceFile source,
-                               const std::optional<std::string>& locale);
+                               const std::optional<std::string>& locale,
+                               const wkscat::CodePage& codePage);
 
 } // namespace wkspy

@@ -54,29 +54,36 @@ def cell_json(cell):
     }
 
 
-@pytest.mark.parametrize("path", sheet_files(), ids=lambda p: p.name)
-def test_grid_and_cells_equal_wkscat(path):
-    output, status = wkscat("--locale", "C", "--format", "jsonl", path)
+CYRILLIC = SOURCE_DIR / "tests" / "e2e" / "fixtures" / "cyrillic.wks"
+# Every sheet in the module's own code page, and texts of other code pages.
+READINGS = [(path, "cp1252") for path in sheet_files()] + [(CYRILLIC, "cp1251"), (SHOWCASE, "cp850")]
+
+
+@pytest.mark.parametrize("path,codepage", READINGS, ids=lambda v: getattr(v, "name", v))
+def test_grid_and_cells_equal_wkscat(path, codepage):
+    output, status = wkscat("--locale", "C", "--codepage", codepage, "--format", "jsonl", path)
     if status != 0:
         assert status == 2
         with pytest.raises(wksreader.NotAWorksSheet):
-            wksreader.read(path)
+            wksreader.read(path, codepage=codepage)
         return
-    sheet = wksreader.read(path)
+    sheet = wksreader.read(path, codepage=codepage)
     lines = [json.loads(line) for line in output.decode("utf-8").splitlines()]
     assert [cell_json(c) for c in sheet.cells] == [l for l in lines if l["kind"] == "cell"]
     assert [["column", i, w] for i, w in sheet.column_widths.items()] == [
         [l["kind"], l["index"], l["width"]] for l in lines if l["kind"] == "column"
     ]
-    assert [["row", i, h] for i, h in sheet.row_heights.items()] == [
-        [l["kind"], l["index"], l["height"]] for l in lines if l["kind"] == "row"
-    ]
+    heights = {}
+    for line in lines:
+        if line["kind"] == "row":
+            heights.setdefault(line["index"], line["height"])  # the first of a row stands
+    assert sheet.row_heights == heights
     description = lines[0]
     assert (sheet.row_count, sheet.column_count, list(sheet.flags), list(sheet.margins)) == (
         description["rows"], description["columns"], description["flags"], description["margins"])
 
     for keep_padding, options in ((False, []), (True, ["--keep-padding"])):
-        output, status = wkscat("--locale", "C", "--format", "csv", *options, path)
+        output, status = wkscat("--locale", "C", "--codepage", codepage, "--format", "csv", *options, path)
         assert status == 0
         assert sheet.rows(keep_padding) == csv_rows(output)
 
@@ -144,7 +151,7 @@ def test_failures_raise_what_the_caller_expects(tmp_path):
             call()
     assert issubclass(wksreader.NotAWorksSheet, ValueError)
     assert wksreader.NotAWorksSheet.__module__ == "wksreader"
-    # The code page is named as Python names code pages.
+    # The code page is named as wkscat names code pages.
     assert wksreader.read(SHOWCASE, codepage="windows-1252").cells == wksreader.read(SHOWCASE).cells
 
 
@@ -167,6 +174,23 @@ def test_a_named_locale_reaches_the_module_and_leaves_the_process_alone():
     run = subprocess.run([sys.executable, "-c", script, str(SHOWCASE)], capture_output=True, env=env, check=True)
     output, status = wkscat(SHOWCASE, env=env)
     assert status == 0 and run.stdout.decode() == repr(csv_rows(output))
+
+
+def test_another_code_page_warns_of_the_locale_characters_it_misreads_as_wkscat_does():
+    name = "de_DE.UTF-8"
+    try:
+        with pytest.warns(UserWarning) as caught:
+            wksreader.read(SHOWCASE, locale=name, codepage="cp1251")
+    except ValueError:
+        pytest.skip(f"{name} is not available (LOCPATH)")
+    program = os.environ.get("WKSCAT") or pytest.skip("WKSCAT names no wkscat to compare with")
+    run = subprocess.run([program, "--locale", name, "--codepage", "cp1251", str(SHOWCASE)], capture_output=True)
+    expected = [line.removeprefix("wkscat: warning: ") for line in run.stderr.decode().splitlines()]
+    assert [str(w.message) for w in caught] == expected and expected
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        wksreader.read(SHOWCASE, locale=name)  # its own code page misreads nothing
+        wksreader.read(SHOWCASE, codepage="cp1251")  # nor another under the defaults
 
 
 def test_the_gil_is_released_while_the_module_reads():

@@ -1,7 +1,7 @@
 """Reading a source through the module, as wkscat does."""
 
-import codecs
 import os
+import warnings
 
 from . import _native
 from ._sheet import Cell, Sheet, cell_from_tuple
@@ -19,13 +19,12 @@ _MODULE = _native.Module(os.path.join(os.path.dirname(os.path.abspath(__file__))
 _CHUNK = 1 << 20
 
 
-def _check_codepage(codepage):
-    try:
-        name = codecs.lookup(codepage).name
-    except (LookupError, TypeError):
-        raise ValueError(f"unknown code page {codepage!r}") from None
-    if name != "cp1252":
-        raise ValueError(f"code page {codepage!r}: texts are decoded from cp1252 (Windows-1252) only")
+def _check_codepage(codepage, locale):
+    if not isinstance(codepage, str):
+        raise TypeError("codepage names a code page, such as 'cp1252' or 'cp850'")
+    # As wkscat warns: raises ValueError for a name no decoder knows.
+    for line in _native.misread_locale_characters(locale, codepage):
+        warnings.warn(line, stacklevel=3)
 
 
 def _read_file_object(source):
@@ -65,7 +64,8 @@ def read(source, *, locale=None, codepage="cp1252") -> Sheet:
     designators the module renders numbers with: None for the defaults ($ , . AM PM, as
     wkscat --locale C), "" for the user's environment, or a name such as "de_DE.UTF-8"; it is
     set on the calling thread only, for the reading. codepage: the code page of the file's
-    texts, as wkscat's --codepage.
+    texts, as wkscat's --codepage names it (cp1252, cp850, cp1251, ...); with one other than
+    Windows-1252, a warning tells of each locale character it would misread, as wkscat's.
 
     The cells' texts are what the module renders ("$1,234.50 "), not typed numbers.
 
@@ -73,8 +73,8 @@ def read(source, *, locale=None, codepage="cp1252") -> Sheet:
     source cannot be read, ValueError for an unknown locale or code page. The GIL is released
     while the module reads.
     """
-    _check_codepage(codepage)
-    return Sheet(*_with_source(source, lambda native: _native.read(_MODULE, native, locale)))
+    _check_codepage(codepage, locale)
+    return Sheet(*_with_source(source, lambda native: _native.read(_MODULE, native, locale, codepage)))
 
 
 class CellIterator:
@@ -122,5 +122,7 @@ def iter_cells(source, *, locale=None, codepage="cp1252") -> CellIterator:
     """Streams the cells of a sheet, for sheets too large to hold whole: the same source,
     locale and code page as read(), the same errors (a refused sheet raises here, at once).
     The texts are what the module renders, not typed numbers."""
-    _check_codepage(codepage)
-    return CellIterator(_with_source(source, lambda native: _native.CellStream(_MODULE, native, locale)))
+    _check_codepage(codepage, locale)
+    return CellIterator(
+        _with_source(source, lambda native: _native.CellStream(_MODULE, native, locale, codepage))
+    )

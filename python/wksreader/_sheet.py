@@ -86,8 +86,11 @@ class Sheet:
         self.font: Optional[Font] = Font._make(font) if font is not None else None
         #: Width of each column that differs from the default, by 1-based column.
         self.column_widths: Dict[int, int] = dict(widths)
-        #: Height of each row that has its own, by 1-based row.
-        self.row_heights: Dict[int, int] = dict(heights)
+        #: Height of each row that has its own, by 1-based row. Heights come last record
+        #: first, and the file's last word on a row stands, as on wkscat's HTML page.
+        self.row_heights: Dict[int, int] = {}
+        for row, height in heights:
+            self.row_heights.setdefault(row, height)
         #: Every cell in delivery order; cells may share a position (the last one wins in
         #: ``rows()``).
         self.cells: List[Cell] = [cell_from_tuple(values) for values in cells]

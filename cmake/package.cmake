@@ -21,8 +21,13 @@ else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  # The i386 build: on an amd64 machine it installs once i386 is an added architecture.
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE i386)
+  # The i386 build: on an amd64 machine it installs once i386 is an added architecture. The
+  # 64-bit build is a native amd64 package.
+  if(WKS_64BIT)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+  else()
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE i386)
+  endif()
   # The C++ runtime is linked in, so the C library is all the programs need; its version
   # is the newest symbol version they use (checked by the package test).
   set(WKS_DEBIAN_LIBC_VERSION 2.36)

@@ -71,9 +71,9 @@ static int32_t WKS_CALL CloseStream(WksInputStream* stream) {
     return 0;
 }
 
-static void* WKS_CALL AllocateText(uint32_t user, uint32_t flags, uint32_t size,
+static void* WKS_CALL AllocateText(WksHostWord user, uint32_t flags, uint32_t size,
                                    uint32_t reserved) {
-    struct Text** texts = (struct Text**)(uintptr_t)user;
+    struct Text** texts = (struct Text**)user;
     /* One byte more, kept 0, so that even a text the module fails to end stops inside. */
     struct Text* text = calloc(1, sizeof *text + (size_t)size + 1);
     (void)flags, (void)reserved;
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
 
     WksReaderInstance* instance = api.CreateInstance(0, 0, &file.stream, &heap.services, 0, 0);
     WksSheet* sheet =
-        instance ? api.OpenSheet(instance, (uint32_t)(uintptr_t)&texts, 0, AllocateText, 0) : NULL;
+        instance ? api.OpenSheet(instance, (WksHostWord)&texts, 0, AllocateText, 0) : NULL;
     if (sheet) {
         WksOutputElement element;
         while (api.ReadElement(sheet, &element) == 0) {

@@ -216,19 +216,23 @@ def newest_glibc(paths):
     return newest
 
 
+# The program loader a Debian architecture's programs name.
+LOADERS = {"i386": "ld-linux.so.2", "amd64": "ld-linux-x86-64.so.2"}
+
+
 def group_deb(args):
     failures = Failures()
     with tempfile.TemporaryDirectory() as work:
         package = cpack(failures, args, work)
         if package is None:
             return failures.finish("deb")
-        failures.check(os.path.basename(package) == f"wksreader_{args.version}_i386.deb",
+        failures.check(os.path.basename(package) == f"wksreader_{args.version}_{args.architecture}.deb",
                        f"package file {package}")
         info = subprocess.run(["dpkg-deb", "--info", package], capture_output=True, text=True).stdout
         fields = dict(re.findall(r"^ (\w[\w-]*): (.*)$", info, re.M))
         failures.check(fields.get("Package") == "wksreader", f"Package: {fields}")
         failures.check(fields.get("Version") == args.version, f"Version: {fields}")
-        failures.check(fields.get("Architecture") == "i386", f"Architecture: {fields}")
+        failures.check(fields.get("Architecture") == args.architecture, f"Architecture: {fields}")
         failures.check("Licence: MIT" in info, f"no licence in the description: {info}")
         depends = fields.get("Depends", "")
         wanted = re.fullmatch(r"libc6 \(>= ([0-9.]+)\)", depends)
@@ -253,7 +257,8 @@ def group_deb(args):
             for binary in binaries:
                 needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.*)\]", subprocess.run(
                     ["readelf", "-d", binary], capture_output=True, text=True).stdout)
-                failures.check(set(needed) <= {"libc.so.6", "libm.so.6", "ld-linux.so.2"},
+                loader = LOADERS[args.architecture]
+                failures.check(set(needed) <= {"libc.so.6", "libm.so.6", loader},
                                f"{binary} needs {needed}")
     return failures.finish("deb")
 
@@ -411,6 +416,8 @@ def main():
     parser.add_argument("--version", required=True, help="the version set in CMake")
     parser.add_argument("--toolchain", help="the toolchain file the consumer is built with")
     parser.add_argument("--objdump", default="objdump")
+    parser.add_argument("--architecture", choices=sorted(LOADERS), default="i386",
+                        help="the Debian architecture of the build")
     parser.add_argument("group", choices=("install", "deb", "zip", "windows"))
     args = parser.parse_args()
     return {"install": group_install, "deb": group_deb, "zip": group_zip,

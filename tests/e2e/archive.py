@@ -187,9 +187,17 @@ def group_outputs(args, failures, work):
     with open(os.path.join(work, "many.list"), "w") as f:
         f.write("\n".join(listed) + "\n")
     got, _, stderr = run(args, ["-o", "far", "--overwrite", "-j", "4", "--files-from", "many.list"], work)
-    failures.check(got == 2 and stderr.splitlines() == [
-        "wkscat: b/texts.wks: its output far/texts.csv was written by this run, for an earlier input",
-        "wkscat: 1101 converted, 1 failed"], f"a clash 1100 files apart: exit {got}, {stderr!r}")
+    # Which of the two guards speaks depends on how far the threads have come when the later
+    # input's turn arrives; either way the name is refused and the earlier output stands.
+    refusals = ("wkscat: b/texts.wks: its output far/texts.csv was written by this run, "
+                "for an earlier input",
+                "wkscat: b/texts.wks: its output far/texts.csv is already taken by a/texts.wks")
+    lines = stderr.splitlines()
+    failures.check(got == 2 and len(lines) == 2 and lines[0] in refusals
+                   and lines[1] == "wkscat: 1101 converted, 1 failed",
+                   f"a clash 1100 files apart: exit {got}, {stderr!r}")
+    failures.check(read(os.path.join(work, "far", "texts.csv")) == texts,
+                   "a clash 1100 files apart: the earlier output replaced")
     failures.check(read(os.path.join(work, "far", "texts.csv")) == texts, "a clash 1100 files apart: replaced")
 
     if args.wine:

@@ -5,6 +5,7 @@
 #include "wks_writer.h"
 
 using wkstest::WksWriter;
+using wkstest::WriteSheetFile;
 
 namespace {
 
@@ -105,12 +106,5 @@ int main(int argc, char** argv) {
     w.text(0, 16, 1, "Quotes \"and\", commas").blank(1, 16, 11);
     w.endOfFile();
 
-    const auto& bytes = w.bytes();
-    std::FILE* file = std::fopen(argv[1], "wb");
-    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-        std::fclose(file) != 0) {
-        std::perror(argv[1]);
-        return 1;
-    }
-    return 0;
+    return WriteSheetFile(argv[1], w) ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "wks_writer.h"
 
 using wkstest::WksWriter;
+using wkstest::WriteSheetFile;
 
 namespace {
 
@@ -33,17 +34,6 @@ WksWriter Column() {
     return w;
 }
 
-bool Write(const std::string& path, const WksWriter& writer) {
-    const auto& bytes = writer.bytes();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-        std::fclose(file) != 0) {
-        std::perror(path.c_str());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -52,8 +42,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string directory = argv[1];
-    bool ok = Write(directory + "/heights.wks", Heights().endOfFile());
-    ok = Write(directory + "/far.wks", Far().endOfFile()) && ok;
-    ok = Write(directory + "/column.wks", Column().endOfFile()) && ok;
+    bool ok = WriteSheetFile(directory + "/heights.wks", Heights().endOfFile());
+    ok = WriteSheetFile(directory + "/far.wks", Far().endOfFile()) && ok;
+    ok = WriteSheetFile(directory + "/column.wks", Column().endOfFile()) && ok;
     return ok ? 0 : 1;
 }

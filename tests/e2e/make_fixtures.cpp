@@ -7,6 +7,7 @@
 #include "wks_writer.h"
 
 using wkstest::WksWriter;
+using wkstest::WriteSheetFile;
 
 namespace {
 
@@ -189,17 +190,6 @@ WksWriter Cyrillic() {
     return w;
 }
 
-bool Write(const std::string& path, const WksWriter& writer) {
-    const auto& bytes = writer.bytes();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-        std::fclose(file) != 0) {
-        std::perror(path.c_str());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -221,6 +211,6 @@ int main(int argc, char** argv) {
     };
     // clang-format on
     bool ok = true;
-    for (const auto& f : fixtures) ok = Write(directory + "/" + f.name, f.writer) && ok;
+    for (const auto& f : fixtures) ok = WriteSheetFile(directory + "/" + f.name, f.writer) && ok;
     return ok ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include "wks_writer.h"
 
 using wkstest::WksWriter;
+using wkstest::WriteSheetFile;
 
 namespace {
 
@@ -131,13 +132,6 @@ WksWriter Intl() {
     return FormsFile(formats, {1234567.5, -1234.5, 0.25, 0.75});
 }
 
-bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -158,10 +152,7 @@ int main(int argc, char** argv) {
     };
     // clang-format on
     for (const auto& file : files) {
-        if (!Write(dir + "/" + file.name + ".wks", file.writer.bytes())) {
-            std::fprintf(stderr, "cannot write %s/%s.wks\n", dir.c_str(), file.name);
-            return 1;
-        }
+        if (!WriteSheetFile(dir + "/" + file.name + ".wks", file.writer)) return 1;
     }
     return 0;
 }

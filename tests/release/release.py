@@ -20,28 +20,12 @@ import sys
 import tempfile
 import zipfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "e2e"))
+from e2e import Failures  # noqa: E402
+
 RUN_TIMEOUT = 120
 # Texts of the sheets that the example host and wkscat must agree on.
 SHEETS = ("render.wks", "texts.wks", "layout.wks", "overlap.wks")
-
-
-class Failures:
-    def __init__(self):
-        self.messages = []
-
-    def check(self, condition, message):
-        if not condition:
-            self.messages.append(message)
-        return condition
-
-    def finish(self, group):
-        for message in self.messages:
-            print("FAIL: " + message)
-        if self.messages:
-            print(f"{group}: {len(self.messages)} failure(s)")
-            return 1
-        print(f"{group}: passed")
-        return 0
 
 
 def run(command, cwd=None, env=None, wine=False):

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -164,5 +165,17 @@ class WksWriter {
     }
     Bytes out_;
 };
+
+// Writes a made sheet to its file; on failure says why on standard error and returns false.
+inline bool WriteSheetFile(const std::string& path, const WksWriter& writer) {
+    const WksWriter::Bytes& bytes = writer.bytes();
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+        std::fclose(file) != 0) {
+        std::perror(path.c_str());
+        return false;
+    }
+    return true;
+}
 
 } // namespace wkstest

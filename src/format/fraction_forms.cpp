@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "format/fraction_search.h"
 #include "format/text_writer.h"
 
 namespace wks {
@@ -25,14 +26,6 @@ constexpr int32_t kFractionCodes[2][kMaxDecimals + 1] = {
      kSearch},
     {kSearch, 1, 8, 9, 10, 11, 12, 13, kSearch, kSearch, kSearch, kSearch, kSearch, kSearch,
      kSearch, kSearch},
-};
-
-// The search tries the denominators from 2 up to this one, exclusive.
-constexpr int32_t kSearchEnd = 1000;
-
-struct Fraction {
-    int32_t numerator = 0;
-    int32_t denominator = 0;
 };
 
 // The nearest number of units of 1/d in f, halves going up.
@@ -57,23 +50,6 @@ Fraction FixedFraction(double f, int32_t fractionCode) {
     return fraction;
 }
 
-// The closest fraction, the smaller denominator winning a tie; its first exact one ends the
-// search, so the result is in lowest terms.
-Fraction SearchedFraction(double f) {
-    Fraction fraction;
-    double best = f;
-    for (int32_t d = 2; best != 0.0 && d < kSearchEnd; ++d) {
-        const int32_t n = NearestUnits(f, d);
-        const double error = std::fabs(f - static_cast<double>(n) / d);
-        if (error < best) {
-            fraction.numerator = n;
-            fraction.denominator = d;
-            best = error;
-        }
-    }
-    return fraction;
-}
-
 } // namespace
 
 char* FormatFraction(char* buffer, double value, int32_t fractionCode) {
@@ -83,7 +59,7 @@ char* FormatFraction(char* buffer, double value, int32_t fractionCode) {
     const double f = std::fabs(value - static_cast<double>(whole));
     Fraction fraction = fractionCode >= 0 && fractionCode < kFixedCodes
                             ? FixedFraction(f, fractionCode)
-                            : SearchedFraction(f);
+                            : ClosestFraction(f);
     if (fraction.numerator != 0 && fraction.numerator == fraction.denominator) {
         // The fraction rounded up to a whole unit: it moves the whole part away from zero.
         whole += negative ? -1 : 1;

@@ -14,7 +14,7 @@ constexpr uint16_t kUnstyledAlign = 0x8E;
 
 void ApplyCellStyle(WksSheet* context, WksCell* cell, uint32_t styleNumber) {
     cell->zero124 = 0;
-    const StyleEntry* style = FindStyle(context, styleNumber);
+    const CellStyle* style = FindCellStyle(context, styleNumber);
     context->currentStyle = style;
     // Every cell passes here, so each field is written once: the style's value or the
     // default, never the default and then the style's.
@@ -26,14 +26,9 @@ void ApplyCellStyle(WksSheet* context, WksCell* cell, uint32_t styleNumber) {
         cell->alignFlags = kUnstyledAlign;
         return;
     }
-    if (style->font != nullptr) {
-        cell->hasFont = 1;
-        std::memcpy(&cell->fontBlock, &style->font->block, sizeof(WksFontBlock));
-        cell->textColour = style->font->colour;
-    } else {
-        cell->hasFont = 0;
-        cell->textColour = 0;
-    }
+    cell->hasFont = style->hasFont;
+    if (style->hasFont != 0) std::memcpy(&cell->fontBlock, &style->fontBlock, sizeof(WksFontBlock));
+    cell->textColour = style->textColour;
     cell->alignFlags = style->alignFlags;
     cell->shadeColour = style->shadeColour;
     cell->hasBorder = style->hasBorder;

@@ -10,7 +10,7 @@ constexpr uint32_t kRed = 0x0000FF;
 } // namespace
 
 int32_t SetCellValueText(WksSheet* context, WksCell* cell, double value, int32_t width) {
-    const StyleEntry* style = context->currentStyle;
+    const CellStyle* style = context->currentStyle;
     CellFormat format{};
     const CellFormat* styled = nullptr;
     if (style != nullptr) {

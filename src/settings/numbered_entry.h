@@ -10,7 +10,7 @@
 namespace wks {
 
 // The new head entry, or null when the heap gives none: then nothing changes and no number
-// is taken.
+// is taken. A null index is for the entries indexed by their decoded fields, once decoded.
 template <typename Entry>
 Entry* PushNumberedEntry(const WksHostServices* host, Entry*& head, NumberIndexState* index) {
     auto* entry = static_cast<Entry*>(HostAllocate(host, sizeof(Entry)));
@@ -19,7 +19,7 @@ Entry* PushNumberedEntry(const WksHostServices* host, Entry*& head, NumberIndexS
     entry->next = head;
     if (head != nullptr) entry->number = head->number + 1;
     head = entry;
-    IndexAdd(index, host, entry->number, entry);
+    if (index != nullptr) IndexAdd(index, host, entry->number, entry);
     return entry;
 }
 

@@ -9,6 +9,7 @@
 #include "records/record_cursor.h"
 #include "settings/number_index.h"
 #include "settings/settings_entries.h"
+#include "settings/style_index.h"
 #include "wksreader.h"
 
 namespace wks {
@@ -38,9 +39,11 @@ struct SheetSettings : RecordCursor {
     uint32_t orientation;
     FontEntry* fonts;
     StyleEntry* styles;
-    // Fonts and styles by number, beside their lists.
+    // Fonts by number, and what a cell takes from each style by number, beside their lists.
     NumberIndexState fontIndex;
-    NumberIndexState styleIndex;
+    StyleIndexState styleIndex;
+    // A style's fields for a cell when the style index has been given up and the list walked.
+    CellStyle walkedStyle;
 };
 
 } // namespace wks

@@ -17,8 +17,8 @@ int32_t ReadStyleRecord(SheetSettings* context) {
         return 0;
     }
     wks::RecordView record(context);
-    wks::StyleEntry* entry =
-        wks::PushNumberedEntry(context->host, context->styles, &context->styleIndex);
+    wks::StyleEntry* entry = wks::PushNumberedEntry(context->host, context->styles,
+                                                    static_cast<wks::NumberIndexState*>(nullptr));
     if (entry != nullptr) {
         const uint8_t format = record.u8(4);
         const uint8_t layout = record.u8(5);
@@ -40,6 +40,7 @@ int32_t ReadStyleRecord(SheetSettings* context) {
 
         entry->font = wks::FindFont(context, record.u16(8));
         entry->shadeColour = wks::ShadeColourFor(record.u16(10));
+        wks::StyleIndexAdd(&context->styleIndex, context->host, entry);
     }
     wks::ConsumeRecord(context);
     return 0;

@@ -89,8 +89,16 @@ const FontEntry* FindFont(const SheetSettings* context, uint32_t number) {
     return FindNumberedEntry<FontEntry>(context->fonts, &context->fontIndex, number);
 }
 
-const StyleEntry* FindStyle(const SheetSettings* context, uint32_t number) {
-    return FindNumberedEntry<StyleEntry>(context->styles, &context->styleIndex, number);
+const CellStyle* FindCellStyle(SheetSettings* context, uint32_t number) {
+    const StyleIndexState& index = context->styleIndex;
+    if (!index.abandoned) return number < index.count ? &index.slots[number] : nullptr;
+    for (const StyleEntry* entry = context->styles; entry != nullptr; entry = entry->next) {
+        if (entry->number == number) {
+            CellStyleOf(entry, &context->walkedStyle);
+            return &context->walkedStyle;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace wks

@@ -20,7 +20,8 @@ uint32_t ShadeColourFor(uint16_t shadingWord);
 
 // The first font from the head of the list with this number, or null.
 const FontEntry* FindFont(const SheetSettings* settings, uint32_t number);
-// The first style from the head of the list with this number, or null.
-const StyleEntry* FindStyle(const SheetSettings* settings, uint32_t number);
+// What a cell takes from the first style from the head of the list with this number, or
+// null when there is none; valid until the next lookup.
+const CellStyle* FindCellStyle(SheetSettings* settings, uint32_t number);
 
 } // namespace wks

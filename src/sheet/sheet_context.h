@@ -26,7 +26,7 @@ struct WksSheet : wks::SheetSettings {
     int32_t deliveryState;
 
     int32_t columnCursor;
-    const wks::StyleEntry* currentStyle;
+    const wks::CellStyle* currentStyle;
     uint32_t swapDoubles;
 
     // Locale settings, read at open and fixed afterwards.

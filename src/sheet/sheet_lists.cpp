@@ -23,7 +23,7 @@ void FreeSheet(WksSheet* context) {
     FreeList(host, context->fonts);
     FreeList(host, context->styles);
     IndexRelease(&context->fontIndex, host);
-    IndexRelease(&context->styleIndex, host);
+    StyleIndexRelease(&context->styleIndex, host);
     UnpoisonRecordBuffer(context);
     HostFree(host, context);
 }

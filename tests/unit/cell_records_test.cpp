@@ -17,8 +17,8 @@ namespace {
 constexpr uint32_t kNoStyle = 9; // names no style in these files
 
 enum Kind { Blank, Text, Number, Formula, Formula5434, Compact, kKinds };
-const char* const kKindNames[kKinds] = {"blank", "text", "number", "formula", "formula 0x5434",
-                                        "compact"};
+const char* const kKindNames[kKinds] = {"blank",   "text",           "number",
+                                        "formula", "formula 0x5434", "compact"};
 
 WksWriter& AddCell(WksWriter& w, Kind kind, uint32_t column, uint32_t row, uint32_t style) {
     switch (kind) {
@@ -57,8 +57,8 @@ TEST(CellRecords, AlignmentDefaultsByKind) {
     struct Case {
         const char* what;
         bool styled;
-        uint8_t layout;                // byte 5 of the style record
-        uint16_t expected[kKinds];     // blank, text, number, formula, formula, compact
+        uint8_t layout;            // byte 5 of the style record
+        uint16_t expected[kKinds]; // blank, text, number, formula, formula, compact
     };
     const Case cases[] = {
         {"no style", false, 0, {0x8E, 0x8E, 0x8E, 0x8E, 0x8E, 0x8E}},
@@ -137,7 +137,7 @@ TEST(CellRecords, StyleFieldsCopiedIntoTheCell) {
     ASSERT_TRUE(s.open());
     const wks::StyleEntry* style1 = s.sheet->styles;
     std::vector<WksCell> cells;
-    std::vector<const wks::StyleEntry*> current;
+    std::vector<const wks::CellStyle*> current;
     for (;;) {
         WksOutputElement e;
         std::memset(&e, 0xEE, sizeof(e));
@@ -162,7 +162,7 @@ TEST(CellRecords, StyleFieldsCopiedIntoTheCell) {
         EXPECT_EQ(c.borders[2].style, 0);
         EXPECT_EQ(c.borders[3].colour, 0u);
         EXPECT_EQ(c.zero124, 0);
-        EXPECT_EQ(current[i], style1->next);
+        EXPECT_EQ(current[i], &s.sheet->styleIndex.slots[style1->next->number]);
     }
     {
         SCOPED_TRACE("style without a font");
@@ -176,7 +176,7 @@ TEST(CellRecords, StyleFieldsCopiedIntoTheCell) {
         for (int k = 0; k < 4; ++k) EXPECT_EQ(c.borders[k].style, 0) << k;
         EXPECT_EQ(c.borders[2].colour, 0x0000FFu);
         EXPECT_EQ(c.borders[3].colour, 0xC0C0C0u);
-        EXPECT_EQ(current[2], style1);
+        EXPECT_EQ(current[2], &s.sheet->styleIndex.slots[style1->number]);
     }
     {
         SCOPED_TRACE("no style");
@@ -250,12 +250,8 @@ TEST(TextCells, TextsAndContinuations) {
 // continuation is then skipped); for the join the first part is kept and the continuation
 // lost.
 TEST(TextCells, TextAllocatorFailures) {
-    const Bytes file = WksWriter()
-                           .version(4)
-                           .text(0, 0, 0, "AB")
-                           .continuation(0, 0, "CDE")
-                           .blank(1, 0, 0)
-                           .build();
+    const Bytes file =
+        WksWriter().version(4).text(0, 0, 0, "AB").continuation(0, 0, "CDE").blank(1, 0, 0).build();
     uint32_t atOpen = 0;
     {
         CheckedSheetSession s(file);
@@ -303,8 +299,8 @@ TEST(TextCells, ContinuationLengthBoundary) {
     const Case cases[] = {{WksWriter::head(0, 0, 0), 2}, {Bytes(5, 0), 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.continuation.size());
-        CheckedSheetSession s(WksWriter().version(4).text(0, 0, 0, "AB").record(54, c.continuation)
-                                  .build());
+        CheckedSheetSession s(
+            WksWriter().version(4).text(0, 0, 0, "AB").record(54, c.continuation).build());
         ASSERT_TRUE(s.open());
         const uint32_t atOpen = s.texts.calls();
         const auto cells = CellsOf(s.readAll());
@@ -338,14 +334,14 @@ TEST(FormulaCells, ErrorMarksFromTheFileBytes) {
     for (uint32_t swap = 0; swap < 2; ++swap) {
         for (const uint32_t type : {0x0010u, 0x5434u}) {
             for (const Case& c : cases) {
-                SCOPED_TRACE(testing::Message() << "swap " << swap << ", type " << type
-                                                << ", bytes 6-7 " << int(c.value[6]) << " "
-                                                << int(c.value[7]));
+                SCOPED_TRACE(testing::Message()
+                             << "swap " << swap << ", type " << type << ", bytes 6-7 "
+                             << int(c.value[6]) << " " << int(c.value[7]));
                 CheckedSheetSession s(WksWriter()
-                                   .version(4)
-                                   .formulaBytes(0, 0, 0, c.value, type)
-                                   .blank(1, 1, 0)
-                                   .build());
+                                          .version(4)
+                                          .formulaBytes(0, 0, 0, c.value, type)
+                                          .blank(1, 1, 0)
+                                          .build());
                 ASSERT_TRUE(s.open());
                 s.sheet->swapDoubles = swap;
                 const auto cells = CellsOf(s.readAll());
@@ -398,11 +394,11 @@ TEST(Doubles, ReadDoubleTakesTheFileBytesOrTheirReverse) {
 // A number cell read through a host whose doubles run the other way: its file bytes,
 // reversed, are the host's 1.0.
 TEST(Doubles, NumberCellWithSwappedDoubles) {
-    CheckedSheetSession s(WksWriter()
-                       .version(4)
-                       .record(14, WksWriter::head(0, 0, 0) +
-                                       Bytes{0x3F, 0xF0, 0, 0, 0, 0, 0, 0})
-                       .build());
+    CheckedSheetSession s(
+        WksWriter()
+            .version(4)
+            .record(14, WksWriter::head(0, 0, 0) + Bytes{0x3F, 0xF0, 0, 0, 0, 0, 0, 0})
+            .build());
     ASSERT_TRUE(s.open());
     s.sheet->swapDoubles = 1;
     const auto cells = CellsOf(s.readAll());
@@ -458,18 +454,18 @@ TEST(CompactNumbers, CellTextsOfWholeValues) {
                            .compact(2, 0, 0, 0x3FF00000)
                            .compact(3, 0, 0, 0x40590000)
                            .build();
-    EXPECT_EQ(TextCells(file), (std::vector<TextCell>{
-                                   {1, 1, "100 "}, {2, 1, "1 "}, {3, 1, "1 "}, {4, 1, "100 "}}));
+    EXPECT_EQ(TextCells(file),
+              (std::vector<TextCell>{{1, 1, "100 "}, {2, 1, "1 "}, {3, 1, "1 "}, {4, 1, "100 "}}));
 }
 
 TEST(CellRecords, FormatterWidthIsTheColumnsStoredWidth) {
     CheckedSheetSession s(WksWriter()
-                       .version(4)
-                       .columnWidthChars(0, 0)
-                       .columnWidth(5, 777)
-                       .columnWidth(255, 0x7FFF)
-                       .defaultColumnWidthChars(12)
-                       .build());
+                              .version(4)
+                              .columnWidthChars(0, 0)
+                              .columnWidth(5, 777)
+                              .columnWidth(255, 0x7FFF)
+                              .defaultColumnWidthChars(12)
+                              .build());
     ASSERT_TRUE(s.open());
     EXPECT_EQ(wks::FormatterWidth(s.sheet, 1), 32);
     EXPECT_EQ(wks::FormatterWidth(s.sheet, 2), 1152);

@@ -23,7 +23,7 @@ constexpr uint32_t kFontColour = 0x00123456;
 struct FormatterSheet {
     TextRecorder texts;
     std::unique_ptr<WksSheet> sheet = std::make_unique<WksSheet>();
-    wks::StyleEntry style{};
+    wks::CellStyle style{};
     WksCell cell{};
 
     FormatterSheet() {
@@ -34,8 +34,7 @@ struct FormatterSheet {
         sheet->decimalChar = '.';
         sheet->amText = "AM";
         sheet->pmText = "PM";
-        for (uint32_t i = 0; i < wks::kMonthSlots; ++i)
-            sheet->monthNames[i] = kEnglishMonths[i];
+        for (uint32_t i = 0; i < wks::kMonthSlots; ++i) sheet->monthNames[i] = kEnglishMonths[i];
     }
     // Formats value under code and decimals, the cell's colour preset to kFontColour.
     int32_t format(int32_t code, uint32_t decimals, double value, int32_t width = 32) {

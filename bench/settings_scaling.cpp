@@ -1,5 +1,5 @@
-// How the cost of a sheet grows with its settings: the cost of one cell with 10 and with
-// 10,000 styles (each cell finds its style, each style its font), and the time to open
+// How the cost of a sheet grows with its settings: the cost of one cell with 10, 10,000 and
+// 60,000 styles (each cell finds its style, each style its font), and the time to open
 // files of 10 MB and 100 MB of settings records. Both should be flat: a cell costs the
 // same however many styles there are, and a megabyte of settings the same in a large file
 // as in a small one.
@@ -150,7 +150,7 @@ void PerCellCost(uint32_t cells, int reps) {
     for (uint32_t stride : {1u, kScatteredStride}) {
         for (bool numbers : {false, true}) {
             double base = 0;
-            for (uint32_t styles : {10u, 10000u}) {
+            for (uint32_t styles : {10u, 10000u, 60000u}) {
                 const double withCells =
                     ReadWhole(StyledSheet(styles, cells, numbers, stride), reps, nullptr).seconds;
                 const double without =

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "format/exact_scaling.h"
@@ -53,11 +54,49 @@ char* UpperCase(char* p, char* end) {
     return end;
 }
 
+// A sign, the digits of the largest double, a point and the most decimals.
+constexpr uint32_t kLongestWideFixed = 1 + 309 + 1 + kExactPrecisions;
+
+// The whole number |value|, from 2^53 up, with precision zeros after the point.
+char* WideFixed(char* p, char* limit, double value, uint32_t precision) {
+    if (limit - p < static_cast<std::ptrdiff_t>(kLongestWideFixed)) return nullptr;
+    if (std::signbit(value)) *p++ = '-';
+    p = WriteWholeDigits(p, value);
+    if (precision == 0) return p;
+    *p++ = '.';
+    std::memset(p, '0', precision);
+    return p + precision;
+}
+
+// A |value| below 2^53 whose scaled magnitude outgrows 64 bits: its whole part and its
+// fraction apart, both exact, the fraction's rounding carried into the whole part.
+char* SplitFixed(char* p, double value, uint32_t precision) {
+    const double magnitude = std::fabs(value);
+    auto whole = static_cast<uint64_t>(magnitude);
+    ScaledValue fraction;
+    if (precision == 0 ||
+        !ScaleByPowerOfTen(magnitude - static_cast<double>(whole), precision, &fraction)) {
+        return nullptr;
+    }
+    uint64_t digits = fraction.rounded;
+    if (digits == kPowerOfTen[precision]) {
+        ++whole;
+        digits = 0;
+    }
+    if (std::signbit(value)) *p++ = '-';
+    p = WriteUnsigned(p, whole, 1);
+    *p++ = '.';
+    return WriteUnsigned(p, digits, precision);
+}
+
 // The digits of value with precision decimals, through the exact path; null when it does not
 // apply.
-char* FastFixed(char* p, double value, uint32_t precision) {
+char* FastFixed(char* p, char* limit, double value, uint32_t precision) {
     ScaledValue scaled;
-    if (!ScaleByPowerOfTen(value, precision, &scaled)) return nullptr;
+    if (!ScaleByPowerOfTen(value, precision, &scaled)) {
+        return std::fabs(value) >= kSmallestWideWhole ? WideFixed(p, limit, value, precision)
+                                                      : SplitFixed(p, value, precision);
+    }
     if (std::signbit(value)) *p++ = '-';
     char* end = WriteUnsigned(p, scaled.rounded, precision + 1);
     if (precision == 0) return end;
@@ -99,23 +138,30 @@ bool FastSignificand(double value, uint32_t precision, uint64_t* digits, int32_t
     const int32_t estimate = (BinaryExponent(value) * kLog10Of2Scaled) >> kLog10Of2Shift;
     // Scale so that the whole part holds at least precision + 1 digits, then round off the
     // digits beyond them.
-    uint32_t scale = estimate < static_cast<int32_t>(precision)
-                         ? static_cast<uint32_t>(static_cast<int32_t>(precision) - estimate)
-                         : 0;
+    // A power below 0 divides: only for the whole numbers too large for 64 bits.
+    int32_t scale =
+        estimate < static_cast<int32_t>(precision) ? static_cast<int32_t>(precision) - estimate : 0;
     ScaledValue scaled;
-    if (!ScaleByPowerOfTen(value, scale, &scaled)) return false;
+    if (!ScaleByPowerOfTen(value, static_cast<uint32_t>(scale), &scaled)) {
+        if (scale != 0 || std::fabs(value) < kSmallestWideWhole) return false;
+        scale = static_cast<int32_t>(precision) - estimate;
+        if (!ScaleDownByPowerOfTen(value, static_cast<uint32_t>(-scale), &scaled)) return false;
+    }
     uint32_t count = DigitCount(scaled.truncated);
     if (count < precision + 1) {
         // The estimate was one too high.
-        scale += precision + 1 - count;
-        if (!ScaleByPowerOfTen(value, scale, &scaled)) return false;
+        scale += static_cast<int32_t>(precision + 1 - count);
+        const bool fits =
+            scale >= 0 ? ScaleByPowerOfTen(value, static_cast<uint32_t>(scale), &scaled)
+                       : ScaleDownByPowerOfTen(value, static_cast<uint32_t>(-scale), &scaled);
+        if (!fits) return false;
         count = DigitCount(scaled.truncated);
         if (count != precision + 1) return false;
     }
     const uint32_t drop = count - (precision + 1);
     uint64_t significand =
         drop == 0 ? scaled.rounded : DropDigits(scaled.truncated, drop, scaled.inexact);
-    int32_t k = static_cast<int32_t>(count) - 1 - static_cast<int32_t>(scale);
+    int32_t k = static_cast<int32_t>(count) - 1 - scale;
     if (significand == kPowerOfTen[precision + 1]) { // 9.995 to 1.00E+001
         significand = kPowerOfTen[precision];
         ++k;
@@ -171,7 +217,7 @@ char* GeneralScientific(char* p, char* limit, double value, uint32_t precision) 
 
 char* WriteFixed(char* p, char* limit, double value, uint32_t precision) {
     if (std::isfinite(value) && precision < kExactPrecisions) {
-        if (char* end = FastFixed(p, value, precision)) return end;
+        if (char* end = FastFixed(p, limit, value, precision)) return end;
     }
     const std::to_chars_result result =
         std::to_chars(p, limit, value, std::chars_format::fixed, static_cast<int>(precision));

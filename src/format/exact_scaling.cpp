@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "format/wide_scaling.h"
+
 namespace wks {
 
 namespace {
@@ -117,7 +119,6 @@ int32_t BinaryExponent(double value) {
 }
 
 bool ScaleByPowerOfTen(double value, uint32_t power, ScaledValue* scaled) {
-    if (power >= kPowersOfFive) return false;
     const uint64_t bits = Bits(value);
     const auto biased = static_cast<int32_t>((bits >> kFractionBits) & kExponentMask);
     uint64_t significand = bits & kFractionMask;
@@ -133,6 +134,8 @@ bool ScaleByPowerOfTen(double value, uint32_t power, ScaledValue* scaled) {
     const int32_t trailingZeros = TrailingZeros(significand);
     significand >>= trailingZeros;
     exponent += trailingZeros;
+    // Tiny magnitudes: beyond the 64-bit powers of five.
+    if (power >= kPowersOfFive) return WideScaleUp(significand, exponent, power, scaled);
 
     // |value| x 10^power = significand x 5^power x 2^(exponent + power).
     const Wide product = Multiply(significand, kPowerOfFive[power]);
@@ -161,6 +164,32 @@ bool ScaleByPowerOfTen(double value, uint32_t power, ScaledValue* scaled) {
     scaled->rounded = half && (belowHalf || (q & 1) != 0) ? q + 1 : q;
     scaled->inexact = half || belowHalf;
     return true;
+}
+
+namespace {
+
+// The odd significand and exponent of a whole |value| of 2^53 or more.
+void SplitWhole(double value, uint64_t* significand, int32_t* exponent) {
+    const uint64_t bits = Bits(value);
+    const auto biased = static_cast<int32_t>((bits >> kFractionBits) & kExponentMask);
+    *significand = (bits & kFractionMask) | kHiddenBit;
+    *exponent = biased - kUnitExponentBias;
+}
+
+} // namespace
+
+bool ScaleDownByPowerOfTen(double value, uint32_t power, ScaledValue* scaled) {
+    uint64_t significand = 0;
+    int32_t exponent = 0;
+    SplitWhole(value, &significand, &exponent);
+    return WideScaleDown(significand, exponent, power, scaled);
+}
+
+char* WriteWholeDigits(char* p, double value) {
+    uint64_t significand = 0;
+    int32_t exponent = 0;
+    SplitWhole(value, &significand, &exponent);
+    return WriteWideWhole(p, significand, exponent);
 }
 
 } // namespace wks

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -65,6 +66,23 @@ double SampleValue(SplitMix64& random) {
     }
 }
 
+// Magnitudes over the whole range, where the conversions leave 64 bits: short decimals
+// scaled by 10^-324 to 10^308 as a sheet's tiny and huge values are typed, and whole numbers
+// with many factors of five, which make exact decimal ties at every size.
+double WideRangeValue(SplitMix64& random) {
+    if (random.next() % 2 == 0) {
+        const std::string text =
+            std::to_string(static_cast<int64_t>(random.next() % 2000001) - 1000000) + "e" +
+            std::to_string(static_cast<int>(random.next() % 633) - 324);
+        return std::strtod(text.c_str(), nullptr);
+    }
+    uint64_t fives = 1 + 2 * (random.next() % 1000);
+    for (uint64_t j = random.next() % 19; j > 0; --j)
+        fives *= 5;
+    return std::ldexp(static_cast<double>(fives), static_cast<int>(random.next() % 1100) - 1100 +
+                                                      static_cast<int>(random.next() % 1100));
+}
+
 std::string Fixed(double value, uint32_t precision) {
     char buffer[wks::kFormatBufferSize];
     return std::string(buffer, wks::WriteFixed(buffer, buffer + sizeof buffer, value, precision));
@@ -109,29 +127,17 @@ std::string ReferenceScientific(double value, uint32_t precision) {
 
 TEST(FormatConversions, MatchToChars) {
     // Where the exact path's integers run out, and the ties and carries near them.
-    const double edges[] = {0.5,
-                            0.05,
-                            0.95,
-                            9.5,
-                            999999.5,
-                            0.1,
-                            0.3,
-                            1e-5,
-                            1e15 + 0.3,
-                            4503599627370496.5,
-                            9007199254740991.0,
-                            9007199254740993.0,
-                            9223372036854775807.0,
-                            std::ldexp(1.0, 62),
-                            std::ldexp(1.0, 63),
-                            std::ldexp(1.0, -62),
-                            std::ldexp(1.0, -63),
-                            std::ldexp(1.0, -64),
-                            std::ldexp(3.0, -65),
-                            std::ldexp(0x1FFFFFFFFFFFFF, -60),
-                            DBL_MIN,
-                            5e-324,
-                            DBL_MAX};
+    const double edges[] = {0.5, 0.05, 0.95, 9.5, 999999.5, 0.1, 0.3, 1e-5, 1e15 + 0.3,
+                            4503599627370496.5, 9007199254740991.0, 9007199254740993.0,
+                            9223372036854775807.0, std::ldexp(1.0, 62), std::ldexp(1.0, 63),
+                            std::ldexp(1.0, -62), std::ldexp(1.0, -63), std::ldexp(1.0, -64),
+                            std::ldexp(3.0, -65), std::ldexp(0x1FFFFFFFFFFFFF, -60), DBL_MIN,
+                            5e-324, 1e-300, 1e300, 1e22, 1e23,
+                            // Below 2^53 but past 64 bits once scaled: whole and fraction apart.
+                            123456789012345.67, 4503599627370495.5, 999999999999999.9,
+                            // Exact ties beyond 64 bits: 1.25E+020 and 3.75E+020.
+                            std::ldexp(2384185791015625.0, 18), std::ldexp(7152557373046875.0, 18),
+                            std::ldexp(1.0, 1023), DBL_MAX};
     for (double edge : edges) {
         for (double value : {edge, -edge}) {
             for (uint32_t precision = 0; precision <= 17; ++precision) {
@@ -143,8 +149,8 @@ TEST(FormatConversions, MatchToChars) {
         }
     }
     SplitMix64 random{7};
-    for (int i = 0; i < 60000; ++i) {
-        const double value = SampleValue(random);
+    for (int i = 0; i < 80000; ++i) {
+        const double value = i % 4 == 3 ? WideRangeValue(random) : SampleValue(random);
         const uint32_t precision = static_cast<uint32_t>(random.next() % 16);
         ASSERT_EQ(Fixed(value, precision), ReferenceFixed(value, precision))
             << "fixed " << std::hexfloat << value << ", precision " << precision;
@@ -158,8 +164,8 @@ TEST(FormatConversions, MatchToChars) {
 // locale the tests run in.
 TEST(FormatConversions, MatchGlibcPrintf) {
     SplitMix64 random{1};
-    for (int i = 0; i < 40000; ++i) {
-        const double value = SampleValue(random);
+    for (int i = 0; i < 60000; ++i) {
+        const double value = i % 3 == 2 ? WideRangeValue(random) : SampleValue(random);
         const uint32_t precision = static_cast<uint32_t>(random.next() % 16);
         char expected[wks::kFormatBufferSize];
         std::snprintf(expected, sizeof expected, "%.*f", static_cast<int>(precision), value);
@@ -207,6 +213,10 @@ TEST(FormatConversions, ExponentsAndNonFiniteTexts) {
     EXPECT_EQ(Scientific(13500.0, 1), "1.4E+004");
     EXPECT_EQ(Scientific(1e-5, 15), "1.000000000000000E-005");
     EXPECT_EQ(Scientific(5e-324, 0), "5E-324");
+    EXPECT_EQ(Scientific(1e-300, 3), "1.000E-300");
+    EXPECT_EQ(Fixed(1e22, 2), "10000000000000000000000.00");
+    EXPECT_EQ(Fixed(999999999999999.9, 2), "999999999999999.88");
+    EXPECT_EQ(Fixed(-0.5e15 - 0.5, 1), "-500000000000000.5");
     EXPECT_EQ(Scientific(1.7976931348623157e308, 15), "1.797693134862316E+308");
 }
 

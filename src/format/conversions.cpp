@@ -101,16 +101,14 @@ char* FastFixed(char* p, char* limit, double value, uint32_t precision) {
     char* end = WriteUnsigned(p, scaled.rounded, precision + 1);
     if (precision == 0) return end;
     // Move the fraction digits one place right to make room for the point.
-    for (char* q = end; q > end - precision; --q)
-        q[0] = q[-1];
+    for (char* q = end; q > end - precision; --q) q[0] = q[-1];
     end[-static_cast<int32_t>(precision)] = '.';
     return end + 1;
 }
 
 uint32_t DigitCount(uint64_t n) {
     uint32_t count = 1;
-    while (count < kPowersOfTen && n >= kPowerOfTen[count])
-        ++count;
+    while (count < kPowersOfTen && n >= kPowerOfTen[count]) ++count;
     return count;
 }
 

@@ -37,8 +37,7 @@ void Load(WideInteger* n, uint64_t value, uint32_t shift) {
         static_cast<uint32_t>(bits == 0 ? value >> kLimbBits : value >> (kLimbBits - bits));
     n->limb[whole + 2] = bits == 0 ? 0u : static_cast<uint32_t>(value >> (2 * kLimbBits - bits));
     n->count = whole + 3;
-    while (n->count > 0 && n->limb[n->count - 1] == 0)
-        --n->count;
+    while (n->count > 0 && n->limb[n->count - 1] == 0) --n->count;
 }
 
 void MultiplySmall(WideInteger* n, uint32_t factor) {
@@ -72,8 +71,7 @@ uint32_t DivideSmall(WideInteger* n, uint32_t divisor) {
     uint32_t remainder = 0;
     for (uint32_t i = n->count; i-- > 0;)
         n->limb[i] = DivideStep(remainder, n->limb[i], divisor, &remainder);
-    while (n->count > 0 && n->limb[n->count - 1] == 0)
-        --n->count;
+    while (n->count > 0 && n->limb[n->count - 1] == 0) --n->count;
     return remainder;
 }
 
@@ -125,8 +123,7 @@ bool WideScaleUp(uint64_t significand, int32_t exponent, uint32_t power, ScaledV
     WideInteger n;
     Load(&n, significand, 0);
     uint32_t fives = power;
-    for (; fives >= kFiveStep; fives -= kFiveStep)
-        MultiplySmall(&n, kFiveToTheStep);
+    for (; fives >= kFiveStep; fives -= kFiveStep) MultiplySmall(&n, kFiveToTheStep);
     if (fives != 0) MultiplySmall(&n, kSmallPowersOfFive[fives]);
     // significand x 5^power x 2^(exponent + power).
     const int32_t twos = exponent + static_cast<int32_t>(power);

@@ -49,20 +49,13 @@ double SampleValue(SplitMix64& random) {
                                    static_cast<int64_t>(range));
     };
     switch (r % 7) {
-    case 0:
-        return FromBits(random.next());
-    case 1:
-        return signedPart(2000000000) / 1000.0;
-    case 2:
-        return static_cast<double>(random.next() % 80000) + (random.next() % 86400) / 86400.0;
-    case 3:
-        return signedPart(1000000) / static_cast<double>(uint64_t{1} << (random.next() % 24));
-    case 4:
-        return signedPart(100000) / kExactPowersOfTen[random.next() % 9];
-    case 5:
-        return std::ldexp(signedPart(1000), static_cast<int>(random.next() % 70));
-    default:
-        return signedPart(1000) / kExactPowersOfTen[random.next() % 23];
+    case 0: return FromBits(random.next());
+    case 1: return signedPart(2000000000) / 1000.0;
+    case 2: return static_cast<double>(random.next() % 80000) + (random.next() % 86400) / 86400.0;
+    case 3: return signedPart(1000000) / static_cast<double>(uint64_t{1} << (random.next() % 24));
+    case 4: return signedPart(100000) / kExactPowersOfTen[random.next() % 9];
+    case 5: return std::ldexp(signedPart(1000), static_cast<int>(random.next() % 70));
+    default: return signedPart(1000) / kExactPowersOfTen[random.next() % 23];
     }
 }
 
@@ -77,8 +70,7 @@ double WideRangeValue(SplitMix64& random) {
         return std::strtod(text.c_str(), nullptr);
     }
     uint64_t fives = 1 + 2 * (random.next() % 1000);
-    for (uint64_t j = random.next() % 19; j > 0; --j)
-        fives *= 5;
+    for (uint64_t j = random.next() % 19; j > 0; --j) fives *= 5;
     return std::ldexp(static_cast<double>(fives), static_cast<int>(random.next() % 1100) - 1100 +
                                                       static_cast<int>(random.next() % 1100));
 }
@@ -118,8 +110,7 @@ std::string ReferenceScientific(double value, uint32_t precision) {
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, value,
                                  std::chars_format::scientific, static_cast<int>(precision));
     std::string text(buffer, r.ptr);
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     const size_t mark = text.find('E');
     if (mark != std::string::npos && text.size() - mark == 4) text.insert(mark + 2, "0");
     return text;

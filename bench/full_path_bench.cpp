@@ -52,10 +52,10 @@ volatile uint32_t gSink;
 
 struct ModuleRun {
     uint32_t cells = 0;
-    size_t heapHeld = 0;   // module heap in use just before CloseSheet
+    size_t heapHeld = 0; // module heap in use just before CloseSheet
     size_t heapPeak = 0;
-    size_t heapAfter = 0;  // after CloseSheet and DestroyInstance
-    size_t textBytes = 0;  // handed to the host by the text allocator
+    size_t heapAfter = 0; // after CloseSheet and DestroyInstance
+    size_t textBytes = 0; // handed to the host by the text allocator
     size_t textCalls = 0;
 };
 
@@ -66,7 +66,8 @@ class ModuleReader {
     ModuleRun read(MemoryStream& stream, BumpTextArena& texts) {
         ModuleRun run;
         texts.reset();
-        WksReaderInstance* instance = api_.CreateInstance(0, 0, stream.stream(), heap_.services(), 0, 0);
+        WksReaderInstance* instance =
+            api_.CreateInstance(0, 0, stream.stream(), heap_.services(), 0, 0);
         WksSheet* sheet = api_.OpenSheet(instance, texts.user(), 0, texts.function(), 0);
         if (sheet != nullptr) {
             WksOutputElement element;
@@ -128,16 +129,21 @@ Disagreement Compare(const wks::FormatLocale& locale, const std::vector<FormatCa
     char a[wks::kFormatBufferSize];
     char b[wks::kFormatBufferSize];
     for (const FormatCase& c : cases) {
-        const wks::RenderedValue ra = wks::RenderCellValue(locale, c.code, c.decimals, c.value, c.width, a);
-        const wks::RenderedValue rb = BaselineRender(locale, c.code, c.decimals, c.value, c.width, b);
-        if (ra.length == rb.length && ra.turnRed == rb.turnRed && std::memcmp(a, b, ra.length) == 0) {
+        const wks::RenderedValue ra =
+            wks::RenderCellValue(locale, c.code, c.decimals, c.value, c.width, a);
+        const wks::RenderedValue rb =
+            BaselineRender(locale, c.code, c.decimals, c.value, c.width, b);
+        if (ra.length == rb.length && ra.turnRed == rb.turnRed &&
+            std::memcmp(a, b, ra.length) == 0) {
             continue;
         }
         if (d.count++ == 0) {
             char line[1200];
-            std::snprintf(line, sizeof(line), "code %d, decimals %u, value %.17g, width %d: module \"%.*s\", baseline \"%.*s\"",
-                          c.code, c.decimals, c.value, c.width, static_cast<int>(ra.length), a,
-                          static_cast<int>(rb.length), b);
+            std::snprintf(
+                line, sizeof(line),
+                "code %d, decimals %u, value %.17g, width %d: module \"%.*s\", baseline \"%.*s\"",
+                c.code, c.decimals, c.value, c.width, static_cast<int>(ra.length), a,
+                static_cast<int>(rb.length), b);
             d.first = line;
         }
     }
@@ -222,7 +228,8 @@ int Run(const Options& options) {
 
     std::vector<SheetBench*> sheets;
     sheets.push_back(new SheetBench(MixedSheet(options.cells)));
-    for (Family family : kAllFamilies) sheets.push_back(new SheetBench(NumberSheet(family, options.cells)));
+    for (Family family : kAllFamilies)
+        sheets.push_back(new SheetBench(NumberSheet(family, options.cells)));
     sheets.push_back(new SheetBench(TextSheet(options.cells)));
 
     if (!options.profile.empty()) {
@@ -236,8 +243,8 @@ int Run(const Options& options) {
     for (SheetBench* s : sheets) {
         s->check = reader.read(s->stream, texts);
         if (s->check.cells != s->sheet.cells) {
-            std::printf("error: %s sheet: the module delivered %u of %u cells\n", s->sheet.name.c_str(),
-                        s->check.cells, s->sheet.cells);
+            std::printf("error: %s sheet: the module delivered %u of %u cells\n",
+                        s->sheet.name.c_str(), s->check.cells, s->sheet.cells);
             complete = false;
         }
         s->disagreement = Compare(locale.locale, s->sheet.cases);
@@ -252,7 +259,9 @@ int Run(const Options& options) {
         s->formatter.body = [s, &locale] {
             gSink = RenderAll(&wks::RenderCellValue, locale.locale, s->sheet.cases);
         };
-        s->baseline.body = [s, &locale] { gSink = RenderAll(&BaselineRender, locale.locale, s->sheet.cases); };
+        s->baseline.body = [s, &locale] {
+            gSink = RenderAll(&BaselineRender, locale.locale, s->sheet.cases);
+        };
         measures.insert(measures.end(), {&s->module, &s->floor, &s->formatter, &s->baseline});
     }
 
@@ -275,8 +284,9 @@ int Run(const Options& options) {
     RunInterleaved(measures, options.reps);
     RunInterleaved(scaleMeasures, options.reps);
 
-    std::printf("Full path and formatter, %u cells a sheet, median of %u interleaved repetitions\n\n",
-                options.cells, options.reps);
+    std::printf(
+        "Full path and formatter, %u cells a sheet, median of %u interleaved repetitions\n\n",
+        options.cells, options.reps);
     std::printf("| sheet | module ns/cell | Mcells/s | MB/s | floor ns/cell | module/floor | "
                 "formatter ns/value | snprintf baseline ns/value | baseline/module |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
@@ -287,9 +297,9 @@ int Run(const Options& options) {
         const double floor = s->floor.median();
         const double formatter = s->formatter.median();
         const double baseline = s->baseline.median();
-        std::printf("| %s | %.1f | %.2f | %.1f | %.1f | %.2f |", s->sheet.name.c_str(), Ns(module, cells),
-                    cells / module / 1e6, s->sheet.bytes.size() / module / 1e6, Ns(floor, cells),
-                    module / floor);
+        std::printf("| %s | %.1f | %.2f | %.1f | %.1f | %.2f |", s->sheet.name.c_str(),
+                    Ns(module, cells), cells / module / 1e6, s->sheet.bytes.size() / module / 1e6,
+                    Ns(floor, cells), module / floor);
         if (values != 0) {
             std::printf(" %.1f | %.1f | %.2f |\n", Ns(formatter, values), Ns(baseline, values),
                         baseline / formatter);
@@ -305,9 +315,9 @@ int Run(const Options& options) {
     const double smallest = Ns(scaled.front()->module.median(), scaled.front()->sheet.cells);
     for (const SheetBench* s : scaled) {
         const double perCell = Ns(s->module.median(), s->sheet.cells);
-        std::printf("| %u | %.1f | %.3f | %.1f | %zu B | %zu B | %zu B | %zu |\n", s->sheet.cells, perCell,
-                    perCell / smallest, Ns(s->floor.median(), s->sheet.cells), s->check.heapHeld,
-                    s->check.heapAfter, s->check.textBytes, s->check.textCalls);
+        std::printf("| %u | %.1f | %.3f | %.1f | %zu B | %zu B | %zu B | %zu |\n", s->sheet.cells,
+                    perCell, perCell / smallest, Ns(s->floor.median(), s->sheet.cells),
+                    s->check.heapHeld, s->check.heapAfter, s->check.textBytes, s->check.textCalls);
         if (s->check.cells != s->sheet.cells) complete = false;
     }
 
@@ -315,10 +325,15 @@ int Run(const Options& options) {
     std::printf("\nGoals, from this run:\n");
     const SheetBench* mixed = sheets.front();
     const double mixedRatio = mixed->module.median() / mixed->floor.median();
-    std::printf("  mixed sheet, module / floor: %.2f (goal: at most 1.50) %s\n", mixedRatio,
-                mixedRatio <= 1.5 ? "met" : "NOT MET");
+    std::printf("  mixed sheet, module / floor: %.2f (goal: at most 1.25) %s\n", mixedRatio,
+                mixedRatio <= 1.25 ? "met" : "NOT MET");
     for (const SheetBench* s : sheets) {
         const std::string& name = s->sheet.name;
+        if (name == "searched fractions") {
+            const double ratio = s->module.median() / s->floor.median();
+            std::printf("  searched fractions sheet, module / floor: %.2f (goal: at most 3) %s\n",
+                        ratio, ratio <= 3.0 ? "met" : "NOT MET");
+        }
         if (name != "fixed" && name != "scientific" && name != "percent" && name != "currency" &&
             name != "thousands") {
             continue;
@@ -332,13 +347,14 @@ int Run(const Options& options) {
                 scaled.back()->sheet.cells, scaled.front()->sheet.cells, growth,
                 growth <= 1.10 ? "met" : "NOT MET");
 
-    std::printf("\nFormatter cross-check (module against baseline, every value of every sheet, in two locales):\n");
+    std::printf("\nFormatter cross-check (module against baseline, every value of every sheet, in "
+                "two locales):\n");
     uint32_t disagreements = 0;
     for (const SheetBench* s : sheets) {
         if (s->disagreement.count == 0) continue;
         disagreements += s->disagreement.count;
-        std::printf("  %s: %u texts differ; first: %s\n", s->sheet.name.c_str(), s->disagreement.count,
-                    s->disagreement.first.c_str());
+        std::printf("  %s: %u texts differ; first: %s\n", s->sheet.name.c_str(),
+                    s->disagreement.count, s->disagreement.first.c_str());
     }
     if (disagreements == 0) std::printf("  all texts agree\n");
 

@@ -33,7 +33,8 @@ constexpr uint32_t kScatteredStride = 7919;
 // Records in a file, by their framing.
 size_t RecordCount(const std::vector<uint8_t>& file) {
     size_t count = 0;
-    for (size_t at = 0; file.size() - at >= 4; ++count) at += 4 + (file[at + 2] | file[at + 3] << 8);
+    for (size_t at = 0; file.size() - at >= 4; ++count)
+        at += 4 + (file[at + 2] | file[at + 3] << 8);
     return count;
 }
 
@@ -78,7 +79,8 @@ Timing ReadWhole(const std::vector<uint8_t>& file, int reps, uint64_t* elementsO
         wksbench::MemoryStream stream(file);
         wksbench::BumpTextArena texts;
         const Clock::time_point start = Clock::now();
-        WksReaderInstance* instance = api.CreateInstance(0, 0, stream.stream(), heap.services(), 0, 0);
+        WksReaderInstance* instance =
+            api.CreateInstance(0, 0, stream.stream(), heap.services(), 0, 0);
         WksSheet* sheet = api.OpenSheet(instance, texts.user(), 0, texts.function(), 0);
         uint64_t elements = 0;
         WksOutputElement element;
@@ -143,8 +145,9 @@ std::vector<uint8_t> SettingsFile(size_t megabytes) {
 }
 
 void PerCellCost(uint32_t cells, int reps) {
-    std::printf("Cost of one cell (best of %d runs of %u cells, less the same sheet without them)\n",
-                reps, cells);
+    std::printf(
+        "Cost of one cell (best of %d runs of %u cells, less the same sheet without them)\n", reps,
+        cells);
     std::printf("%-8s %-12s %8s %14s %14s\n", "cells", "styles named", "styles", "ns per cell",
                 "vs 10 styles");
     for (uint32_t stride : {1u, kScatteredStride}) {
@@ -169,7 +172,8 @@ void PerCellCost(uint32_t cells, int reps) {
     for (uint32_t styles : {10u, 10000u}) {
         const double withCells =
             ReadWhole(StyledSheet(styles, walked, false, 1), reps, nullptr, true).seconds;
-        const double without = ReadWhole(StyledSheet(styles, 0, false, 1), reps, nullptr, true).seconds;
+        const double without =
+            ReadWhole(StyledSheet(styles, 0, false, 1), reps, nullptr, true).seconds;
         const double perCell = (withCells - without) / walked * 1e9;
         if (styles == 10) base = perCell;
         std::printf("%-8s %-12s %8u %14.1f %13.1f%%   (no index: the list walked)\n", "blank",
@@ -179,7 +183,8 @@ void PerCellCost(uint32_t cells, int reps) {
 
 void SettingsTime(const std::vector<size_t>& sizes, int reps) {
     std::printf("\nOpening files of settings records (best of %d runs; open, read, close)\n", reps);
-    std::printf("%8s %10s %12s %12s %14s\n", "MB", "records", "seconds", "ns per byte", "peak heap MB");
+    std::printf("%8s %10s %12s %12s %14s\n", "MB", "records", "seconds", "ns per byte",
+                "peak heap MB");
     for (size_t megabytes : sizes) {
         const std::vector<uint8_t> file = SettingsFile(megabytes);
         uint64_t elements = 0;

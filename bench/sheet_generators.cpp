@@ -12,8 +12,17 @@ namespace {
 
 using wkstest::WksWriter;
 
-// Cells a generated row holds.
+// Cells a generated row holds; the mixed sheet's rows hold more.
 constexpr uint32_t kRowCells = 10;
+constexpr uint32_t kMixedRowCells = 12;
+// Of the mixed sheet's rows, these many in kSearchedRowsPer show a searched fraction: with
+// ten numeric cells a row, one numeric cell in eighteen.
+constexpr uint32_t kSearchedRows = 5;
+constexpr uint32_t kSearchedRowsPer = 9;
+// One measurement in kExtremeEvery is a tiny or huge magnitude, 10^15 to 10^300 either way.
+constexpr uint32_t kExtremeEvery = 6;
+constexpr int32_t kSmallestExtreme = 15;
+constexpr int32_t kLargestExtreme = 300;
 // The width unit of one character of column width, and the stored width of a column that
 // has no width record.
 constexpr int32_t kUnitsPerCharacter = 96;
@@ -132,9 +141,10 @@ class SheetBuilder {
     int32_t widths_[256];
 };
 
-const char* const kWords[] = {"North", "South", "East", "West", "Central", "Overseas",
-                              "Retail", "Wholesale", "Online", "Returns", "Spare parts",
-                              "Office supplies", "Travel", "Consulting fees"};
+const char* const kWords[] = {"North",   "South",          "East",        "West",
+                              "Central", "Overseas",       "Retail",      "Wholesale",
+                              "Online",  "Returns",        "Spare parts", "Office supplies",
+                              "Travel",  "Consulting fees"};
 constexpr uint32_t kWordCount = sizeof(kWords) / sizeof(kWords[0]);
 
 std::string Label(Random& random, uint32_t row) {
@@ -169,10 +179,14 @@ GeneratedSheet MixedSheet(uint32_t cells) {
     const uint32_t rate = b.style(kPercent, 1);
     const uint32_t date = b.style(kDate, 0);
     const uint32_t total = b.style(kThousands, 0);
+    const uint32_t searchedReduced = b.style(kFractionReduced, 0);
+    const uint32_t searchedKept = b.style(kFractionKept, 8);
+    const uint32_t eighths = b.style(kFractionReduced, 3);
+    const uint32_t measurement = b.style(kScientific, 3);
     Random random(12345);
     for (uint32_t i = 0; i < cells; ++i) {
-        const uint32_t row = i / kRowCells;
-        const uint32_t column = i % kRowCells;
+        const uint32_t row = i / kMixedRowCells;
+        const uint32_t column = i % kMixedRowCells;
         switch (column) {
         case 0: b.text(column, row, general, Label(random, row)); break;
         case 1: b.number(column, row, general, 1 + random.below(999)); break;
@@ -192,7 +206,28 @@ GeneratedSheet MixedSheet(uint32_t cells) {
         }
         case 7: b.formula(column, row, total, Cents(random.unit() * 2.5e6)); break;
         case 8: b.text(column, row, general, kWords[random.below(8)]); break;
-        default: b.number(column, row, kNoStyle, std::round(random.unit() * 1e6) / 1000.0); break;
+        case 9: b.number(column, row, kNoStyle, std::round(random.unit() * 1e6) / 1000.0); break;
+        case 10: {
+            // A length in inches: the closest fraction, or the nearest eighth.
+            const double inches = random.below(48) + random.unit();
+            const uint32_t style = row % kSearchedRowsPer >= kSearchedRows ? eighths
+                                   : (row & 1) != 0                        ? searchedKept
+                                                                           : searchedReduced;
+            b.number(column, row, style, inches);
+            break;
+        }
+        default: {
+            double value = (0.5 + random.unit()) * std::pow(10.0, random.below(9)) / 1000;
+            if (random.below(kExtremeEvery) == 0) {
+                const int32_t power =
+                    kSmallestExtreme +
+                    static_cast<int32_t>(random.below(kLargestExtreme - kSmallestExtreme + 1));
+                value =
+                    (1 + random.unit() * 9) * std::pow(10.0, random.chance(50) ? power : -power);
+            }
+            b.number(column, row, measurement, random.chance(20) ? -value : value);
+            break;
+        }
         }
     }
     return b.finish();
@@ -228,6 +263,7 @@ const char* FamilyName(Family family) {
     case Family::Time: return "time";
     case Family::Date: return "date";
     case Family::Fraction: return "fraction";
+    case Family::SearchedFraction: return "searched fractions";
     }
     return "?";
 }
@@ -258,6 +294,10 @@ GeneratedSheet NumberSheet(Family family, uint32_t cells) {
         add(kFractionKept, {0, 1, 2, 3, 7, 8});
         add(kFractionReduced, {0, 2, 4, 7});
         break;
+    case Family::SearchedFraction:
+        add(kFractionKept, {8, 12, 15});
+        add(kFractionReduced, {0, 9});
+        break;
     }
     Random random(1000 + static_cast<uint32_t>(family));
     for (uint32_t i = 0; i < cells; ++i) {
@@ -283,7 +323,8 @@ GeneratedSheet NumberSheet(Family family, uint32_t cells) {
         case Family::LeadingZeros: value = sign * random.below(100000); break;
         case Family::Time: value = random.below(3) + random.unit(); break;
         case Family::Date: value = 1 + random.below(45000) + random.unit(); break;
-        case Family::Fraction: value = sign * random.unit() * 100; break;
+        case Family::Fraction:
+        case Family::SearchedFraction: value = sign * random.unit() * 100; break;
         }
         b.number(column, row, style, value);
     }

@@ -19,8 +19,8 @@ struct FormatCase {
 struct GeneratedSheet {
     std::string name;
     std::vector<uint8_t> bytes;
-    uint32_t cells = 0;      // Cell elements the module must deliver
-    uint32_t textCells = 0;  // of which texts
+    uint32_t cells = 0;     // Cell elements the module must deliver
+    uint32_t textCells = 0; // of which texts
     // By style number: the digits after the point the floor converts with, and whether
     // the style's form is scientific.
     std::vector<uint8_t> floorDecimals;
@@ -29,8 +29,10 @@ struct GeneratedSheet {
     std::vector<FormatCase> cases;
 };
 
-// Rows of ten cells: labels, quantities, prices, amounts, rates, dates, compact numbers,
-// formula totals, categories and measurements, as a business sheet has them.
+// Rows of twelve cells: labels, quantities, prices, amounts, rates, dates, compact numbers,
+// formula totals, categories, unstyled measurements, lengths in fractions (one numeric cell
+// in eighteen searched) and scientific measurements, one in six of them 10^15 to 10^300
+// either way, as a business sheet has them.
 GeneratedSheet MixedSheet(uint32_t cells);
 // Mostly texts of every length, a few with a continuation record.
 GeneratedSheet TextSheet(uint32_t cells);
@@ -48,12 +50,13 @@ enum class Family {
     Time,
     Date,
     Fraction,
+    SearchedFraction, // every value's denominator searched
 };
 // clang-format off
 constexpr Family kAllFamilies[] = {
-    Family::General,  Family::Fixed,        Family::Scientific, Family::Percent,
-    Family::Currency, Family::Thousands,    Family::TrueFalse,  Family::LeadingZeros,
-    Family::Time,     Family::Date,         Family::Fraction,
+    Family::General,  Family::Fixed,     Family::Scientific, Family::Percent,
+    Family::Currency, Family::Thousands, Family::TrueFalse,  Family::LeadingZeros,
+    Family::Time,     Family::Date,      Family::Fraction,   Family::SearchedFraction,
 };
 // clang-format on
 const char* FamilyName(Family family);

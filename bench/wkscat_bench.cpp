@@ -1,0 +1,181 @@
+// wkscat end to end against the module alone, on the same generated mixed sheet: wkscat run
+// as a user runs it (a process reading the file from disk and writing CSV, JSON Lines or
+// HTML to a file), the module read in this process with the benchmarks' lean host. Medians
+// of interleaved repetitions; the peak memory of each wkscat run is its maximum resident set.
+//
+//   wks_wkscat_bench [--cells N]... [--reps N] [--wkscat PATH] [--smoke]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_host.h"
+#include "sheet_generators.h"
+#include "wksreader.h"
+
+extern "C" void WKS_CALL tprGetSSReaderInterface(WksReaderInterface* table);
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kFormats[] = {"csv", "jsonl", "html"};
+constexpr size_t kFormatCount = sizeof(kFormats) / sizeof(kFormats[0]);
+
+struct Options {
+    std::vector<uint32_t> cells;
+    uint32_t reps = 7;
+    std::string wkscat = WKS_WKSCAT;
+};
+
+double Median(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    const size_t n = samples.size();
+    return n % 2 != 0 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+}
+
+// Opens, reads every element and closes the sheet in this process; false when the module
+// refuses it.
+bool ReadWithModule(const std::vector<uint8_t>& bytes, double* seconds) {
+    WksReaderInterface api{};
+    tprGetSSReaderInterface(&api);
+    wksbench::MallocHeap heap;
+    wksbench::MemoryStream stream(bytes);
+    wksbench::BumpTextArena texts;
+    const Clock::time_point start = Clock::now();
+    WksReaderInstance* instance = api.CreateInstance(0, 0, stream.stream(), heap.services(), 0, 0);
+    WksSheet* sheet = instance != nullptr
+                          ? api.OpenSheet(instance, texts.user(), 0, texts.function(), 0)
+                          : nullptr;
+    WksOutputElement element;
+    while (sheet != nullptr && api.ReadElement(sheet, &element) == 0) {
+    }
+    if (sheet != nullptr) api.CloseSheet(sheet);
+    if (instance != nullptr) api.DestroyInstance(instance);
+    *seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return sheet != nullptr;
+}
+
+struct RunResult {
+    bool ok = false;
+    double seconds = 0;
+    long peakKiB = 0;
+};
+
+// Runs wkscat on input, writing format to output, and waits for it.
+RunResult RunWkscat(const std::string& wkscat, const char* format, const std::string& input,
+                    const std::string& output) {
+    RunResult result;
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child < 0) return result;
+    if (child == 0) {
+        execl(wkscat.c_str(), wkscat.c_str(), "--locale", "C", "--format", format, "-o",
+              output.c_str(), input.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(child, &status, 0, &usage) != child) return result;
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    result.peakKiB = usage.ru_maxrss;
+    return result;
+}
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--smoke") {
+            options->cells = {2000};
+            options->reps = 1;
+        } else if (arg == "--cells" && i + 1 < argc) {
+            options->cells.push_back(static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10)));
+        } else if (arg == "--reps" && i + 1 < argc) {
+            options->reps = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--wkscat" && i + 1 < argc) {
+            options->wkscat = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: %s [--cells N]... [--reps N] [--wkscat PATH] [--smoke]\n",
+                         argv[0]);
+            return false;
+        }
+    }
+    if (options->cells.empty()) options->cells = {10000, 100000, 1000000};
+    if (options->reps == 0) options->reps = 1;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseOptions(argc, argv, &options)) return 2;
+    char directory[] = "/tmp/wks-wkscat-bench-XXXXXX";
+    if (mkdtemp(directory) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string base = directory;
+    bool complete = true;
+    std::printf("wkscat %s, median of %u interleaved repetitions\n\n", options.wkscat.c_str(),
+                options.reps);
+    std::printf("| cells | file MB | module ms | module MB/s | format | wkscat ms | MB/s | "
+                "wkscat / module | peak resident MiB |\n");
+    std::printf("|---:|---:|---:|---:|---|---:|---:|---:|---:|\n");
+    for (const uint32_t cells : options.cells) {
+        const wksbench::GeneratedSheet sheet = wksbench::MixedSheet(cells);
+        const std::string input = base + "/mixed.wks";
+        std::FILE* file = std::fopen(input.c_str(), "wb");
+        if (file == nullptr ||
+            std::fwrite(sheet.bytes.data(), 1, sheet.bytes.size(), file) != sheet.bytes.size() ||
+            std::fclose(file) != 0) {
+            std::fprintf(stderr, "cannot write %s\n", input.c_str());
+            return 1;
+        }
+        std::vector<double> module;
+        std::vector<double> times[kFormatCount];
+        long peak[kFormatCount] = {};
+        for (uint32_t rep = 0; rep < options.reps; ++rep) {
+            // Every repetition times every measurement once, the order turned by one.
+            for (size_t k = 0; k <= kFormatCount; ++k) {
+                const size_t which = (k + rep) % (kFormatCount + 1);
+                if (which == kFormatCount) {
+                    double seconds = 0;
+                    if (!ReadWithModule(sheet.bytes, &seconds)) complete = false;
+                    module.push_back(seconds);
+                    continue;
+                }
+                const std::string output = base + "/out." + kFormats[which];
+                const RunResult run = RunWkscat(options.wkscat, kFormats[which], input, output);
+                if (!run.ok) {
+                    std::fprintf(stderr, "wkscat --format %s failed on %u cells\n", kFormats[which],
+                                 cells);
+                    complete = false;
+                }
+                times[which].push_back(run.seconds);
+                peak[which] = std::max(peak[which], run.peakKiB);
+                std::remove(output.c_str());
+            }
+        }
+        const double megabytes = static_cast<double>(sheet.bytes.size()) / 1e6;
+        const double moduleSeconds = Median(module);
+        for (size_t f = 0; f < kFormatCount; ++f) {
+            const double seconds = Median(times[f]);
+            std::printf("| %u | %.2f | %.1f | %.1f | %s | %.1f | %.1f | %.2f | %.1f |\n", cells,
+                        megabytes, moduleSeconds * 1e3, megabytes / moduleSeconds, kFormats[f],
+                        seconds * 1e3, megabytes / seconds, seconds / moduleSeconds,
+                        static_cast<double>(peak[f]) / 1024);
+        }
+        std::remove(input.c_str());
+    }
+    rmdir(directory);
+    return complete ? 0 : 1;
+}

@@ -1,9 +1,12 @@
 // wkscat end to end against the module alone, on the same generated mixed sheet: wkscat run
 // as a user runs it (a process reading the file from disk and writing CSV, JSON Lines or
-// HTML to a file), the module read in this process with the benchmarks' lean host. Medians
-// of interleaved repetitions; the peak memory of each wkscat run is its maximum resident set.
+// HTML to a file), and the module wkscat loads (the libwksreader.so beside it) read in this
+// process with the benchmarks' lean host, so that the difference is the host's work. Medians
+// of interleaved repetitions; the peak memory of each wkscat run is its maximum resident set,
+// which includes the program's code and libraries (a few MiB whatever the sheet).
 //
 //   wks_wkscat_bench [--cells N]... [--reps N] [--wkscat PATH] [--smoke]
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,8 +22,6 @@
 #include "bench_host.h"
 #include "sheet_generators.h"
 #include "wksreader.h"
-
-extern "C" void WKS_CALL tprGetSSReaderInterface(WksReaderInterface* table);
 
 namespace {
 
@@ -43,9 +44,8 @@ double Median(std::vector<double> samples) {
 
 // Opens, reads every element and closes the sheet in this process; false when the module
 // refuses it.
-bool ReadWithModule(const std::vector<uint8_t>& bytes, double* seconds) {
-    WksReaderInterface api{};
-    tprGetSSReaderInterface(&api);
+bool ReadWithModule(const WksReaderInterface& api, const std::vector<uint8_t>& bytes,
+                    double* seconds) {
     wksbench::MallocHeap heap;
     wksbench::MemoryStream stream(bytes);
     wksbench::BumpTextArena texts;
@@ -69,16 +69,17 @@ struct RunResult {
     long peakKiB = 0;
 };
 
-// Runs wkscat on input, writing format to output, and waits for it.
-RunResult RunWkscat(const std::string& wkscat, const char* format, const std::string& input,
-                    const std::string& output) {
+// Runs argv[0] with argv and waits for it. A child's peak resident set counts the memory
+// of the process it was forked from until it starts the program, so this is called in a
+// small helper process of its own (MeasureInHelper), never in the benchmark holding the
+// sheets.
+RunResult RunMeasured(char* const* argv) {
     RunResult result;
     const Clock::time_point start = Clock::now();
     const pid_t child = fork();
     if (child < 0) return result;
     if (child == 0) {
-        execl(wkscat.c_str(), wkscat.c_str(), "--locale", "C", "--format", format, "-o",
-              output.c_str(), input.c_str(), static_cast<char*>(nullptr));
+        execv(argv[0], argv);
         _exit(127);
     }
     int status = 0;
@@ -87,6 +88,35 @@ RunResult RunWkscat(const std::string& wkscat, const char* format, const std::st
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     result.peakKiB = usage.ru_maxrss;
+    return result;
+}
+
+// The helper: this program started afresh as "--measure PROGRAM ARGS...", which runs the
+// program and prints its time and peak.
+int MeasureMain(char* const* argv) {
+    const RunResult run = RunMeasured(argv);
+    std::printf("%d %.9f %ld\n", run.ok ? 1 : 0, run.seconds, run.peakKiB);
+    return 0;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs wkscat on input, writing format to output, through the helper.
+RunResult RunWkscat(const std::string& self, const std::string& wkscat, const char* format,
+                    const std::string& input, const std::string& output) {
+    RunResult result;
+    const std::string command = Quoted(self) + " --measure " + Quoted(wkscat) +
+                                " --locale C --format " + format + " -o " + Quoted(output) + " " +
+                                Quoted(input);
+    std::FILE* helper = popen(command.c_str(), "r");
+    if (helper == nullptr) return result;
+    int ok = 0;
+    if (std::fscanf(helper, "%d %lf %ld", &ok, &result.seconds, &result.peakKiB) != 3) ok = 0;
+    result.ok = pclose(helper) == 0 && ok == 1;
     return result;
 }
 
@@ -116,6 +146,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--measure") == 0) return MeasureMain(argv + 2);
     Options options;
     if (!ParseOptions(argc, argv, &options)) return 2;
     char directory[] = "/tmp/wks-wkscat-bench-XXXXXX";
@@ -124,9 +155,29 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string base = directory;
+    char selfPath[4096];
+    const ssize_t selfLength = readlink("/proc/self/exe", selfPath, sizeof selfPath - 1);
+    if (selfLength <= 0) {
+        std::perror("readlink /proc/self/exe");
+        return 1;
+    }
+    const std::string self(selfPath, static_cast<size_t>(selfLength));
+    const std::string modulePath =
+        options.wkscat.substr(0, options.wkscat.find_last_of('/') + 1) + "libwksreader.so";
+    void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    using GetInterface = void(WKS_CALL*)(WksReaderInterface*);
+    const auto getInterface =
+        module != nullptr ? reinterpret_cast<GetInterface>(dlsym(module, "tprGetSSReaderInterface"))
+                          : nullptr;
+    if (getInterface == nullptr) {
+        std::fprintf(stderr, "cannot load %s\n", modulePath.c_str());
+        return 1;
+    }
+    WksReaderInterface api{};
+    getInterface(&api);
     bool complete = true;
-    std::printf("wkscat %s, median of %u interleaved repetitions\n\n", options.wkscat.c_str(),
-                options.reps);
+    std::printf("wkscat %s and %s, median of %u interleaved repetitions\n\n",
+                options.wkscat.c_str(), modulePath.c_str(), options.reps);
     std::printf("| cells | file MB | module ms | module MB/s | format | wkscat ms | MB/s | "
                 "wkscat / module | peak resident MiB |\n");
     std::printf("|---:|---:|---:|---:|---|---:|---:|---:|---:|\n");
@@ -149,12 +200,13 @@ int main(int argc, char** argv) {
                 const size_t which = (k + rep) % (kFormatCount + 1);
                 if (which == kFormatCount) {
                     double seconds = 0;
-                    if (!ReadWithModule(sheet.bytes, &seconds)) complete = false;
+                    if (!ReadWithModule(api, sheet.bytes, &seconds)) complete = false;
                     module.push_back(seconds);
                     continue;
                 }
                 const std::string output = base + "/out." + kFormats[which];
-                const RunResult run = RunWkscat(options.wkscat, kFormats[which], input, output);
+                const RunResult run =
+                    RunWkscat(self, options.wkscat, kFormats[which], input, output);
                 if (!run.ok) {
                     std::fprintf(stderr, "wkscat --format %s failed on %u cells\n", kFormats[which],
                                  cells);

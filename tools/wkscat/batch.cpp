@@ -1,6 +1,7 @@
 #include "batch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -19,6 +21,7 @@
 #include "convert.h"
 #include "file_names.h"
 #include "input_list.h"
+#include "output_buffer.h"
 #include "output_file.h"
 #include "output_name.h"
 #include "printable.h"
@@ -47,14 +50,81 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 constexpr uint64_t kReportWindow = 1024;
 // The longest wait for the file system's clock to take its next step.
 constexpr auto kClockStepWait = std::chrono::seconds(3);
-// An output is written in pieces of this size, so that a stop request is heard within one.
-constexpr size_t kWritePiece = size_t{1} << 20;
+// Standard output gets a file's text only once it is complete; until then up to this much
+// waits in memory, and the rest in a temporary file.
+constexpr size_t kHeldForStandardOutput = size_t{8} << 20;
 
 enum class Kind { Converted, Skipped, Refused, Unreadable, Failed, Stopped };
 
 struct Outcome {
     Kind kind = Kind::Failed;
     std::string lines; // what goes to standard error, whole lines
+};
+
+// The text of a file bound for standard output, held until the file is complete so that a
+// file that fails writes nothing there: in memory up to kHeldForStandardOutput, beyond that
+// in a temporary file the system removes when it is closed (or still in memory where the
+// system gives none).
+class StandardOutputSpool {
+  public:
+    StandardOutputSpool() = default;
+    ~StandardOutputSpool() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    StandardOutputSpool(const StandardOutputSpool&) = delete;
+    StandardOutputSpool& operator=(const StandardOutputSpool&) = delete;
+
+    bool add(std::string_view bytes, std::string& error) {
+        if (file_ == nullptr &&
+            (noFile_ || held_.size() + bytes.size() <= kHeldForStandardOutput)) {
+            held_.append(bytes);
+            return true;
+        }
+        if (file_ == nullptr) {
+            file_ = std::tmpfile();
+            if (file_ == nullptr) {
+                noFile_ = true;
+                held_.append(bytes);
+                return true;
+            }
+            if (!put(held_, error)) return false;
+            std::string().swap(held_);
+        }
+        return put(bytes, error);
+    }
+
+    bool copyToStandardOutput(std::string& error) {
+        bool written = std::fwrite(held_.data(), 1, held_.size(), stdout) == held_.size();
+        if (file_ != nullptr && written) {
+            std::rewind(file_);
+            std::unique_ptr<char[]> block(new char[kOutputBufferBytes]);
+            size_t got = 0;
+            while (written && (got = std::fread(block.get(), 1, kOutputBufferBytes, file_)) != 0)
+                written = std::fwrite(block.get(), 1, got, stdout) == got;
+            if (written && std::ferror(file_)) {
+                error = std::string("cannot read back the temporary file for standard output: ") +
+                        std::strerror(errno);
+                return false;
+            }
+        }
+        if (!written || std::fflush(stdout) != 0) {
+            error = std::string("cannot write to standard output: ") + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    bool put(std::string_view bytes, std::string& error) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size()) return true;
+        error = std::string("cannot write the temporary file for standard output: ") +
+                std::strerror(errno);
+        return false;
+    }
+
+    std::string held_;
+    std::FILE* file_ = nullptr;
+    bool noFile_ = false;
 };
 
 // An output name held by a file of the batch, until that file is reported.
@@ -334,27 +404,53 @@ class Batch {
             }
             if (auto stands = existing(input, output)) return *stands;
         }
-        std::string text, error, warning;
-        const ConvertResult result = ConvertFile(module_, options_, input, text, error, warning);
+        std::string error, warning;
+        // The text is made as the sheet is read, a block at a time (each block is where a
+        // stop request is heard). A file gets it under a temporary name beside its output,
+        // made with the first block, so a sheet refused before any output leaves no file or
+        // folder, and renamed into place once complete.
+        OutputFile file;
+        bool created = false;
+        StandardOutputSpool spool;
+        OutputBuffer out([&](std::string_view bytes, std::string& sinkError) {
+            if (StopRequest() != 0) {
+                sinkError = "stopped";
+                return false;
+            }
+            if (output.empty()) return spool.add(bytes, sinkError);
+            if (!created) {
+                if (!prepare(output, file, sinkError)) return false;
+                created = true;
+            }
+            return file.write(bytes, sinkError);
+        });
+        const ConvertResult result = ConvertFile(module_, options_, input, out, error, warning);
         if (StopRequest() != 0 && result != ConvertResult::Converted) return {Kind::Stopped, {}};
+        Outcome done{Kind::Converted, {}};
+        if (!warning.empty()) done.lines = "wkscat: " + Printable(input) + ": " + warning + "\n";
         switch (result) {
         case ConvertResult::Converted: break;
         case ConvertResult::Unreadable: return failure(input, error, Kind::Unreadable);
         case ConvertResult::Refused: return failure(input, error, Kind::Refused);
         case ConvertResult::OutOfMemory: return failure(input, error);
         case ConvertResult::Stopped: return {Kind::Stopped, {}};
+        case ConvertResult::WriteFailed: {
+            Outcome failed = failure(input, error);
+            failed.lines = done.lines + failed.lines;
+            return failed;
         }
-        Outcome done{Kind::Converted, {}};
-        if (!warning.empty()) done.lines = "wkscat: " + Printable(input) + ": " + warning + "\n";
+        }
         if (output.empty()) {
-            if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-                std::fflush(stdout) != 0) {
-                return failure(input, std::string("cannot write to standard output: ") +
-                                          std::strerror(errno));
-            }
+            if (!spool.copyToStandardOutput(error)) return failure(input, error);
             return done;
         }
-        if (!write(output, text, error)) {
+        // An empty output still makes its file.
+        if (!created && !prepare(output, file, error)) {
+            Outcome failed = failure(input, error);
+            failed.lines = done.lines + failed.lines;
+            return failed;
+        }
+        if (!commit(output, file, error)) {
             if (StopRequest() != 0) return {Kind::Stopped, {}};
             Outcome failed = failure(input, error);
             failed.lines = done.lines + failed.lines;
@@ -363,7 +459,8 @@ class Batch {
         return done;
     }
 
-    bool write(const std::string& output, std::string_view text, std::string& error) {
+    // Makes the output's folder where the names are relative, and its temporary file.
+    bool prepare(const std::string& output, OutputFile& file, std::string& error) {
         if (options_.relative) {
             std::error_code ec;
             fs::create_directories(PathFromUtf8(output).parent_path(), ec);
@@ -372,14 +469,10 @@ class Batch {
                 return false;
             }
         }
-        OutputFile file;
-        if (!file.create(output, error)) return false;
-        while (!text.empty()) {
-            if (StopRequest() != 0) return false;
-            const size_t piece = std::min(text.size(), kWritePiece);
-            if (!file.write(text.substr(0, piece), error)) return false;
-            text.remove_prefix(piece);
-        }
+        return file.create(output, error);
+    }
+
+    bool commit(const std::string& output, OutputFile& file, std::string& error) {
         if (StopRequest() != 0) return false;
         switch (file.commit(options_.overwrite, error)) {
         case OutputFile::Commit::Done: return true;

@@ -14,27 +14,25 @@ namespace {
 
 // Thrown out of the element sink to end a sheet early; caught below, never beyond.
 struct StopRequested {};
+struct WriteFailed {};
 
-std::unique_ptr<SheetWriter> MakeWriter(const Options& options, const std::string& path) {
+std::unique_ptr<SheetWriter> MakeWriter(const Options& options, const std::string& path,
+                                        OutputBuffer& out) {
     switch (options.format) {
-    case Format::Jsonl: return MakeJsonlWriter(options.codePage);
-    case Format::Html: return MakeHtmlWriter(path, options.codePage);
+    case Format::Jsonl: return MakeJsonlWriter(out, options.codePage);
+    case Format::Html: return MakeHtmlWriter(out, path, options.codePage);
     case Format::Csv: break;
     }
-    return MakeCsvWriter(options.encoding, options.keepPadding, options.delimiter, options.bom,
+    return MakeCsvWriter(out, options.encoding, options.keepPadding, options.delimiter, options.bom,
                          options.codePage);
 }
 
 ConvertResult ResultOf(SessionResult result) {
     switch (result) {
-    case SessionResult::Converted:
-        return ConvertResult::Converted;
-    case SessionResult::Unreadable:
-        return ConvertResult::Unreadable;
-    case SessionResult::OutOfMemory:
-        return ConvertResult::OutOfMemory;
-    case SessionResult::Refused:
-        break;
+    case SessionResult::Converted: return ConvertResult::Converted;
+    case SessionResult::Unreadable: return ConvertResult::Unreadable;
+    case SessionResult::OutOfMemory: return ConvertResult::OutOfMemory;
+    case SessionResult::Refused: break;
     }
     return ConvertResult::Refused;
 }
@@ -42,10 +40,10 @@ ConvertResult ResultOf(SessionResult result) {
 } // namespace
 
 ConvertResult ConvertFile(const ReaderModule& module, const Options& options,
-                          const std::string& path, std::string& out, std::string& error,
+                          const std::string& path, OutputBuffer& out, std::string& error,
                           std::string& warning) {
     try {
-        std::unique_ptr<SheetWriter> writer = MakeWriter(options, path);
+        std::unique_ptr<SheetWriter> writer = MakeWriter(options, path, out);
         // JSON Lines has a line per element, whatever the grid; the grid formats draw it.
         const bool drawsGrid = options.format != Format::Jsonl;
         GridExtent extent;
@@ -53,6 +51,7 @@ ConvertResult ConvertFile(const ReaderModule& module, const Options& options,
             module, path, options.heapLimit,
             [&](const Element& element) {
                 if (StopRequest() != 0) throw StopRequested{};
+                if (out.failed()) throw WriteFailed{};
                 if (drawsGrid) extent.add(element);
                 writer->add(element);
             },
@@ -65,10 +64,12 @@ ConvertResult ConvertFile(const ReaderModule& module, const Options& options,
             }
             if (const auto note = extent.warning()) warning = *note;
         }
-        std::string text;
-        writer->finish(text);
-        out += text;
+        writer->finish();
+        if (!out.flush()) throw WriteFailed{};
         return ConvertResult::Converted;
+    } catch (const WriteFailed&) {
+        error = out.error();
+        return ConvertResult::WriteFailed;
     } catch (const StopRequested&) {
         error = "stopped";
         return ConvertResult::Stopped;

@@ -1,5 +1,6 @@
 // The sheet as an RFC 4180 grid.
 #include "codepage.h"
+#include "cp1252.h"
 #include "sheet_writer.h"
 
 namespace wkscat {
@@ -8,57 +9,81 @@ namespace {
 
 // Spreadsheet programs take these bytes for a sign that UTF-8 follows.
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-
-void AppendField(std::string& out, const std::string& field, char delimiter) {
-    const char special[] = {delimiter, '"', '\r', '\n', '\0'};
-    if (field.find_first_of(special) == std::string::npos) {
-        out += field;
-        return;
-    }
-    out += '"';
-    for (const char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    out += '"';
-}
+// The most one byte of a field can become: a character of three UTF-8 bytes, or a quote
+// doubled.
+constexpr size_t kFieldByteRoom = 3;
+// Fields are written in pieces of this many bytes, each with room reserved at once.
+constexpr size_t kFieldPiece = 4096;
 
 class CsvWriter : public SheetWriter {
   public:
-    CsvWriter(Encoding encoding, bool keepPadding, char delimiter, bool bom,
+    CsvWriter(OutputBuffer& out, Encoding encoding, bool keepPadding, char delimiter, bool bom,
               const CodePage& codePage)
-        : encoding_(encoding), keepPadding_(keepPadding), delimiter_(delimiter), bom_(bom),
-          codePage_(codePage) {}
+        : out_(out), encoding_(encoding), keepPadding_(keepPadding), delimiter_(delimiter),
+          bom_(bom), codePage_(codePage) {}
 
-    void add(const Element& element) override { grid_.add(element); }
+    void add(const Element& element) override { table_.add(element); }
 
-    void finish(std::string& out) override {
-        if (bom_) out += kByteOrderMark;
-        for (uint32_t row = 1; row <= grid_.rows(); ++row) {
-            const size_t start = out.size();
-            for (uint32_t column = 1; column <= grid_.columns(); ++column) {
-                if (column > 1) out += delimiter_;
-                const Element* cell = grid_.at(row, column);
-                if (cell != nullptr && cell->hasText)
-                    AppendField(out, fieldOf(cell->text), delimiter_);
+    void finish() override {
+        table_.seal();
+        if (bom_) out_.append(kByteOrderMark, sizeof kByteOrderMark - 1);
+        for (uint32_t row = 1; row <= table_.rows(); ++row) {
+            bool empty = true;
+            for (uint32_t column = 1; column <= table_.columns(); ++column) {
+                if (column > 1) {
+                    out_.put(delimiter_);
+                    empty = false;
+                }
+                const TableCell* cell = table_.at(row, column);
+                if (cell != nullptr && cell->hasText) empty = !writeField(cell->text) && empty;
             }
             // An empty line is no record to CSV readers, which skip it; one empty quoted
             // field keeps the row, and reads back as the empty cell it is.
-            if (out.size() == start) out += "\"\"";
-            out += "\r\n";
+            if (empty) out_.append("\"\"", 2);
+            out_.append("\r\n", 2);
         }
     }
 
   private:
-    std::string fieldOf(const std::string& text) const {
-        std::string field = text;
+    // Whether it wrote anything.
+    bool writeField(std::string_view field) {
         // The formatter ends every number's text with a blank that keeps it off the next
         // column; in a grid of fields it is noise.
-        if (!keepPadding_ && !field.empty() && field.back() == ' ') field.pop_back();
-        return encoding_ == Encoding::Raw ? field : codePage_.decode(field);
+        if (!keepPadding_ && !field.empty() && field.back() == ' ') field.remove_suffix(1);
+        // Windows-1252, the module's own code page, is decoded below byte by byte; any other
+        // through the code page's decoder first, as its bytes below 0x80 need not be ASCII.
+        std::string decoded;
+        const bool asIs = encoding_ == Encoding::Raw || !codePage_.isWindows1252();
+        if (encoding_ != Encoding::Raw && !codePage_.isWindows1252()) {
+            decoded = codePage_.decode(field);
+            field = decoded;
+        }
+        const char special[] = {delimiter_, '"', '\r', '\n'};
+        const bool quoted =
+            field.find_first_of(std::string_view(special, sizeof special)) != field.npos;
+        if (quoted) out_.put('"');
+        const bool wrote = quoted || !field.empty();
+        while (!field.empty()) {
+            const size_t piece = field.size() < kFieldPiece ? field.size() : kFieldPiece;
+            char* p = out_.reserve(piece * kFieldByteRoom);
+            for (size_t i = 0; i < piece; ++i) {
+                const auto b = static_cast<unsigned char>(field[i]);
+                if (b == '"') *p++ = '"';
+                if (b < 0x80 || asIs) {
+                    *p++ = static_cast<char>(b);
+                } else {
+                    p = PutUtf8(p, Cp1252Character(b));
+                }
+            }
+            out_.commit(p);
+            field.remove_prefix(piece);
+        }
+        if (quoted) out_.put('"');
+        return wrote;
     }
 
-    CellGrid grid_;
+    OutputBuffer& out_;
+    CellTable table_{false};
     Encoding encoding_;
     bool keepPadding_;
     char delimiter_;
@@ -68,9 +93,9 @@ class CsvWriter : public SheetWriter {
 
 } // namespace
 
-std::unique_ptr<SheetWriter> MakeCsvWriter(Encoding encoding, bool keepPadding, char delimiter,
-                                           bool bom, const CodePage& codePage) {
-    return std::make_unique<CsvWriter>(encoding, keepPadding, delimiter, bom, codePage);
+std::unique_ptr<SheetWriter> MakeCsvWriter(OutputBuffer& out, Encoding encoding, bool keepPadding,
+                                           char delimiter, bool bom, const CodePage& codePage) {
+    return std::make_unique<CsvWriter>(out, encoding, keepPadding, delimiter, bom, codePage);
 }
 
 } // namespace wkscat

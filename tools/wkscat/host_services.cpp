@@ -179,15 +179,42 @@ WksHostWord TextArena::user() const {
     return reinterpret_cast<WksHostWord>(this);
 }
 
+namespace {
+
+// Texts are a few bytes to a few hundred; a chunk holds thousands. A larger request gets a
+// chunk of its own size.
+constexpr size_t kTextChunkBytes = size_t{64} << 10;
+
+} // namespace
+
+char* TextArena::take(size_t size) {
+    while (current_ < chunks_.size()) {
+        Chunk& chunk = chunks_[current_];
+        if (chunk.size - chunk.used >= size) {
+            char* block = chunk.bytes.get() + chunk.used;
+            chunk.used += size;
+            return block;
+        }
+        if (current_ + 1 == chunks_.size()) break;
+        chunks_[++current_].used = 0;
+    }
+    Chunk chunk;
+    chunk.size = size > kTextChunkBytes ? size : kTextChunkBytes;
+    chunk.bytes.reset(new char[chunk.size]);
+    chunk.used = size;
+    chunks_.push_back(std::move(chunk));
+    current_ = chunks_.size() - 1;
+    return chunks_.back().bytes.get();
+}
+
 void* WKS_CALL TextArena::Allocate(WksHostWord user, uint32_t, uint32_t size, uint32_t) {
     TextArena* self = reinterpret_cast<TextArena*>(user);
     try {
-        // One byte more than asked, kept 0, so that even a text the module fails to end
-        // stops inside its buffer.
-        std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(size) + 1]());
-        char* block = buffer.get();
-        self->buffers_.push_back(std::move(buffer));
-        self->sizes_.emplace(block, size);
+        // One byte more than asked, and all of it 0, so that even a text the module fails to
+        // end stops inside its buffer.
+        const size_t bytes = static_cast<size_t>(size) + 1;
+        char* block = self->take(bytes);
+        std::memset(block, 0, bytes);
         return block;
     } catch (const std::bad_alloc&) {
         ++self->refusals_;
@@ -196,11 +223,33 @@ void* WKS_CALL TextArena::Allocate(WksHostWord user, uint32_t, uint32_t size, ui
 }
 
 bool TextArena::textOf(const char* text, std::string& out) const {
-    const auto found = sizes_.find(text);
-    if (found == sizes_.end()) return false;
-    const void* end = std::memchr(text, '\0', found->second);
-    out.assign(text, end != nullptr ? static_cast<const char*>(end) - text : found->second);
-    return true;
+    const auto at = reinterpret_cast<uintptr_t>(text);
+    // The chunk in use first: the text was almost always just made.
+    for (size_t k = 0; k < chunks_.size(); ++k) {
+        const size_t i = k == 0 ? current_ : (k <= current_ ? k - 1 : k);
+        const Chunk& chunk = chunks_[i];
+        const auto base = reinterpret_cast<uintptr_t>(chunk.bytes.get());
+        if (at < base || at >= base + chunk.used) continue;
+        // Every buffer ends in a 0 of its own, so the search ends inside the one text is in.
+        const size_t room = base + chunk.used - at;
+        const void* end = std::memchr(text, '\0', room);
+        out.assign(text, end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - text)
+                                        : room);
+        return true;
+    }
+    return false;
+}
+
+void TextArena::keepAll() {
+    keptChunk_ = current_;
+    keptUsed_ = current_ < chunks_.size() ? chunks_[current_].used : 0;
+}
+
+void TextArena::releaseSinceKept() {
+    if (keptChunk_ >= chunks_.size()) return;
+    current_ = keptChunk_;
+    chunks_[current_].used = keptUsed_;
+    for (size_t i = current_ + 1; i < chunks_.size(); ++i) chunks_[i].used = 0;
 }
 
 } // namespace wkscat

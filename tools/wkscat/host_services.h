@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -94,8 +95,10 @@ class FileStream {
     std::string readError_;
 };
 
-// Text buffers, kept until the sheet is closed: the module goes on using the designators
-// and month names it made at open.
+// Text buffers, bumped from chunks. The texts made at open are kept until the sheet is
+// closed, as the module goes on using its designators and month names; the texts of each
+// element are the host's once delivered, so their room is taken again for the next one and
+// a sheet of any size reads in the same few chunks.
 class TextArena {
   public:
     TextArena() = default;
@@ -105,18 +108,31 @@ class TextArena {
     WksTextAllocFn function() const { return &Allocate; }
     WksHostWord user() const;
 
-    // The bytes of a text the module handed out, up to its NUL and never beyond the
-    // buffer it was given. False when text is not one of this arena's buffers.
+    // The bytes of a text the module handed out, up to its NUL, which lies inside the buffer
+    // it was given. False when text lies in none of this arena's buffers.
     bool textOf(const char* text, std::string& out) const;
     // How many requests got null: a text the sheet holds that the module could not hand out.
     uint64_t refusals() const { return refusals_; }
 
+    // Keeps every text made so far, for as long as the arena lives.
+    void keepAll();
+    // Takes back the room of every text made since keepAll.
+    void releaseSinceKept();
+
   private:
     static void* WKS_CALL Allocate(WksHostWord user, uint32_t flags, uint32_t size,
                                    uint32_t reserved);
+    char* take(size_t size);
 
-    std::vector<std::unique_ptr<char[]>> buffers_;
-    std::unordered_map<const char*, uint32_t> sizes_;
+    struct Chunk {
+        std::unique_ptr<char[]> bytes;
+        size_t size = 0;
+        size_t used = 0;
+    };
+    std::vector<Chunk> chunks_;
+    size_t current_ = 0; // the chunk texts are taken from
+    size_t keptChunk_ = 0;
+    size_t keptUsed_ = 0;
     uint64_t refusals_ = 0;
 };
 

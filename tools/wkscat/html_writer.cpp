@@ -237,8 +237,8 @@ size_t CharacterCount(std::string_view utf8) {
 
 class HtmlWriter : public SheetWriter {
   public:
-    HtmlWriter(const std::string& path, const CodePage& codePage)
-        : title_(DisplayName(path)), codePage_(codePage) {
+    HtmlWriter(OutputBuffer& out, const std::string& path, const CodePage& codePage)
+        : out_(out), title_(DisplayName(path)), codePage_(codePage) {
         // Until the sheet's own description arrives.
         sheet_.defaultColumnWidth = 960;
         sheet_.defaultRowHeight = 240;
@@ -258,16 +258,19 @@ class HtmlWriter : public SheetWriter {
         }
     }
 
-    void finish(std::string& out) override {
+    void finish() override {
+        grid_.seal();
         std::string body;
         appendTable(body);
+        std::string out;
         out += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>";
         AppendEscaped(out, title_);
         out += "</title>\n<style>\n";
         appendStyleSheet(out);
         out += "</style></head>\n<body>\n";
-        out += body;
-        out += "</body></html>\n";
+        out_.append(out);
+        out_.append(body);
+        out_.append("</body></html>\n");
     }
 
   private:
@@ -340,7 +343,7 @@ class HtmlWriter : public SheetWriter {
         }
         out += "</tr></thead>\n<tbody>\n";
         // One row at a time: its cells, and the nearest column with a text on either side.
-        std::vector<const Element*> line(columns + 1);
+        std::vector<const TableCell*> line(columns + 1);
         std::vector<uint32_t> previous(columns + 1), next(columns + 1);
         for (uint32_t row = 1; row <= rows; ++row) {
             for (uint32_t column = 1; column <= columns; ++column)
@@ -364,7 +367,7 @@ class HtmlWriter : public SheetWriter {
             out += "<th><div>" + Whole(row) + "</div></th>";
             uint32_t emptyRun = 0; // columns without a cell, drawn as one span
             for (uint32_t column = 1; column <= columns; ++column) {
-                const Element* element = line[column];
+                const TableCell* element = line[column];
                 if (element == nullptr) {
                     ++emptyRun;
                     continue;
@@ -426,19 +429,21 @@ class HtmlWriter : public SheetWriter {
         out += run == 1 ? "<td></td>" : "<td colspan=\"" + Whole(run) + "\"></td>";
     }
 
+    OutputBuffer& out_;
     std::string title_;
     const CodePage& codePage_;
     WksSheetInfo sheet_{};
     std::map<uint32_t, uint32_t> widths_, heights_;
-    CellGrid grid_;
+    CellTable grid_{true};
     std::map<std::string, std::string> classes_; // css -> class name
     uint64_t totalWidth_ = 0;
 };
 
 } // namespace
 
-std::unique_ptr<SheetWriter> MakeHtmlWriter(const std::string& path, const CodePage& codePage) {
-    return std::make_unique<HtmlWriter>(path, codePage);
+std::unique_ptr<SheetWriter> MakeHtmlWriter(OutputBuffer& out, const std::string& path,
+                                            const CodePage& codePage) {
+    return std::make_unique<HtmlWriter>(out, path, codePage);
 }
 
 } // namespace wkscat

@@ -1,108 +1,257 @@
-// One JSON object per element, keys in a fixed order.
-#include <nlohmann/json.hpp>
+// One JSON object per element, keys in a fixed order, written as each element arrives: the
+// output never waits in memory for the sheet.
+#include <cstring>
 
 #include "codepage.h"
+#include "cp1252.h"
 #include "sheet_writer.h"
 
 namespace wkscat {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // The element's colour for "no shading".
 constexpr uint32_t kNoColour = 0xFFFFFFFF;
 
-Json FontJson(const WksFontBlock& font, const CodePage& codePage) {
-    Json json;
-    json["face"] = codePage.decode(FaceName(font));
-    json["size"] = font.size;
-    json["styles"] = Json::array({font.styleFlags[0], font.styleFlags[1], font.styleFlags[2],
-                                  font.styleFlags[3]});
-    json["pitchAndFamily"] = font.pitchAndFamily;
-    return json;
+// The most one byte of text can become: a control escaped as \u00XX.
+constexpr size_t kEscapedByteRoom = 6;
+
+// The writing of one element into room reserved for all of it at once, so that the many
+// small pieces cost a store each and no bound check.
+constexpr char kHex[] = "0123456789abcdef";
+
+template <size_t N> char* Put(char* p, const char (&literal)[N]) {
+    std::memcpy(p, literal, N - 1);
+    return p + N - 1;
 }
 
-Json SheetJson(const WksSheetInfo& sheet, const CodePage& codePage) {
-    Json json;
-    json["kind"] = "sheet";
-    json["rows"] = sheet.rowCount;
-    json["columns"] = sheet.columnCount;
-    json["flags"] = Json::array({sheet.sheetFlag2, sheet.sheetFlag1});
-    json["defaultColumnWidth"] = sheet.defaultColumnWidth;
-    json["defaultRowHeight"] = sheet.defaultRowHeight;
-    json["margins"] = Json::array({sheet.margins[0], sheet.margins[1], sheet.margins[2],
-                                   sheet.margins[3]});
-    json["orientation"] = sheet.orientation;
-    json["font"] = sheet.hasFont != 0 ? FontJson(sheet.fontBlock, codePage) : Json(nullptr);
-    return json;
+// Most numbers of an element are a digit or two; counted first, they are written in place
+// from the last digit back.
+char* PutNumber(char* p, uint32_t value) {
+    size_t length = 1;
+    for (uint32_t rest = value / 10; rest != 0; rest /= 10) ++length;
+    char* end = p + length;
+    for (char* q = end; q != p; value /= 10) *--q = static_cast<char>('0' + value % 10);
+    return end;
 }
 
-Json CellJson(const Element& element, const CodePage& codePage) {
-    const WksCell& cell = element.raw.cell;
-    Json json;
-    json["kind"] = "cell";
-    json["column"] = cell.column;
-    json["row"] = cell.row;
-    json["text"] = element.hasText ? Json(codePage.decode(element.text)) : Json(nullptr);
-    json["align"] = cell.alignFlags;
-    json["shade"] = cell.shadeColour == kNoColour ? Json(nullptr) : Json(ColourText(cell.shadeColour));
-    json["textColour"] = ColourText(cell.textColour);
-    if (cell.hasBorder != 0) {
-        Json borders = Json::array();
-        for (const WksBorder& border : cell.borders) {
-            Json side;
-            side["style"] = border.style;
-            side["colour"] = ColourText(border.colour);
-            borders.push_back(std::move(side));
-        }
-        json["borders"] = std::move(borders);
-    } else {
-        json["borders"] = nullptr;
+// "#rrggbb" of a 0x00BBGGRR colour, quoted.
+char* PutColour(char* p, uint32_t colour) {
+    *p++ = '"';
+    *p++ = '#';
+    for (const int shift : {0, 8, 16}) {
+        const uint32_t channel = colour >> shift & 0xFF;
+        *p++ = kHex[channel >> 4];
+        *p++ = kHex[channel & 15];
     }
-    json["font"] = cell.hasFont != 0 ? FontJson(cell.fontBlock, codePage) : Json(nullptr);
-    return json;
+    *p++ = '"';
+    return p;
 }
 
-Json IndexedJson(const char* kind, const char* valueName, uint32_t index, uint32_t value) {
-    Json json;
-    json["kind"] = kind;
-    json["index"] = index;
-    json[valueName] = value;
-    return json;
+// One byte of text, escaped; a byte from 0x80 up is a Windows-1252 character, or, in text
+// already decoded, a piece of UTF-8 kept as it is.
+char* PutEscaped(char* p, unsigned char b, bool decoded) {
+    if (b >= 0x80) {
+        if (decoded) {
+            *p++ = static_cast<char>(b);
+            return p;
+        }
+        return PutUtf8(p, Cp1252Character(b));
+    }
+    if (b >= 0x20 && b != '"' && b != '\\') {
+        *p++ = static_cast<char>(b);
+        return p;
+    }
+    *p++ = '\\';
+    switch (b) {
+    case '"': *p++ = '"'; break;
+    case '\\': *p++ = '\\'; break;
+    case '\b': *p++ = 'b'; break;
+    case '\f': *p++ = 'f'; break;
+    case '\n': *p++ = 'n'; break;
+    case '\r': *p++ = 'r'; break;
+    case '\t': *p++ = 't'; break;
+    default:
+        *p++ = 'u';
+        *p++ = '0';
+        *p++ = '0';
+        *p++ = kHex[b >> 4];
+        *p++ = kHex[b & 15];
+    }
+    return p;
+}
+
+// The file's text bytes as a quoted UTF-8 string, escaped as the JSON texts have always been:
+// the quote, the backslash and the controls below 0x20, the common ones by their letter.
+// Windows-1252, the module's own code page, is decoded here byte by byte; any other through
+// the code page's decoder first. Each byte becomes at most kEscapedByteRoom bytes either way:
+// a decoder gives at most three bytes of UTF-8 for one byte of the file.
+char* PutText(char* p, std::string_view bytes, const CodePage& codePage) {
+    *p++ = '"';
+    if (codePage.isWindows1252()) {
+        for (const char c : bytes) p = PutEscaped(p, static_cast<unsigned char>(c), false);
+    } else {
+        for (const char c : codePage.decode(bytes))
+            p = PutEscaped(p, static_cast<unsigned char>(c), true);
+    }
+    *p++ = '"';
+    return p;
+}
+
+// The room an element needs beside its text: every key, number, colour and a font whose
+// face is escaped at the most.
+constexpr size_t kElementRoom = 1024;
+
+size_t RoomFor(std::string_view text) { return kElementRoom + text.size() * kEscapedByteRoom; }
+
+char* PutFont(char* p, const WksFontBlock& font, const CodePage& codePage) {
+    p = Put(p, "{\"face\":");
+    p = PutText(p, FaceName(font), codePage);
+    p = Put(p, ",\"size\":");
+    p = PutNumber(p, font.size);
+    p = Put(p, ",\"styles\":[");
+    for (int i = 0; i < 4; ++i) {
+        if (i != 0) *p++ = ',';
+        p = PutNumber(p, font.styleFlags[i]);
+    }
+    p = Put(p, "],\"pitchAndFamily\":");
+    p = PutNumber(p, font.pitchAndFamily);
+    *p++ = '}';
+    return p;
+}
+
+char* PutSheet(char* p, const WksSheetInfo& sheet, const CodePage& codePage) {
+    p = Put(p, "{\"kind\":\"sheet\",\"rows\":");
+    p = PutNumber(p, sheet.rowCount);
+    p = Put(p, ",\"columns\":");
+    p = PutNumber(p, sheet.columnCount);
+    p = Put(p, ",\"flags\":[");
+    p = PutNumber(p, sheet.sheetFlag2);
+    *p++ = ',';
+    p = PutNumber(p, sheet.sheetFlag1);
+    p = Put(p, "],\"defaultColumnWidth\":");
+    p = PutNumber(p, sheet.defaultColumnWidth);
+    p = Put(p, ",\"defaultRowHeight\":");
+    p = PutNumber(p, sheet.defaultRowHeight);
+    p = Put(p, ",\"margins\":[");
+    for (int i = 0; i < 4; ++i) {
+        if (i != 0) *p++ = ',';
+        p = PutNumber(p, sheet.margins[i]);
+    }
+    p = Put(p, "],\"orientation\":");
+    p = PutNumber(p, sheet.orientation);
+    p = Put(p, ",\"font\":");
+    p = sheet.hasFont != 0 ? PutFont(p, sheet.fontBlock, codePage) : Put(p, "null");
+    return Put(p, "}\n");
+}
+
+// The text of the font last written: the cells of a sheet share a handful of fonts, and
+// most cells the one of the cell before.
+struct FontCache {
+    WksFontBlock font{};
+    char text[kElementRoom];
+    size_t length = 0;
+};
+
+char* PutCachedFont(char* p, const WksFontBlock& font, FontCache& cache, const CodePage& codePage) {
+    if (cache.length == 0 || std::memcmp(&cache.font, &font, sizeof font) != 0) {
+        cache.font = font;
+        cache.length = static_cast<size_t>(PutFont(cache.text, font, codePage) - cache.text);
+    }
+    std::memcpy(p, cache.text, cache.length);
+    return p + cache.length;
+}
+
+char* PutCell(char* p, const Element& element, FontCache& fontCache, const CodePage& codePage) {
+    const WksCell& cell = element.raw.cell;
+    p = Put(p, "{\"kind\":\"cell\",\"column\":");
+    p = PutNumber(p, cell.column);
+    p = Put(p, ",\"row\":");
+    p = PutNumber(p, cell.row);
+    p = Put(p, ",\"text\":");
+    p = element.hasText ? PutText(p, element.text, codePage) : Put(p, "null");
+    p = Put(p, ",\"align\":");
+    p = PutNumber(p, cell.alignFlags);
+    p = Put(p, ",\"shade\":");
+    p = cell.shadeColour == kNoColour ? Put(p, "null") : PutColour(p, cell.shadeColour);
+    p = Put(p, ",\"textColour\":");
+    p = PutColour(p, cell.textColour);
+    p = Put(p, ",\"borders\":");
+    if (cell.hasBorder != 0) {
+        *p++ = '[';
+        for (int side = 0; side < 4; ++side) {
+            p = side == 0 ? Put(p, "{\"style\":") : Put(p, ",{\"style\":");
+            p = PutNumber(p, cell.borders[side].style);
+            p = Put(p, ",\"colour\":");
+            p = PutColour(p, cell.borders[side].colour);
+            *p++ = '}';
+        }
+        *p++ = ']';
+    } else {
+        p = Put(p, "null");
+    }
+    p = Put(p, ",\"font\":");
+    p = cell.hasFont != 0 ? PutCachedFont(p, cell.fontBlock, fontCache, codePage) : Put(p, "null");
+    return Put(p, "}\n");
+}
+
+char* PutIndexed(char* p, const char* kind, const char* valueName, uint32_t index, uint32_t value) {
+    p = Put(p, "{\"kind\":\"");
+    const size_t kindLength = std::strlen(kind);
+    std::memcpy(p, kind, kindLength);
+    p += kindLength;
+    p = Put(p, "\",\"index\":");
+    p = PutNumber(p, index);
+    p = Put(p, ",\"");
+    const size_t nameLength = std::strlen(valueName);
+    std::memcpy(p, valueName, nameLength);
+    p += nameLength;
+    p = Put(p, "\":");
+    p = PutNumber(p, value);
+    return Put(p, "}\n");
 }
 
 class JsonlWriter : public SheetWriter {
   public:
-    explicit JsonlWriter(const CodePage& codePage) : codePage_(codePage) {}
+    JsonlWriter(OutputBuffer& out, const CodePage& codePage) : out_(out), codePage_(codePage) {}
 
     void add(const Element& element) override {
-        Json json;
-        switch (element.raw.kind) {
-        case WKS_ELEMENT_SHEET_INFO: json = SheetJson(element.raw.sheet, codePage_); break;
-        case WKS_ELEMENT_COLUMN_WIDTH:
-            json = IndexedJson("column", "width", element.raw.column.index, element.raw.column.width);
-            break;
-        case WKS_ELEMENT_ROW_HEIGHT:
-            json = IndexedJson("row", "height", element.raw.row.index, element.raw.row.height);
-            break;
-        case WKS_ELEMENT_CELL: json = CellJson(element, codePage_); break;
-        default: return; // no kind the module delivers
+        const std::string_view text = element.hasText ? element.text : std::string_view();
+        const size_t room = RoomFor(text);
+        // A text too long for the buffer's room goes through a string of its own.
+        if (room > kOutputBufferBytes) {
+            std::string line(room, '\0');
+            line.resize(static_cast<size_t>(put(line.data(), element) - line.data()));
+            out_.append(line);
+            return;
         }
-        out_ += json.dump();
-        out_ += '\n';
+        out_.commit(put(out_.reserve(room), element));
     }
-    void finish(std::string& out) override { out += out_; }
+    void finish() override {}
 
   private:
+    char* put(char* p, const Element& element) {
+        switch (element.raw.kind) {
+        case WKS_ELEMENT_SHEET_INFO: return PutSheet(p, element.raw.sheet, codePage_);
+        case WKS_ELEMENT_COLUMN_WIDTH:
+            return PutIndexed(p, "column", "width", element.raw.column.index,
+                              element.raw.column.width);
+        case WKS_ELEMENT_ROW_HEIGHT:
+            return PutIndexed(p, "row", "height", element.raw.row.index, element.raw.row.height);
+        case WKS_ELEMENT_CELL: return PutCell(p, element, fontCache_, codePage_);
+        default: return p; // no kind the module delivers
+        }
+    }
+
+    OutputBuffer& out_;
     const CodePage& codePage_;
-    std::string out_;
+    FontCache fontCache_;
 };
 
 } // namespace
 
-std::unique_ptr<SheetWriter> MakeJsonlWriter(const CodePage& codePage) {
-    return std::make_unique<JsonlWriter>(codePage);
+std::unique_ptr<SheetWriter> MakeJsonlWriter(OutputBuffer& out, const CodePage& codePage) {
+    return std::make_unique<JsonlWriter>(out, codePage);
 }
 
 } // namespace wkscat

@@ -95,6 +95,7 @@ SessionResult ReadSheet(const ReaderModule& module, FileStream& file, uint64_t h
         error = kRefusal;
         return SessionResult::Refused;
     }
+    texts.keepAll(); // the designators and month names
 
     Element element;
     for (uint64_t count = 0;; ++count) {
@@ -110,6 +111,7 @@ SessionResult ReadSheet(const ReaderModule& module, FileStream& file, uint64_t h
                           texts.textOf(element.raw.cell.text, element.text);
         if (!element.hasText) element.text.clear();
         sink(element);
+        texts.releaseSinceKept();
     }
     if (StreamFailed(file, error)) return SessionResult::Unreadable;
     if (MemoryRanOut(heap, texts, error)) return SessionResult::OutOfMemory;

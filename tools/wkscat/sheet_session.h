@@ -11,7 +11,8 @@
 
 namespace wkscat {
 
-// An element as delivered, with its cell text copied out of the module's buffer.
+// An element as delivered, with its cell text copied out of the module's buffer (whose room
+// is taken again for the next element), so that a sink may keep the element.
 struct Element {
     WksOutputElement raw;
     bool hasText = false;

@@ -1,15 +1,16 @@
-// The three output formats share one shape: elements in, the finished output out.
+// The three output formats share one shape: elements in, the output written as it is made.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codepage.h"
 #include "options.h"
+#include "output_buffer.h"
 #include "sheet_session.h"
 
 namespace wkscat {
@@ -18,17 +19,19 @@ class SheetWriter {
   public:
     virtual ~SheetWriter() = default;
     virtual void add(const Element& element) = 0;
-    // Appends the whole output to out.
-    virtual void finish(std::string& out) = 0;
+    // Writes what is left of the output.
+    virtual void finish() = 0;
 };
 
-// Each decodes the file's texts from codePage, which must outlive the writer.
-std::unique_ptr<SheetWriter> MakeJsonlWriter(const CodePage& codePage);
+// Each writes to out, which outlives it, and decodes the file's texts from codePage, which
+// must outlive it too.
+std::unique_ptr<SheetWriter> MakeJsonlWriter(OutputBuffer& out, const CodePage& codePage);
 // delimiter goes between fields; bom starts the output with the UTF-8 byte order mark.
-std::unique_ptr<SheetWriter> MakeCsvWriter(Encoding encoding, bool keepPadding, char delimiter,
-                                           bool bom, const CodePage& codePage);
+std::unique_ptr<SheetWriter> MakeCsvWriter(OutputBuffer& out, Encoding encoding, bool keepPadding,
+                                           char delimiter, bool bom, const CodePage& codePage);
 // path is the input's: the page takes its title from the file's name.
-std::unique_ptr<SheetWriter> MakeHtmlWriter(const std::string& path, const CodePage& codePage);
+std::unique_ptr<SheetWriter> MakeHtmlWriter(OutputBuffer& out, const std::string& path,
+                                            const CodePage& codePage);
 
 // "#rrggbb" of a 0x00BBGGRR colour.
 inline std::string ColourText(uint32_t colour) {
@@ -50,29 +53,51 @@ inline std::string_view FaceName(const WksFontBlock& font) {
                                                : sizeof font.faceName);
 }
 
-// The cells of a sheet by position, the last delivered winning, and the extent they span.
-class CellGrid {
+// A cell as the table gives it back: the element's fields, its text in the table's pool.
+struct TableCell {
+    WksOutputElement raw;
+    bool hasText = false;
+    std::string_view text;
+};
+
+// The cells of a sheet by position, the last delivered winning, and the extent they span:
+// a compact entry per cell and the texts in one pool, sorted once when the sheet has been
+// read. With keepCells each entry keeps the whole cell, for a writer that draws its style.
+class CellTable {
   public:
-    void add(const Element& element) {
-        if (element.raw.kind != WKS_ELEMENT_CELL) return;
-        const WksCell& cell = element.raw.cell;
-        if (cell.column == 0 || cell.row == 0) return; // no position to show it at
-        cells_[Key(cell.row, cell.column)] = element;
-        if (cell.row > rows_) rows_ = cell.row;
-        if (cell.column > columns_) columns_ = cell.column;
-    }
+    explicit CellTable(bool keepCells) : keepCells_(keepCells) {}
+
+    void add(const Element& element);
+    // Sorts by position, the last delivered kept where cells share one. Call once, after
+    // the last add and before at.
+    void seal();
+
     uint32_t rows() const { return rows_; }
     uint32_t columns() const { return columns_; }
-    const Element* at(uint32_t row, uint32_t column) const {
-        const auto found = cells_.find(Key(row, column));
-        return found == cells_.end() ? nullptr : &found->second;
-    }
+    // The cell at a position, or null. It stays valid until a cell of the same column is
+    // asked for again, so a writer may hold a whole row at once. Fastest when called in
+    // row-major order.
+    const TableCell* at(uint32_t row, uint32_t column);
 
   private:
+    struct Entry {
+        uint64_t key; // row above column
+        uint32_t textStart;
+        uint32_t textLength;
+        uint32_t cell; // into cells_, with keepCells
+        bool hasText;
+    };
     static uint64_t Key(uint32_t row, uint32_t column) {
         return static_cast<uint64_t>(row) << 32 | column;
     }
-    std::map<uint64_t, Element> cells_;
+
+    bool keepCells_;
+    std::vector<Entry> entries_;
+    std::vector<WksCell> cells_;
+    std::string texts_;
+    size_t cursor_ = 0;
+    std::vector<TableCell> byColumn_; // what at gives, one a column
+
     uint32_t rows_ = 0;
     uint32_t columns_ = 0;
 };

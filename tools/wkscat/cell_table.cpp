@@ -1,0 +1,93 @@
+#include <algorithm>
+#include <new>
+
+#include "sheet_writer.h"
+
+namespace wkscat {
+
+namespace {
+
+// The first block of entries: a sheet of a few thousand cells fits.
+constexpr size_t kFirstEntries = 4096;
+
+// Sheets deliver their cells in order, or in a few ordered runs (a sheet whose rows wrap past
+// the last row number starts again at the top): up to this many runs are merged, in linear
+// time each, rather than sorted.
+constexpr size_t kMergedRuns = 16;
+
+} // namespace
+
+void CellTable::add(const Element& element) {
+    if (element.raw.kind != WKS_ELEMENT_CELL) return;
+    const WksCell& cell = element.raw.cell;
+    if (cell.column == 0 || cell.row == 0) return; // no position to show it at
+    // The pool's offsets are 32 bits; more text than that is more than any output can hold.
+    if (texts_.size() + element.text.size() > UINT32_MAX) throw std::bad_alloc();
+    // Grown four times over rather than twice: a large sheet's table is copied and its
+    // pages given back fewer times on the way.
+    if (entries_.size() == entries_.capacity())
+        entries_.reserve(entries_.size() * 4 + kFirstEntries);
+    if (texts_.size() + element.text.size() > texts_.capacity())
+        texts_.reserve((texts_.size() + element.text.size()) * 4);
+    Entry entry{Key(cell.row, cell.column), static_cast<uint32_t>(texts_.size()),
+                static_cast<uint32_t>(element.text.size()), 0, element.hasText};
+    texts_.append(element.text);
+    if (keepCells_) {
+        entry.cell = static_cast<uint32_t>(cells_.size());
+        cells_.push_back(cell);
+    }
+    entries_.push_back(entry);
+    if (cell.row > rows_) rows_ = cell.row;
+    if (cell.column > columns_) columns_ = cell.column;
+}
+
+void CellTable::seal() {
+    const auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
+    // Both ways keep the delivery order among the cells of one position.
+    std::vector<size_t> runStarts;
+    for (size_t i = 1; i < entries_.size() && runStarts.size() <= kMergedRuns; ++i) {
+        if (entries_[i].key < entries_[i - 1].key) runStarts.push_back(i);
+    }
+    if (runStarts.size() > kMergedRuns) {
+        std::stable_sort(entries_.begin(), entries_.end(), byKey);
+    } else {
+        runStarts.push_back(entries_.size());
+        for (size_t r = 0; r + 1 < runStarts.size(); ++r) {
+            std::inplace_merge(entries_.begin(), entries_.begin() + runStarts[r],
+                               entries_.begin() + runStarts[r + 1], byKey);
+        }
+    }
+    // The last of each run of one position wins.
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (i + 1 < entries_.size() && entries_[i + 1].key == entries_[i].key) continue;
+        entries_[kept++] = entries_[i];
+    }
+    entries_.resize(kept);
+    cursor_ = 0;
+    byColumn_.assign(static_cast<size_t>(columns_) + 1, TableCell{});
+}
+
+const TableCell* CellTable::at(uint32_t row, uint32_t column) {
+    const uint64_t key = Key(row, column);
+    if (cursor_ > 0 && entries_[cursor_ - 1].key >= key) {
+        // Out of order: look the position up afresh.
+        const auto first = std::lower_bound(
+            entries_.begin(), entries_.end(), key,
+            [](const Entry& entry, uint64_t wanted) { return entry.key < wanted; });
+        cursor_ = static_cast<size_t>(first - entries_.begin());
+    }
+    while (cursor_ < entries_.size() && entries_[cursor_].key < key) ++cursor_;
+    if (cursor_ == entries_.size() || entries_[cursor_].key != key) return nullptr;
+    const Entry& entry = entries_[cursor_];
+    TableCell& found = byColumn_[column];
+    found.raw.kind = WKS_ELEMENT_CELL;
+    if (keepCells_) found.raw.cell = cells_[entry.cell];
+    found.raw.cell.row = row;
+    found.raw.cell.column = column;
+    found.hasText = entry.hasText;
+    found.text = std::string_view(texts_.data() + entry.textStart, entry.textLength);
+    return &found;
+}
+
+} // namespace wkscat

@@ -237,6 +237,32 @@ def group_outputs(args, failures, work):
         failures.check(read(os.path.join(out, "render.csv")) == expected(args, "render.csv"),
                        f"{what}: render.csv is not whole")
 
+    # A list on a pipe that stays open, read on two threads: one waits for the list's next
+    # line, the other for a writer to open a FIFO the list names; each hears the request.
+    out = os.path.join(work, "waiting")
+    os.mkfifo(os.path.join(work, "unopened.wks"))
+    process = subprocess.Popen(command(args, ["--format", "jsonl", "--files-from", "-", "-o", out,
+                                              "-j", "2"]), cwd=work, stdin=subprocess.PIPE,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    process.stdin.write(b"a/render.wks\nunopened.wks\n")
+    process.stdin.flush()
+    deadline = time.monotonic() + RUN_TIMEOUT
+    while not os.path.exists(os.path.join(out, "render.jsonl")) and time.monotonic() < deadline:
+        time.sleep(0.02)
+    time.sleep(0.1)
+    process.send_signal(signal.SIGINT)
+    try:
+        status = process.wait(timeout=5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        status = process.wait()
+    process.stdin.close()
+    stderr = process.stderr.read().decode()
+    process.stderr.close()
+    failures.check(status == 130 and stderr.startswith("wkscat: stopped by SIGINT: 1 converted"),
+                   f"SIGINT while the list pipe stays open: exit {status}, {stderr!r}")
+    failures.check(os.listdir(out) == ["render.jsonl"], f"a stopped list left {os.listdir(out)}")
+
 
 # ---- Failures ----------------------------------------------------------------------------
 
@@ -331,6 +357,13 @@ def group_messages(args, failures, work):
         got, _, stderr = run(args, [name], work)
         failures.check(got == 2 and stderr == "wkscat: fake\\nwkscat: other.wks: converted\\x1b[2J.wks: "
                        "cannot open it: No such file or directory\n", f"a name with a line end: {stderr!r}")
+        # The same in a message about its output: here a temporary name too long to make.
+        name = "fake\nwkscat: other.wks: converted " + "x" * 207 + ".wks"
+        shutil.copy(os.path.join(work, "a", "texts.wks"), os.path.join(work, name))
+        got, _, stderr = run(args, ["-o", "long/", name], work)
+        shown = name.replace("\n", "\\n")
+        failures.check(got == 2 and f"wkscat: {shown}: cannot write long/{shown[:-4]}.csv: "
+                       "File name too long\n" in stderr, f"an output name with a line end: {stderr!r}")
 
 
 GROUPS = {"inputs": group_inputs, "outputs": group_outputs, "failures": group_failures,

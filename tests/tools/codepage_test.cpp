@@ -44,6 +44,8 @@ TEST(CodePage, NamesOfBothTargetsDecodeTheirBytes) {
          "a\xFF"
          "b\xC3",
          "a\uFFFDb\uFFFD"},
+        // Beyond U+10FFFF, which some decoders let through: no UTF-8 at all.
+        {"utf-8", "\xF4\x90\x80\x80!", "\uFFFD\uFFFD\uFFFD\uFFFD!"},
         {"cp932", "\x82\xA0\x41", "\u3042A"},
         {"cp932", "A\x82", "A\uFFFD"},
         {"cp1251", "", ""},

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "cp1252.h"
+#include "file_name.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -263,7 +264,9 @@ std::string CodePage::decode(std::string_view bytes) const {
     }
     case Kind::MultiByte: break;
     }
-    return decodeMultiByte(bytes);
+    // The system's decoders are not to be trusted with every sequence: glibc passes UTF-8
+    // beyond U+10FFFF through as it came, which no writer of JSON or HTML may emit.
+    return ValidUtf8(decodeMultiByte(bytes));
 }
 
 #if defined(_WIN32)

@@ -4,6 +4,14 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "stop_signal.h"
 #endif
 
 namespace wkscat {
@@ -53,7 +61,28 @@ std::FILE* OpenFile(const std::string& name, const char* mode) {
 #else
 
 std::FILE* OpenFile(const std::string& name, const char* mode) {
-    return std::fopen(name.c_str(), mode);
+    if (std::strcmp(mode, "rb") != 0) return std::fopen(name.c_str(), mode);
+    // Opening a FIFO waits for its writer, which may never come; opened without waiting, it
+    // is waited on in a way a stop request ends.
+    const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    struct stat status {};
+    const bool fifo = fstat(descriptor, &status) == 0 && S_ISFIFO(status.st_mode);
+    const int flags = fcntl(descriptor, F_GETFL);
+    std::FILE* file = nullptr;
+    if (fifo && !WaitReadable(descriptor)) {
+        errno = EINTR;
+    } else if (flags == -1 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        // errno tells why
+    } else {
+        file = fdopen(descriptor, "rb");
+    }
+    if (file == nullptr) {
+        const int saved = errno;
+        ::close(descriptor);
+        errno = saved;
+    }
+    return file;
 }
 
 #endif

@@ -5,6 +5,11 @@
 
 #include "file_names.h"
 #include "printable.h"
+#include "stop_signal.h"
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace wkscat {
 
@@ -42,7 +47,7 @@ std::optional<std::string> InputList::next() {
     for (;;) {
         std::string path;
         int c;
-        while ((c = std::fgetc(list_)) != EOF && c != static_cast<unsigned char>(separator_)) {
+        while ((c = nextByte()) != EOF && c != static_cast<unsigned char>(separator_)) {
             if (path.size() == kMaxPathBytes) {
                 error_ = "the file list " + Printable(listName_) + " holds a path longer than " +
                          std::to_string(kMaxPathBytes) + " bytes";
@@ -50,16 +55,42 @@ std::optional<std::string> InputList::next() {
             }
             path += static_cast<char>(c);
         }
-        if (c == EOF && std::ferror(list_)) {
-            error_ =
-                "cannot read the file list " + Printable(listName_) + ": " + std::strerror(errno);
-            return std::nullopt;
-        }
+        if (!error_.empty()) return std::nullopt;
         // A list written on Windows ends its lines in CR LF.
         if (separator_ == '\n' && !path.empty() && path.back() == '\r') path.pop_back();
         if (!path.empty()) return path;
         if (c == EOF) return std::nullopt;
     }
+}
+
+int InputList::nextByte() {
+#if defined(_WIN32)
+    const int c = std::fgetc(list_);
+    if (c == EOF && std::ferror(list_)) {
+        error_ = "cannot read the file list " + Printable(listName_) + ": " + std::strerror(errno);
+    }
+    return c;
+#else
+    if (at_ == got_) {
+        if (buffer_.empty()) buffer_.resize(kBufferBytes);
+        ssize_t got;
+        do {
+            if (!WaitReadable(fileno(list_))) {
+                error_ = "stopped";
+                return EOF;
+            }
+            got = ::read(fileno(list_), buffer_.data(), buffer_.size());
+        } while (got < 0 && (errno == EINTR || errno == EAGAIN));
+        if (got < 0) {
+            error_ =
+                "cannot read the file list " + Printable(listName_) + ": " + std::strerror(errno);
+        }
+        if (got <= 0) return EOF;
+        at_ = 0;
+        got_ = static_cast<size_t>(got);
+    }
+    return static_cast<unsigned char>(buffer_[at_++]);
+#endif
 }
 
 } // namespace wkscat

@@ -28,6 +28,10 @@ class InputList {
     bool namedOnly() const { return list_ == nullptr; }
 
   private:
+    // The next byte of the list, EOF at its end, on an error (error_ says it) or on a stop
+    // request.
+    int nextByte();
+
     const std::vector<std::string>& named_;
     size_t nextNamed_ = 0;
     char separator_;
@@ -35,6 +39,13 @@ class InputList {
     bool ownsList_ = false;
     std::string listName_;
     std::string error_;
+#if !defined(_WIN32)
+    // Read here straight from the descriptor, so that a wait for more of a list on a pipe
+    // can end on a stop request; stdio's buffer would hide what is ready.
+    static constexpr size_t kBufferBytes = 64 * 1024;
+    std::vector<char> buffer_;
+    size_t at_ = 0, got_ = 0;
+#endif
 };
 
 } // namespace wkscat

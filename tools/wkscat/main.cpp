@@ -70,5 +70,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     wkscat::CatchStopRequests();
-    return wkscat::RunBatch(module, options);
+    const int status = wkscat::RunBatch(module, options);
+    wkscat::StopRequestsHandled();
+    return status;
 }

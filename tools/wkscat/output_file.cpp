@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 
 #include "file_names.h"
+#include "place_output.h"
+#include "printable.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -97,7 +99,7 @@ bool OutputFile::create(const std::string& target, std::string& error) {
         if (descriptor_ >= 0) return true;
         if (errno != EEXIST) break;
     }
-    error = "cannot write " + target + ": " + std::strerror(errno);
+    error = "cannot write " + Printable(target) + ": " + std::strerror(errno);
     temporary_.clear();
     return false;
 }
@@ -112,7 +114,7 @@ bool OutputFile::write(std::string_view bytes, std::string& error) {
 #endif
         if (done < 0) {
             if (errno == EINTR) continue; // a stop request arrived; the caller decides
-            error = "cannot write " + target_ + ": " + std::strerror(errno);
+            error = "cannot write " + Printable(target_) + ": " + std::strerror(errno);
             return false;
         }
         bytes.remove_prefix(static_cast<size_t>(done));
@@ -124,7 +126,7 @@ bool OutputFile::close(std::string& error) {
     const int descriptor = descriptor_;
     descriptor_ = -1;
     if (CloseDescriptor(descriptor) != 0) {
-        error = "cannot write " + target_ + ": " + std::strerror(errno);
+        error = "cannot write " + Printable(target_) + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -141,7 +143,7 @@ OutputFile::Commit OutputFile::commit(bool replace, std::string& error) {
     }
     const DWORD code = GetLastError();
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return Commit::Exists;
-    error = "cannot write " + target_ + ": " + SystemMessage(code);
+    error = "cannot write " + Printable(target_) + ": " + SystemMessage(code);
     return Commit::Failed;
 #else
     if (replace) {
@@ -150,21 +152,23 @@ OutputFile::Commit OutputFile::commit(bool replace, std::string& error) {
             return Commit::Done;
         }
     } else {
-        // One step that fails on an existing target, where the file system offers it; else
-        // a hard link, which fails the same way.
-        int status =
-            renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE);
-        if (status != 0 && (errno == EINVAL || errno == ENOSYS)) {
-            status = link(temporary_.c_str(), target_.c_str());
-            if (status == 0) RemoveFile(temporary_);
-        }
-        if (status == 0) {
+        std::string why;
+        const Placed placed = PlaceWithoutReplacing(
+            temporary_, target_,
+            [&] {
+                return renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(),
+                                 RENAME_NOREPLACE);
+            },
+            [&] { return link(temporary_.c_str(), target_.c_str()); }, why);
+        if (placed == Placed::Done) {
             temporary_.clear();
             return Commit::Done;
         }
-        if (errno == EEXIST) return Commit::Exists;
+        if (placed == Placed::Exists) return Commit::Exists;
+        error = "cannot write " + Printable(target_) + ": " + why;
+        return Commit::Failed;
     }
-    error = "cannot write " + target_ + ": " + std::strerror(errno);
+    error = "cannot write " + Printable(target_) + ": " + std::strerror(errno);
     return Commit::Failed;
 #endif
 }

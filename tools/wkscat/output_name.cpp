@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "file_name.h"
 #include "file_names.h"
 
 namespace wkscat {
@@ -17,6 +18,14 @@ std::optional<std::string> OutputNameFor(const std::string& input, const Options
         error = "standard input cannot go to a directory of outputs: give -o FILE";
         return std::nullopt;
     }
+#if defined(_WIN32)
+    // Names are UTF-8 inside wkscat, so Windows cannot name a file by this one; a list
+    // written by "dir /b" is in the ANSI code page.
+    if (ValidUtf8(input) != input) {
+        error = "its name is not UTF-8, as the names of a file list must be";
+        return std::nullopt;
+    }
+#endif
     const fs::path path = PathFromUtf8(input);
     fs::path name;
     if (options.relative) {

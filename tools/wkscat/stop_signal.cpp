@@ -1,10 +1,15 @@
 #include "stop_signal.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 #endif
 
 namespace wkscat {
@@ -15,23 +20,54 @@ namespace {
 std::atomic<int> gStopRequest{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+// The first request is the one the batch answers (and its exit status); a later one only
+// ends the process.
+bool RecordFirst(int signal) {
+    int none = 0;
+    return gStopRequest.compare_exchange_strong(none, signal);
+}
+
 #if defined(_WIN32)
+// Windows gives a closing console's handler about 5 seconds before it ends the process; the
+// batch gets most of them to remove its temporary files and print its summary.
+constexpr DWORD kCloseWaitMs = 4500;
+
+HANDLE gHandled = nullptr; // set once the batch has finished
+
 BOOL WINAPI OnConsoleEvent(DWORD event) {
+    int signal = 0;
     switch (event) {
-    case CTRL_C_EVENT:
-        gStopRequest.store(SIGINT);
-        return TRUE;
+    case CTRL_C_EVENT: signal = SIGINT; break;
     case CTRL_BREAK_EVENT:
-    case CTRL_CLOSE_EVENT:
-        gStopRequest.store(SIGTERM);
-        return TRUE;
-    default:
-        return FALSE;
+    case CTRL_CLOSE_EVENT: signal = SIGTERM; break;
+    default: return FALSE;
     }
+    // FALSE passes a second Ctrl-C or Ctrl-Break to the default handler, which ends the
+    // process.
+    if (!RecordFirst(signal) && event != CTRL_CLOSE_EVENT) return FALSE;
+    // The process ends as soon as this returns after the console closed.
+    if (event == CTRL_CLOSE_EVENT && gHandled != nullptr) {
+        WaitForSingleObject(gHandled, kCloseWaitMs);
+    }
+    return TRUE;
 }
 #else
+// A byte is written here on the first request and never read, so the read end stays
+// readable from then on for every thread that waits on it.
+int gWake[2] = {-1, -1};
+
 void OnStopSignal(int signal) {
-    gStopRequest.store(signal);
+    if (!RecordFirst(signal)) {
+        // The signal is blocked while its handler runs, so it ends the process on return.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
+    const int saved = errno;
+    if (gWake[1] >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(gWake[1], "", 1);
+    }
+    errno = saved;
 }
 #endif
 
@@ -39,18 +75,38 @@ void OnStopSignal(int signal) {
 
 void CatchStopRequests() {
 #if defined(_WIN32)
+    gHandled = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(&OnConsoleEvent, TRUE);
 #else
+    if (gWake[0] < 0 && pipe2(gWake, O_CLOEXEC | O_NONBLOCK) != 0) gWake[0] = gWake[1] = -1;
     struct sigaction action {};
     action.sa_handler = &OnStopSignal;
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM})
-        sigaction(signal, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
 #endif
 }
 
-int StopRequest() {
-    return gStopRequest.load();
+int StopRequest() { return gStopRequest.load(); }
+
+void StopRequestsHandled() {
+#if defined(_WIN32)
+    if (gHandled != nullptr) SetEvent(gHandled);
+#endif
 }
+
+#if !defined(_WIN32)
+bool WaitReadable(int fd) {
+    pollfd waits[2] = {{fd, POLLIN, 0}, {gWake[0], POLLIN, 0}};
+    for (;;) {
+        if (StopRequest() != 0) return false;
+        // Without a wake pipe (stop requests not caught) poll ignores the negative entry.
+        const int ready = poll(waits, 2, -1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return true; // the read that follows gives the error
+        if (waits[1].revents != 0 || StopRequest() != 0) return false;
+        if (waits[0].revents != 0) return true;
+    }
+}
+#endif
 
 } // namespace wkscat

@@ -5,10 +5,22 @@
 namespace wkscat {
 
 // From here on a stop request is recorded instead of ending the process, so that the batch
-// can remove what it has not finished and say so.
+// can remove what it has not finished and say so. A second request ends the process at
+// once, as the first would have without this: the user has asked twice.
 void CatchStopRequests();
 
-// The signal that asked the batch to stop (SIGINT 2, SIGTERM 15), 0 while none has.
+// The signal that first asked the batch to stop (SIGINT 2, SIGTERM 15), 0 while none has.
 int StopRequest();
+
+// Called once the batch has cleaned up and printed its summary. Windows ends a process
+// whose console closes as soon as the handler returns, so the handler waits for this.
+void StopRequestsHandled();
+
+#if !defined(_WIN32)
+// Waits until descriptor fd has something to read (or its end, or an error) and returns
+// true; false as soon as a stop request comes instead. A thread blocked in a read of a pipe
+// would not hear the request otherwise.
+bool WaitReadable(int fd);
+#endif
 
 } // namespace wkscat

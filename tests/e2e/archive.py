@@ -87,6 +87,18 @@ def group_inputs(args, failures, work):
         feeder.join()
         failures.check(status == 0 and stdout == wanted, f"a FIFO: exit {status}, {stderr!r}")
 
+    # A name in the ANSI code page, as "dir /b" writes it: Windows cannot name a file by it,
+    # and it fails alone.
+    with open(os.path.join(work, "ansi.txt"), "wb") as f:
+        f.write(b"caf\xe9.wks\na/texts.wks\n")
+    status, _, stderr = run(args, ["--files-from", "ansi.txt", "-o", "ansi"], work)
+    failure = "its name is not UTF-8" if args.wine else "cannot open it"
+    failures.check(status == 2 and f"wkscat: caf\ufffd.wks: {failure}" in stderr
+                   and stderr.endswith("wkscat: 1 converted, 1 failed\n" if args.wine else
+                                       "wkscat: 1 converted, 1 unreadable\n")
+                   and os.path.exists(os.path.join(work, "ansi", "texts.csv")),
+                   f"a list's name not in UTF-8: exit {status}, {stderr!r}")
+
     # A list with a Windows line end and an empty line, and failures among the files, read
     # on several threads: every line of standard error in the list's order.
     names = sorted(n for n in os.listdir(os.path.join(work, "a")) if n.endswith(".wks"))

@@ -249,16 +249,25 @@ def group_outputs(args, failures, work):
         failures.check(read(os.path.join(out, "render.csv")) == expected(args, "render.csv"),
                        f"{what}: render.csv is not whole")
 
-    # A list on a pipe that stays open, read on two threads: one waits for the list's next
-    # line, the other for a writer to open a FIFO the list names; each hears the request.
+    # A list on a pipe that stays open, read on three threads: one waits for the list's next
+    # line, one for a writer to open a FIFO, one for more of a FIFO that stalls. The signal
+    # reaches one thread, and every one hears the request.
     out = os.path.join(work, "waiting")
     os.mkfifo(os.path.join(work, "unopened.wks"))
+    os.mkfifo(os.path.join(work, "stalled.wks"))
     process = subprocess.Popen(command(args, ["--format", "jsonl", "--files-from", "-", "-o", out,
-                                              "-j", "2"]), cwd=work, stdin=subprocess.PIPE,
+                                              "-j", "3"]), cwd=work, stdin=subprocess.PIPE,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    process.stdin.write(b"a/render.wks\nunopened.wks\n")
+    process.stdin.write(b"a/render.wks\nunopened.wks\nstalled.wks\n")
     process.stdin.flush()
     deadline = time.monotonic() + RUN_TIMEOUT
+    stalled = None
+    while stalled is None and time.monotonic() < deadline:
+        try:  # without waiting: a wkscat that never opens it fails the test, not hangs it
+            stalled = os.open(os.path.join(work, "stalled.wks"), os.O_WRONLY | os.O_NONBLOCK)
+            os.write(stalled, sheet[:20])
+        except OSError:
+            time.sleep(0.02)
     while not os.path.exists(os.path.join(out, "render.jsonl")) and time.monotonic() < deadline:
         time.sleep(0.02)
     time.sleep(0.1)
@@ -269,6 +278,8 @@ def group_outputs(args, failures, work):
         process.kill()
         status = process.wait()
     process.stdin.close()
+    if stalled is not None:
+        os.close(stalled)
     stderr = process.stderr.read().decode()
     process.stderr.close()
     failures.check(status == 130 and stderr.startswith("wkscat: stopped by SIGINT: 1 converted"),

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -210,7 +211,8 @@ class Batch {
         const std::optional<int64_t> first = WriteTimeOf(stamp.temporaryPath());
         if (!first) return;
         const auto deadline = std::chrono::steady_clock::now() + kClockStepWait;
-        while (std::chrono::steady_clock::now() < deadline) {
+        // A stop request now finds no file begun: the batch ends at once.
+        while (StopRequest() == 0 && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             if (!stamp.write("+", ignored)) return;
             const std::optional<int64_t> now = WriteTimeOf(stamp.temporaryPath());
@@ -249,17 +251,18 @@ class Batch {
             std::string key;
             std::optional<Outcome> outcome;
             if (toDirectory_) {
-                if (const auto name = OutputNameFor(*input, options_, error)) {
+                outcome = guarded(*input, [&]() -> std::optional<Outcome> {
+                    const auto name = OutputNameFor(*input, options_, error);
+                    if (!name) return failure(*input, error);
                     output = *name;
                     key = FileKey(output);
-                    outcome = claim(lock, turn, *input, key, output);
-                } else {
-                    outcome = failure(*input, error);
-                }
+                    return std::nullopt;
+                });
+                if (!outcome) outcome = claim(lock, turn, *input, key, output);
             }
             if (!outcome) {
                 lock.unlock();
-                outcome = run(*input, output);
+                outcome = guarded(*input, [&] { return run(*input, output); });
                 lock.lock();
             }
             if (!key.empty()) {
@@ -311,6 +314,19 @@ class Batch {
     static Outcome failure(const std::string& input, const std::string& error,
                            Kind kind = Kind::Failed) {
         return {kind, "wkscat: " + Printable(input) + ": " + error + "\n"};
+    }
+
+    // Whatever one file's work throws is that file's failure: it never ends the batch, nor
+    // the process with the batch's outputs half made.
+    template <typename Work>
+    static auto guarded(const std::string& input, Work&& work) -> decltype(work()) {
+        try {
+            return work();
+        } catch (const std::bad_alloc&) {
+            return failure(input, "out of memory");
+        } catch (const std::exception& e) {
+            return failure(input, "cannot convert it: " + Printable(e.what()));
+        }
     }
 
     // Holds the output name for this turn. A name held by an earlier file still running is
@@ -511,6 +527,8 @@ int RunBatch(const ReaderModule& module, const Options& options) {
     InputList inputs(options.inputs, options.nulSeparated);
     std::string error;
     if (!options.filesFrom.empty() && !inputs.openList(options.filesFrom, error)) {
+        // A FIFO's writer waited for, and the wait stopped.
+        if (const int stop = StopRequest()) return 128 + stop;
         std::cerr << "wkscat: " << error << "\n";
         return 2;
     }

@@ -11,6 +11,11 @@
 #include <sys/stat.h>
 
 #include "file_names.h"
+#include "stop_signal.h"
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace wkscat {
 
@@ -155,16 +160,39 @@ size_t FileStream::readKept(char* dest, size_t count) {
                 break;
             }
         }
-        const size_t got =
-            std::fread(kept_.back().get() + offset, 1, kKeptBlockBytes - offset, file_);
+        const size_t got = readPipe(kept_.back().get() + offset, kKeptBlockBytes - offset);
         keptBytes_ += got;
-        if (got < kKeptBlockBytes - offset) {
-            if (std::ferror(file_) && readError_.empty()) readError_ = std::strerror(errno);
-            // A pipe gives what it has; only its end or an error stops it.
-            if (std::feof(file_) || std::ferror(file_)) ended_ = true;
-        }
     }
     return done;
+}
+
+size_t FileStream::readPipe(char* dest, size_t count) {
+#if !defined(_WIN32)
+    // A pipe that stalls would keep its reader past a stop request: read from its descriptor
+    // after a wait the request ends. Nothing has gone through stdio's buffer before.
+    if (const int descriptor = fileno(file_); descriptor >= 0) {
+        for (;;) {
+            if (!WaitReadable(descriptor)) {
+                if (readError_.empty()) readError_ = "stopped";
+                ended_ = true;
+                return 0;
+            }
+            const ssize_t got = ::read(descriptor, dest, count);
+            if (got > 0) return static_cast<size_t>(got);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (got < 0 && readError_.empty()) readError_ = std::strerror(errno);
+            ended_ = true;
+            return 0;
+        }
+    }
+#endif
+    const size_t got = std::fread(dest, 1, count, file_);
+    if (got < count) {
+        if (std::ferror(file_) && readError_.empty()) readError_ = std::strerror(errno);
+        // A pipe gives what it has; only its end or an error stops it.
+        if (std::feof(file_) || std::ferror(file_)) ended_ = true;
+    }
+    return got;
 }
 
 int32_t FileStream::close() {

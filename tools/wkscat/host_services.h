@@ -82,6 +82,8 @@ class FileStream {
 
     size_t readFile(char* dest, size_t count);
     size_t readKept(char* dest, size_t count);
+    // Some more bytes of the input that cannot rewind, at most count; 0 at its end (ended_).
+    size_t readPipe(char* dest, size_t count);
 
     wkshost::StreamFrame<FileStream> frame_{this};
     std::FILE* file_ = nullptr;

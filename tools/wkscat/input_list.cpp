@@ -7,7 +7,10 @@
 #include "printable.h"
 #include "stop_signal.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -64,15 +67,33 @@ std::optional<std::string> InputList::next() {
 }
 
 int InputList::nextByte() {
-#if defined(_WIN32)
-    const int c = std::fgetc(list_);
-    if (c == EOF && std::ferror(list_)) {
-        error_ = "cannot read the file list " + Printable(listName_) + ": " + std::strerror(errno);
-    }
-    return c;
-#else
     if (at_ == got_) {
         if (buffer_.empty()) buffer_.resize(kBufferBytes);
+#if defined(_WIN32)
+        const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(list_)));
+        DWORD got = 0;
+        BOOL read = FALSE;
+        {
+            CancellableRead cancellable;
+            if (StopRequest() != 0) {
+                error_ = "stopped";
+                return EOF;
+            }
+            read =
+                ReadFile(handle, buffer_.data(), static_cast<DWORD>(buffer_.size()), &got, nullptr);
+        }
+        if (!read) {
+            const DWORD code = GetLastError();
+            // A pipe whose writer is gone has ended, as a file does.
+            if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return EOF;
+            error_ = StopRequest() != 0 || code == ERROR_OPERATION_ABORTED
+                         ? std::string("stopped")
+                         : "cannot read the file list " + Printable(listName_) + ": error " +
+                               std::to_string(code);
+            return EOF;
+        }
+        if (got == 0) return EOF;
+#else
         ssize_t got;
         do {
             if (!WaitReadable(fileno(list_))) {
@@ -86,11 +107,11 @@ int InputList::nextByte() {
                 "cannot read the file list " + Printable(listName_) + ": " + std::strerror(errno);
         }
         if (got <= 0) return EOF;
+#endif
         at_ = 0;
         got_ = static_cast<size_t>(got);
     }
     return static_cast<unsigned char>(buffer_[at_++]);
-#endif
 }
 
 } // namespace wkscat

@@ -39,13 +39,11 @@ class InputList {
     bool ownsList_ = false;
     std::string listName_;
     std::string error_;
-#if !defined(_WIN32)
     // Read here straight from the descriptor, so that a wait for more of a list on a pipe
     // can end on a stop request; stdio's buffer would hide what is ready.
     static constexpr size_t kBufferBytes = 64 * 1024;
     std::vector<char> buffer_;
     size_t at_ = 0, got_ = 0;
-#endif
 };
 
 } // namespace wkscat

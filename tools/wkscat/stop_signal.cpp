@@ -5,6 +5,8 @@
 #include <csignal>
 
 #if defined(_WIN32)
+#include <mutex>
+
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -34,6 +36,25 @@ constexpr DWORD kCloseWaitMs = 4500;
 
 HANDLE gHandled = nullptr; // set once the batch has finished
 
+// A cancel that comes just before the read begins finds nothing to cancel, so it is tried
+// again this often, this many times, while the reader is still there.
+constexpr DWORD kCancelRetryMs = 10;
+constexpr int kCancelTries = 200;
+
+std::mutex gReaderLock; // the handle is closed only under it, so never cancelled once stale
+HANDLE gReader = nullptr;
+
+void WakeReader() {
+    for (int attempt = 0; attempt < kCancelTries; ++attempt) {
+        {
+            const std::lock_guard<std::mutex> hold(gReaderLock);
+            if (gReader == nullptr) return;
+            CancelSynchronousIo(gReader);
+        }
+        Sleep(kCancelRetryMs);
+    }
+}
+
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     int signal = 0;
     switch (event) {
@@ -44,7 +65,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     }
     // FALSE passes a second Ctrl-C or Ctrl-Break to the default handler, which ends the
     // process.
-    if (!RecordFirst(signal) && event != CTRL_CLOSE_EVENT) return FALSE;
+    if (!RequestStop(signal) && event != CTRL_CLOSE_EVENT) return FALSE;
     // The process ends as soon as this returns after the console closed.
     if (event == CTRL_CLOSE_EVENT && gHandled != nullptr) {
         WaitForSingleObject(gHandled, kCloseWaitMs);
@@ -57,17 +78,11 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 int gWake[2] = {-1, -1};
 
 void OnStopSignal(int signal) {
-    if (!RecordFirst(signal)) {
+    if (!RequestStop(signal)) {
         // The signal is blocked while its handler runs, so it ends the process on return.
         std::signal(signal, SIG_DFL);
         std::raise(signal);
-        return;
     }
-    const int saved = errno;
-    if (gWake[1] >= 0) {
-        [[maybe_unused]] const ssize_t written = ::write(gWake[1], "", 1);
-    }
-    errno = saved;
 }
 #endif
 
@@ -85,6 +100,37 @@ void CatchStopRequests() {
     for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
 #endif
 }
+
+bool RequestStop(int signal) {
+    if (!RecordFirst(signal)) return false;
+#if defined(_WIN32)
+    WakeReader();
+#else
+    // Only what a signal handler may do.
+    const int saved = errno;
+    if (gWake[1] >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(gWake[1], "", 1);
+    }
+    errno = saved;
+#endif
+    return true;
+}
+
+#if defined(_WIN32)
+CancellableRead::CancellableRead() {
+    HANDLE self = nullptr;
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    const std::lock_guard<std::mutex> hold(gReaderLock);
+    gReader = self;
+}
+
+CancellableRead::~CancellableRead() {
+    const std::lock_guard<std::mutex> hold(gReaderLock);
+    if (gReader != nullptr) CloseHandle(gReader);
+    gReader = nullptr;
+}
+#endif
 
 int StopRequest() { return gStopRequest.load(); }
 

@@ -16,7 +16,22 @@ int StopRequest();
 // whose console closes as soon as the handler returns, so the handler waits for this.
 void StopRequestsHandled();
 
-#if !defined(_WIN32)
+// Records a stop request as the handlers do, waking every wait below; false when one was
+// recorded before (the handlers then end the process).
+bool RequestStop(int signal);
+
+#if defined(_WIN32)
+// While one lives, the calling thread is in a read that a stop request cancels
+// (CancelSynchronousIo): a read of a pipe would not hear the request otherwise. One thread
+// at a time.
+class CancellableRead {
+  public:
+    CancellableRead();
+    ~CancellableRead();
+    CancellableRead(const CancellableRead&) = delete;
+    CancellableRead& operator=(const CancellableRead&) = delete;
+};
+#else
 // Waits until descriptor fd has something to read (or its end, or an error) and returns
 // true; false as soon as a stop request comes instead. A thread blocked in a read of a pipe
 // would not hear the request otherwise.

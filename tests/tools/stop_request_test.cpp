@@ -103,6 +103,8 @@ TEST(StopRequest, EndsTheWaitForMoreOfAListOnAPipe) {
         std::async(std::launch::async, [&] { return list.next(); });
     EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
     EXPECT_TRUE(wkscat::RequestStop(SIGINT));
+    // A later request is not the one answered: the batch still reports the first.
+    EXPECT_FALSE(wkscat::RequestStop(SIGTERM));
     EXPECT_EQ(wkscat::StopRequest(), SIGINT);
     const bool heard = waiting.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
     EXPECT_TRUE(heard) << "the reader did not hear the stop request";

@@ -8,17 +8,13 @@
 
 #include <cstdint>
 
+#include "settings/dense_index.h"
 #include "wksreader.h"
 
 namespace wks {
 
 // The plain state kept in the sheet; all zero is an empty, usable index.
-struct NumberIndexState {
-    const void** slots;
-    uint32_t count;    // entries indexed: numbers 0 to count - 1
-    uint32_t capacity; // slots allocated
-    bool abandoned;    // growing failed once: lookups walk from then on
-};
+using NumberIndexState = DenseIndex<const void*>;
 
 // Records entry as the holder of number, which must be the next one; once the index has
 // been given up this does nothing.
@@ -31,6 +27,8 @@ inline const void* IndexFind(const NumberIndexState* index, uint32_t number) {
     return number < index->count ? index->slots[number] : nullptr;
 }
 // Returns the slots to the host heap; the state is left empty.
-void IndexRelease(NumberIndexState* index, const WksHostServices* host);
+inline void IndexRelease(NumberIndexState* index, const WksHostServices* host) {
+    DenseIndexRelease(index, host);
+}
 
 } // namespace wks

@@ -9,22 +9,20 @@
 #include <cstdint>
 
 #include "settings/cell_style.h"
+#include "settings/dense_index.h"
 #include "wksreader.h"
 
 namespace wks {
 
 // The plain state kept in the sheet; all zero is an empty, usable index.
-struct StyleIndexState {
-    CellStyle* slots;
-    uint32_t count;    // styles indexed: numbers 0 to count - 1
-    uint32_t capacity; // slots allocated
-    bool abandoned;    // growing failed once: lookups walk from then on
-};
+using StyleIndexState = DenseIndex<CellStyle>;
 
 // Copies the decoded style, whose number must be the next one, with its font's fields into
 // the index; once the index has been given up this does nothing.
 void StyleIndexAdd(StyleIndexState* index, const WksHostServices* host, const StyleEntry* style);
 // Returns the slots to the host heap; the state is left empty.
-void StyleIndexRelease(StyleIndexState* index, const WksHostServices* host);
+inline void StyleIndexRelease(StyleIndexState* index, const WksHostServices* host) {
+    DenseIndexRelease(index, host);
+}
 
 } // namespace wks

@@ -1,6 +1,7 @@
 """The package against wkscat: the same grid as its CSV, the same cells as its JSON Lines, on
 every fixture and corpus file; its sources, errors, locale and streaming."""
 
+import concurrent.futures
 import csv
 import gc
 import io
@@ -176,6 +177,28 @@ def test_a_named_locale_reaches_the_module_and_leaves_the_process_alone():
     assert status == 0 and run.stdout.decode() == repr(csv_rows(output))
 
 
+def test_readings_on_many_threads_each_keep_their_own_locale():
+    locales = [None, "de_DE.UTF-8", "fr_FR.UTF-8"]
+    readings = {
+        "read": lambda locale: [c.text for c in wksreader.read(SHOWCASE, locale=locale).cells],
+        "iter_cells": lambda locale: [c.text for c in wksreader.iter_cells(SHOWCASE, locale=locale)],
+    }
+    try:
+        alone = {(kind, locale): read(locale) for kind, read in readings.items() for locale in locales}
+    except ValueError:
+        pytest.skip("the test locales are not available (LOCPATH)")
+    # Each locale renders the sheet its own way, so a reading under another's shows.
+    assert len({tuple(alone["read", locale]) for locale in locales}) == len(locales)
+
+    # Every kind under every locale, many times over, on more threads than there are locales:
+    # readings under different locales run at once.
+    work = [(kind, locale) for _ in range(20) for kind in readings for locale in locales]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+        results = list(pool.map(lambda job: readings[job[0]](job[1]), work))
+    for job, result in zip(work, results):
+        assert result == alone[job], job
+
+
 def test_another_code_page_warns_of_the_locale_characters_it_misreads_as_wkscat_does():
     name = "de_DE.UTF-8"
     try:
@@ -220,6 +243,34 @@ def test_the_gil_is_released_while_the_module_reads():
     finally:
         sys.setswitchinterval(interval)
     assert state["seen"] is True
+
+
+# Streams a sheet in a process of its own and prints how much its peak resident memory grew
+# meanwhile, in KiB: what the native side holds counts too, which tracemalloc does not see.
+# The peak of this process's memory alone (getrusage's counts the parent's before exec too).
+STREAMING_GROWTH = """
+import sys, wksreader
+def peak():
+    with open("/proc/self/status") as status:
+        return next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
+before = peak()
+count = sum(1 for _ in wksreader.iter_cells(sys.argv[1]))
+assert count == int(sys.argv[2]), count
+print(peak() - before)
+"""
+
+
+def test_iter_cells_memory_does_not_grow_with_the_sheet(tmp_path):
+    growth = {}
+    for cells in (100_000, 1_000_000):
+        path = tmp_path / f"{cells}.wks"
+        path.write_bytes(number_sheet(50, cells // 50))
+        run = subprocess.run([sys.executable, "-c", STREAMING_GROWTH, str(path), str(cells)],
+                             capture_output=True, check=True)
+        growth[cells] = int(run.stdout)
+    # 900,000 more cells held at even 8 bytes each would be 7 MiB more; streaming holds the
+    # same few batches for both.
+    assert growth[1_000_000] - growth[100_000] < 4096, growth
 
 
 def test_iter_cells_holds_a_bounded_number_of_cells():

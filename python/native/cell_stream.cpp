@@ -23,7 +23,7 @@ CellStream::CellStream(const wkscat::ReaderModule& module, SourceFile source,
     }
     if (failed) {
         reader_.join();
-        ThrowUnlessConverted(result_, error_);
+        ThrowUnlessConverted(result_, error_, errorNumber_);
     }
 }
 
@@ -63,6 +63,7 @@ void CellStream::run(SourceFile source) {
     filling_.clear();
     result_ = result;
     error_ = error;
+    errorNumber_ = file.readErrorNumber();
     finished_ = true;
     lock.unlock();
     changed_.notify_all();
@@ -110,7 +111,7 @@ py::list CellStream::next() {
     if (failed) {
         const wkscat::SessionResult result = result_;
         result_ = wkscat::SessionResult::Converted; // raised once; the stream then ends
-        ThrowUnlessConverted(result, error_);
+        ThrowUnlessConverted(result, error_, errorNumber_);
     }
     py::list cells;
     for (const wkscat::Element& element : batch) cells.append(CellTuple(element, codePage_));

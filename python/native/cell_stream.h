@@ -60,6 +60,7 @@ class CellStream {
     bool cancelled_ = false;
     wkscat::SessionResult result_ = wkscat::SessionResult::Converted;
     std::string error_;
+    int errorNumber_ = 0;
     std::thread reader_;
 };
 

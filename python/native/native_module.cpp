@@ -4,6 +4,7 @@
 #include <pybind11/stl.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,15 +24,32 @@ namespace py = pybind11;
 
 namespace {
 
-// A source is a descriptor the package opened, or a bytes-like object.
+// Releases a buffer however the copy ends.
+struct HeldBuffer {
+    Py_buffer view{};
+    ~HeldBuffer() {
+        if (view.obj != nullptr) PyBuffer_Release(&view);
+    }
+};
+
+// A source is a descriptor the package opened, or any object with the buffer protocol: its
+// bytes in their logical order, as bytes() of it gives them, whatever its strides, shape or
+// item size (a slice with a step lays its items apart in memory).
 wkspy::SourceFile SourceOf(const py::object& source) {
     if (py::isinstance<py::int_>(source)) {
         return wkspy::SourceFile::FromDescriptor(source.cast<int>());
     }
-    const py::buffer_info info = source.cast<py::buffer>().request();
-    if (info.ndim != 1 || info.itemsize != 1) throw py::type_error("bytes-like source expected");
-    return wkspy::SourceFile::FromBytes(
-        std::string_view(static_cast<const char*>(info.ptr), static_cast<size_t>(info.size)));
+    HeldBuffer held;
+    if (PyObject_GetBuffer(source.ptr(), &held.view, PyBUF_FULL_RO) != 0) {
+        throw py::error_already_set();
+    }
+    const auto size = static_cast<size_t>(held.view.len);
+    // An empty buffer still needs an address; fmemopen reads none of it.
+    std::unique_ptr<char[]> copy(new char[size == 0 ? 1 : size]);
+    if (PyBuffer_ToContiguous(copy.get(), &held.view, held.view.len, 'C') != 0) {
+        throw py::error_already_set();
+    }
+    return wkspy::SourceFile::Holding(std::move(copy), size);
 }
 
 // wkscat's --codepage names.
@@ -58,7 +76,14 @@ PYBIND11_MODULE(_native, m) {
         try {
             if (p) std::rethrow_exception(p);
         } catch (const wkspy::UnreadableSource& e) {
-            PyErr_SetString(PyExc_OSError, e.what());
+            if (e.errorNumber == 0) {
+                PyErr_SetString(PyExc_OSError, e.what());
+                return;
+            }
+            // (errno, message): OSError makes the subclass of the errno, as for its own reads.
+            const py::tuple arguments =
+                py::make_tuple(e.errorNumber, std::strerror(e.errorNumber));
+            PyErr_SetObject(PyExc_OSError, arguments.ptr());
         } catch (const wkspy::OutOfMemory& e) {
             PyErr_SetString(PyExc_MemoryError, e.what());
         } catch (const std::system_error& e) {
@@ -67,6 +92,18 @@ PYBIND11_MODULE(_native, m) {
         }
     });
     m.attr("MAX_INPUT_BYTES") = wkscat::kMaxInputBytes;
+
+    m.def(
+        "has_locale",
+        [](const std::string& name) {
+            try {
+                const wkspy::ThreadLocale locale(name);
+                return true;
+            } catch (const std::invalid_argument&) {
+                return false;
+            }
+        },
+        py::arg("name"));
 
     py::class_<wkscat::ReaderModule>(m, "Module")
         .def(py::init(&LoadModule), py::arg("path"))

@@ -2,11 +2,11 @@
 
 namespace wkspy {
 
-void ThrowUnlessConverted(wkscat::SessionResult result, const std::string& error) {
+void ThrowUnlessConverted(wkscat::SessionResult result, const std::string& error, int errorNumber) {
     switch (result) {
     case wkscat::SessionResult::Converted: return;
     case wkscat::SessionResult::Refused: throw NotAWorksSheet(error);
-    case wkscat::SessionResult::Unreadable: throw UnreadableSource(error);
+    case wkscat::SessionResult::Unreadable: throw UnreadableSource(error, errorNumber);
     case wkscat::SessionResult::OutOfMemory: throw OutOfMemory(error);
     }
     throw std::logic_error("unknown reading result");

@@ -29,7 +29,7 @@ py::tuple ReadWholeSheet(const wkscat::ReaderModule& module, SourceFile source,
             module, file, kNoHeapLimit,
             [&elements](const wkscat::Element& e) { elements.push_back(e); }, error);
     }
-    ThrowUnlessConverted(result, error);
+    ThrowUnlessConverted(result, error, file.readErrorNumber());
 
     py::object sheet = py::none();
     py::list widths, heights, cells;

@@ -21,12 +21,10 @@ SourceFile SourceFile::FromDescriptor(int descriptor) {
     return source;
 }
 
-SourceFile SourceFile::FromBytes(std::string_view bytes) {
+SourceFile SourceFile::Holding(std::unique_ptr<char[]> bytes, size_t size) {
     SourceFile source;
-    // An empty buffer still needs an address; fmemopen reads none of it.
-    source.bytes_.reset(new char[bytes.empty() ? 1 : bytes.size()]);
-    bytes.copy(source.bytes_.get(), bytes.size());
-    source.file_ = fmemopen(source.bytes_.get(), bytes.size(), "rb");
+    source.bytes_ = std::move(bytes);
+    source.file_ = fmemopen(source.bytes_.get(), size, "rb");
     if (source.file_ == nullptr)
         throw std::system_error(errno, std::generic_category(), "fmemopen");
     return source;

@@ -3,9 +3,9 @@
 // file raises the OSError the language gives for it.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
-#include <string_view>
 
 namespace wkspy {
 
@@ -13,7 +13,9 @@ class SourceFile {
   public:
     // A descriptor of the caller's, duplicated: the caller may close its own at once.
     static SourceFile FromDescriptor(int descriptor);
-    static SourceFile FromBytes(std::string_view bytes);
+    // Bytes copied into a block of at least one byte, which the source takes: a copy, so the
+    // caller's object may change or go while the bytes are read.
+    static SourceFile Holding(std::unique_ptr<char[]> bytes, size_t size);
 
     SourceFile(SourceFile&&) noexcept;
     SourceFile& operator=(SourceFile&&) = delete;
@@ -24,7 +26,7 @@ class SourceFile {
 
   private:
     SourceFile() = default;
-    // A copy, so the caller's object may change or go; it moves with the file that reads it.
+    // Moves with the file that reads it.
     std::unique_ptr<char[]> bytes_;
     std::FILE* file_ = nullptr;
 };

@@ -1,8 +1,10 @@
 """The package against wkscat: the same grid as its CSV, the same cells as its JSON Lines, on
 every fixture and corpus file; its sources, errors, locale and streaming."""
 
+import array
 import concurrent.futures
 import csv
+import errno
 import gc
 import io
 import json
@@ -124,9 +126,19 @@ def test_every_kind_of_source_gives_the_same_sheet(tmp_path):
     expected = wksreader.read(str(SHOWCASE)).cells
     positioned = io.BytesIO(b"junk" + data)
     positioned.seek(4)
+    # Any object with the buffer protocol, by its bytes in order, also where they do not lie
+    # in one run: every other byte of a doubled buffer, items wider than a byte, two
+    # dimensions.
+    spread = bytearray(2 * len(data))
+    spread[::2] = data
+    assert len(data) % 4 == 0
+    buffers = [data, bytearray(data), memoryview(data), memoryview(spread)[::2], array.array("B", data),
+               array.array("I", data), memoryview(data).cast("B", (len(data) // 4, 4))]
+    for source in buffers:
+        assert wksreader.read(source).cells == expected, source
+        assert list(wksreader.iter_cells(source)) == expected, source
     with open(SHOWCASE, "rb") as opened:
-        sources = [SHOWCASE, data, bytearray(data), memoryview(data), io.BytesIO(data), positioned, opened]
-        for source in sources:
+        for source in [SHOWCASE, io.BytesIO(data), positioned, opened]:
             assert wksreader.read(source).cells == expected, type(source).__name__
     with open(SHOWCASE, "rb") as opened:
         assert list(wksreader.iter_cells(opened)) == expected
@@ -150,6 +162,13 @@ def test_failures_raise_what_the_caller_expects(tmp_path):
     for call, expected in cases:
         with pytest.raises(expected):
             call()
+    # A read that fails part way (the kernel refuses the first page of the process's memory)
+    # raises as Python's own reads do: with its errno, its file name and its subclass.
+    for call in (wksreader.read, lambda path: list(wksreader.iter_cells(path))):
+        with pytest.raises(OSError) as caught:
+            call("/proc/self/mem")
+        assert (caught.value.errno, caught.value.filename) == (errno.EIO, "/proc/self/mem")
+        assert "Input/output error" in str(caught.value)
     assert issubclass(wksreader.NotAWorksSheet, ValueError)
     assert wksreader.NotAWorksSheet.__module__ == "wksreader"
     # The code page is named as wkscat names code pages.
@@ -169,12 +188,16 @@ def test_a_named_locale_reaches_the_module_and_leaves_the_process_alone():
     assert german.rows() != wksreader.read(SHOWCASE).rows()
     assert [c.text for c in wksreader.iter_cells(SHOWCASE, locale=name)] == [c.text for c in german.cells]
 
-    # "" is the user's environment, as wkscat's default.
-    env = dict(os.environ, LC_ALL=name)
+    # "" is the user's environment, as wkscat's default; one that names a locale not installed
+    # here reads with the defaults, with a warning, as wkscat does.
     script = "import sys, wksreader; sys.stdout.write(repr(wksreader.read(sys.argv[1], locale='').rows()))"
-    run = subprocess.run([sys.executable, "-c", script, str(SHOWCASE)], capture_output=True, env=env, check=True)
-    output, status = wkscat(SHOWCASE, env=env)
-    assert status == 0 and run.stdout.decode() == repr(csv_rows(output))
+    for environment, defaults in ((name, False), ("xx_NOWHERE.UTF-8", True)):
+        env = dict(os.environ, LC_ALL=environment)
+        run = subprocess.run([sys.executable, "-c", script, str(SHOWCASE)], capture_output=True, env=env, check=True)
+        output, status = wkscat(SHOWCASE, env=env)
+        assert status == 0 and run.stdout.decode() == repr(csv_rows(output))
+        assert (run.stdout.decode() == repr(wksreader.read(SHOWCASE).rows())) == defaults
+        assert ("not installed" in run.stderr.decode()) == defaults, run.stderr
 
 
 def test_readings_on_many_threads_each_keep_their_own_locale():

@@ -1,5 +1,6 @@
 """Reading a source through the module, as wkscat does."""
 
+import contextlib
 import os
 import warnings
 
@@ -19,12 +20,34 @@ _MODULE = _native.Module(os.path.join(os.path.dirname(os.path.abspath(__file__))
 _CHUNK = 1 << 20
 
 
+def _reading_locale(locale):
+    """The locale to read with. An environment that names a locale not installed here (a
+    LANG carried over from another machine) reads with the defaults, as wkscat does; a
+    locale named by the caller must exist."""
+    if locale == "" and not _native.has_locale(""):
+        warnings.warn(
+            "the environment names a locale that is not installed; reading with the defaults (C)",
+            stacklevel=3,
+        )
+        return None
+    return locale
+
+
 def _check_codepage(codepage, locale):
     if not isinstance(codepage, str):
         raise TypeError("codepage names a code page, such as 'cp1252' or 'cp850'")
     # As wkscat warns: raises ValueError for a name no decoder knows.
     for line in _native.misread_locale_characters(locale, codepage):
         warnings.warn(line, stacklevel=3)
+
+
+def _buffer_of(source):
+    """A view of source's bytes when it has the buffer protocol (bytes, array.array, a NumPy
+    array, ...), else None."""
+    try:
+        return memoryview(source)
+    except TypeError:
+        return None
 
 
 def _read_file_object(source):
@@ -42,15 +65,30 @@ def _read_file_object(source):
     return b"".join(chunks)
 
 
+@contextlib.contextmanager
+def _naming_failures(path):
+    """Gives a failed read of path the file name, as Python's own reads give it: the native
+    side reads a descriptor and knows no name."""
+    try:
+        yield
+    except OSError as error:
+        if error.filename is not None or error.errno is None:
+            raise
+        raise OSError(error.errno, error.strerror, os.fspath(path)) from None
+
+
 def _with_source(source, use):
     """Calls use(native source): a descriptor for a path (opened here, so a missing or
-    unreadable file raises its usual OSError), the bytes of a bytes-like object, or what a
+    unreadable file raises its usual OSError), a view of a bytes-like object, or what a
     binary file object holds from its position to its end."""
     if isinstance(source, (str, os.PathLike)):
         with open(source, "rb") as file:
-            return use(file.fileno())
-    if isinstance(source, (bytes, bytearray, memoryview)):
-        return use(source)
+            with _naming_failures(source):
+                return use(file.fileno())
+    view = None if hasattr(source, "read") else _buffer_of(source)
+    if view is not None:
+        with view:
+            return use(view)
     if hasattr(source, "read"):
         return use(_read_file_object(source))
     raise TypeError(f"a path, bytes or a binary file object is expected, not {type(source).__name__}")
@@ -59,10 +97,12 @@ def _with_source(source, use):
 def read(source, *, locale=None, codepage="cp1252") -> Sheet:
     """Reads a whole sheet.
 
-    source: a path, bytes (or another bytes-like object) or a binary file object (read from
-    its position to its end). locale: the locale whose currency symbol, separators and AM/PM
-    designators the module renders numbers with: None for the defaults ($ , . AM PM, as
-    wkscat --locale C), "" for the user's environment, or a name such as "de_DE.UTF-8"; it is
+    source: a path, bytes (or any other object with the buffer protocol: bytearray,
+    memoryview, array.array; its bytes in their logical order) or a binary file object
+    (read from its position to its end). locale: the locale whose currency symbol, separators
+    and AM/PM designators the module renders numbers with: None for the defaults ($ , . AM PM,
+    as wkscat --locale C), "" for the user's environment (the defaults, with a warning, when
+    it names a locale not installed here, as wkscat does), or a name such as "de_DE.UTF-8"; it is
     set on the calling thread only, for the reading. codepage: the code page of the file's
     texts, as wkscat's --codepage names it (cp1252, cp850, cp1251, ...); with one other than
     Windows-1252, a warning tells of each locale character it would misread, as wkscat's.
@@ -73,6 +113,7 @@ def read(source, *, locale=None, codepage="cp1252") -> Sheet:
     source cannot be read, ValueError for an unknown locale or code page. The GIL is released
     while the module reads.
     """
+    locale = _reading_locale(locale)
     _check_codepage(codepage, locale)
     return Sheet(*_with_source(source, lambda native: _native.read(_MODULE, native, locale, codepage)))
 
@@ -81,8 +122,9 @@ class CellIterator:
     """The cells of a sheet in delivery order, a bounded number held at a time. Close it (or
     use it in a with statement) to stop reading early."""
 
-    def __init__(self, stream):
+    def __init__(self, stream, path=None):
         self._stream = stream
+        self._path = path
         self._batch = []
         self._at = 0
 
@@ -93,7 +135,12 @@ class CellIterator:
         if self._at == len(self._batch):
             if self._stream is None:
                 raise StopIteration
-            self._batch, self._at = self._stream.next(), 0
+            if self._path is None:
+                self._batch = self._stream.next()
+            else:
+                with _naming_failures(self._path):
+                    self._batch = self._stream.next()
+            self._at = 0
             if not self._batch:
                 self.close()
                 raise StopIteration
@@ -122,7 +169,9 @@ def iter_cells(source, *, locale=None, codepage="cp1252") -> CellIterator:
     """Streams the cells of a sheet, for sheets too large to hold whole: the same source,
     locale and code page as read(), the same errors (a refused sheet raises here, at once).
     The texts are what the module renders, not typed numbers."""
+    locale = _reading_locale(locale)
     _check_codepage(codepage, locale)
     return CellIterator(
-        _with_source(source, lambda native: _native.CellStream(_MODULE, native, locale, codepage))
+        _with_source(source, lambda native: _native.CellStream(_MODULE, native, locale, codepage)),
+        source if isinstance(source, (str, os.PathLike)) else None,
     )

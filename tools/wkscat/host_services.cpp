@@ -129,7 +129,7 @@ int32_t FileStream::read(void* dest, uint32_t count) {
 
 size_t FileStream::readFile(char* dest, size_t count) {
     const size_t got = std::fread(dest, 1, count, file_);
-    if (got < count && std::ferror(file_) && readError_.empty()) readError_ = std::strerror(errno);
+    if (got < count && std::ferror(file_)) failedRead();
     return got;
 }
 
@@ -180,7 +180,7 @@ size_t FileStream::readPipe(char* dest, size_t count) {
             const ssize_t got = ::read(descriptor, dest, count);
             if (got > 0) return static_cast<size_t>(got);
             if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            if (got < 0 && readError_.empty()) readError_ = std::strerror(errno);
+            if (got < 0) failedRead();
             ended_ = true;
             return 0;
         }
@@ -188,11 +188,17 @@ size_t FileStream::readPipe(char* dest, size_t count) {
 #endif
     const size_t got = std::fread(dest, 1, count, file_);
     if (got < count) {
-        if (std::ferror(file_) && readError_.empty()) readError_ = std::strerror(errno);
+        if (std::ferror(file_)) failedRead();
         // A pipe gives what it has; only its end or an error stops it.
         if (std::feof(file_) || std::ferror(file_)) ended_ = true;
     }
     return got;
+}
+
+void FileStream::failedRead() {
+    if (!readError_.empty()) return;
+    readErrorNumber_ = errno;
+    readError_ = std::strerror(readErrorNumber_);
 }
 
 int32_t FileStream::close() {

@@ -67,6 +67,8 @@ class FileStream {
     WksInputStream* stream() { return frame_.stream(); }
     // The system's reason for the first failed read, empty when there was none.
     const std::string& readError() const { return readError_; }
+    // The errno of that read, 0 when there was none or the system gave no number.
+    int readErrorNumber() const { return readErrorNumber_; }
     // Whether the input went on past the most the stream hands out (kMaxInputBytes).
     bool overlong() const { return overlong_; }
 
@@ -84,6 +86,8 @@ class FileStream {
     size_t readKept(char* dest, size_t count);
     // Some more bytes of the input that cannot rewind, at most count; 0 at its end (ended_).
     size_t readPipe(char* dest, size_t count);
+    // Keeps the reason of the first read that failed.
+    void failedRead();
 
     wkshost::StreamFrame<FileStream> frame_{this};
     std::FILE* file_ = nullptr;
@@ -95,6 +99,7 @@ class FileStream {
     uint64_t position_ = 0;
     bool overlong_ = false;
     std::string readError_;
+    int readErrorNumber_ = 0;
 };
 
 // Text buffers, bumped from chunks. The texts made at open are kept until the sheet is

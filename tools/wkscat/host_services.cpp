@@ -17,6 +17,19 @@
 #include <unistd.h>
 #endif
 
+// Under AddressSanitizer the room of texts taken back is poisoned, so a module that still
+// read a text after its element was delivered would be caught; elsewhere the marks cost
+// nothing.
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
+
 namespace wkscat {
 
 // ---- Heap -------------------------------------------------------------------------------
@@ -227,6 +240,7 @@ char* TextArena::take(size_t size) {
         if (chunk.size - chunk.used >= size) {
             char* block = chunk.bytes.get() + chunk.used;
             chunk.used += size;
+            ASAN_UNPOISON_MEMORY_REGION(block, size);
             return block;
         }
         if (current_ + 1 == chunks_.size()) break;
@@ -235,6 +249,7 @@ char* TextArena::take(size_t size) {
     Chunk chunk;
     chunk.size = size > kTextChunkBytes ? size : kTextChunkBytes;
     chunk.bytes.reset(new char[chunk.size]);
+    ASAN_POISON_MEMORY_REGION(chunk.bytes.get() + size, chunk.size - size);
     chunk.used = size;
     chunks_.push_back(std::move(chunk));
     current_ = chunks_.size() - 1;
@@ -282,8 +297,13 @@ void TextArena::keepAll() {
 void TextArena::releaseSinceKept() {
     if (keptChunk_ >= chunks_.size()) return;
     current_ = keptChunk_;
-    chunks_[current_].used = keptUsed_;
-    for (size_t i = current_ + 1; i < chunks_.size(); ++i) chunks_[i].used = 0;
+    Chunk& kept = chunks_[current_];
+    ASAN_POISON_MEMORY_REGION(kept.bytes.get() + keptUsed_, kept.used - keptUsed_);
+    kept.used = keptUsed_;
+    for (size_t i = current_ + 1; i < chunks_.size(); ++i) {
+        ASAN_POISON_MEMORY_REGION(chunks_[i].bytes.get(), chunks_[i].used);
+        chunks_[i].used = 0;
+    }
 }
 
 } // namespace wkscat

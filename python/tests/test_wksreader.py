@@ -140,6 +140,7 @@ def test_every_kind_of_source_gives_the_same_sheet(tmp_path):
     with open(SHOWCASE, "rb") as opened:
         for source in [SHOWCASE, io.BytesIO(data), positioned, opened]:
             assert wksreader.read(source).cells == expected, type(source).__name__
+        assert opened.tell() == len(data)  # read to its end, however it was read
     with open(SHOWCASE, "rb") as opened:
         assert list(wksreader.iter_cells(opened)) == expected
 
@@ -164,7 +165,11 @@ def test_failures_raise_what_the_caller_expects(tmp_path):
             call()
     # A read that fails part way (the kernel refuses the first page of the process's memory)
     # raises as Python's own reads do: with its errno, its file name and its subclass.
-    for call in (wksreader.read, lambda path: list(wksreader.iter_cells(path))):
+    def from_file_object(path):
+        with open(path, "rb") as file:
+            return wksreader.read(file)
+
+    for call in (wksreader.read, lambda path: list(wksreader.iter_cells(path)), from_file_object):
         with pytest.raises(OSError) as caught:
             call("/proc/self/mem")
         assert (caught.value.errno, caught.value.filename) == (errno.EIO, "/proc/self/mem")
@@ -277,7 +282,8 @@ def peak():
     with open("/proc/self/status") as status:
         return next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
 before = peak()
-count = sum(1 for _ in wksreader.iter_cells(sys.argv[1]))
+source = open(sys.argv[1], "rb") if sys.argv[3] == "file object" else sys.argv[1]
+count = sum(1 for _ in wksreader.iter_cells(source))
 assert count == int(sys.argv[2]), count
 print(peak() - before)
 """
@@ -288,12 +294,14 @@ def test_iter_cells_memory_does_not_grow_with_the_sheet(tmp_path):
     for cells in (100_000, 1_000_000):
         path = tmp_path / f"{cells}.wks"
         path.write_bytes(number_sheet(50, cells // 50))
-        run = subprocess.run([sys.executable, "-c", STREAMING_GROWTH, str(path), str(cells)],
-                             capture_output=True, check=True)
-        growth[cells] = int(run.stdout)
-    # 900,000 more cells held at even 8 bytes each would be 7 MiB more; streaming holds the
-    # same few batches for both.
-    assert growth[1_000_000] - growth[100_000] < 4096, growth
+        for kind in ("path", "file object"):
+            run = subprocess.run([sys.executable, "-c", STREAMING_GROWTH, str(path), str(cells), kind],
+                                 capture_output=True, check=True)
+            growth[kind, cells] = int(run.stdout)
+    # 900,000 more cells held at even 8 bytes each would be 7 MiB more, and the larger file
+    # itself 16 MiB more; streaming holds the same few batches for both.
+    for kind in ("path", "file object"):
+        assert growth[kind, 1_000_000] - growth[kind, 100_000] < 4096, growth
 
 
 def test_iter_cells_holds_a_bounded_number_of_cells():

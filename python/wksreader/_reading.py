@@ -1,7 +1,9 @@
 """Reading a source through the module, as wkscat does."""
 
 import contextlib
+import io
 import os
+import stat
 import warnings
 
 from . import _native
@@ -65,6 +67,31 @@ def _read_file_object(source):
     return b"".join(chunks)
 
 
+def _own_descriptor(source):
+    """A descriptor of its own, with its own position, on the file a binary file object reads
+    when that is a regular file read from its start; else None, and the object is read as a
+    stream. Read through it, a file of any size takes no memory, and the object's own position
+    cannot move under the reading."""
+    if not isinstance(source, (io.RawIOBase, io.BufferedIOBase)):
+        return None
+    try:
+        if source.tell() != 0:
+            return None
+        descriptor = source.fileno()
+        if not stat.S_ISREG(os.fstat(descriptor).st_mode):
+            return None
+        # Opened anew rather than by dup(), whose descriptor shares the object's position.
+        return os.open(f"/proc/self/fd/{descriptor}", os.O_RDONLY | os.O_CLOEXEC)
+    except (OSError, ValueError):  # io.UnsupportedOperation is both
+        return None
+
+
+def _name_of(source):
+    """The file name a failed read of source is told with: a path's, or a file object's."""
+    name = source if isinstance(source, (str, os.PathLike)) else getattr(source, "name", None)
+    return name if isinstance(name, (str, bytes, os.PathLike)) else None
+
+
 @contextlib.contextmanager
 def _naming_failures(path):
     """Gives a failed read of path the file name, as Python's own reads give it: the native
@@ -72,7 +99,7 @@ def _naming_failures(path):
     try:
         yield
     except OSError as error:
-        if error.filename is not None or error.errno is None:
+        if path is None or error.filename is not None or error.errno is None:
             raise
         raise OSError(error.errno, error.strerror, os.fspath(path)) from None
 
@@ -83,8 +110,17 @@ def _with_source(source, use):
     binary file object holds from its position to its end."""
     if isinstance(source, (str, os.PathLike)):
         with open(source, "rb") as file:
-            with _naming_failures(source):
+            with _naming_failures(_name_of(source)):
                 return use(file.fileno())
+    descriptor = _own_descriptor(source)
+    if descriptor is not None:
+        try:
+            with _naming_failures(_name_of(source)):
+                result = use(descriptor)
+        finally:
+            os.close(descriptor)
+        source.seek(0, io.SEEK_END)  # where reading it to its end would leave it
+        return result
     view = None if hasattr(source, "read") else _buffer_of(source)
     if view is not None:
         with view:
@@ -98,14 +134,16 @@ def read(source, *, locale=None, codepage="cp1252") -> Sheet:
     """Reads a whole sheet.
 
     source: a path, bytes (or any other object with the buffer protocol: bytearray,
-    memoryview, array.array; its bytes in their logical order) or a binary file object
-    (read from its position to its end). locale: the locale whose currency symbol, separators
-    and AM/PM designators the module renders numbers with: None for the defaults ($ , . AM PM,
-    as wkscat --locale C), "" for the user's environment (the defaults, with a warning, when
-    it names a locale not installed here, as wkscat does), or a name such as "de_DE.UTF-8"; it is
-    set on the calling thread only, for the reading. codepage: the code page of the file's
-    texts, as wkscat's --codepage names it (cp1252, cp850, cp1251, ...); with one other than
-    Windows-1252, a warning tells of each locale character it would misread, as wkscat's.
+    memoryview, array.array; its bytes in their logical order) or a binary file object (read
+    from its position to its end, and left there; one of a regular file at its start is read
+    through a descriptor of its own, never held in memory). locale: the locale whose currency
+    symbol, separators and AM/PM designators the module renders numbers with: None for the
+    defaults ($ , . AM PM, as wkscat --locale C), "" for the user's environment (the
+    defaults, with a warning, when it names a locale not installed here, as wkscat does), or
+    a name such as "de_DE.UTF-8"; it is set on the calling thread only, for the reading.
+    codepage: the code page of the file's texts, as wkscat's --codepage names it (cp1252,
+    cp850, cp1251, ...); with one other than Windows-1252, a warning tells of each locale
+    character it would misread, as wkscat's.
 
     The cells' texts are what the module renders ("$1,234.50 "), not typed numbers.
 
@@ -122,9 +160,9 @@ class CellIterator:
     """The cells of a sheet in delivery order, a bounded number held at a time. Close it (or
     use it in a with statement) to stop reading early."""
 
-    def __init__(self, stream, path=None):
+    def __init__(self, stream, name=None):
         self._stream = stream
-        self._path = path
+        self._name = name  # the file's, for a failed read
         self._batch = []
         self._at = 0
 
@@ -135,11 +173,8 @@ class CellIterator:
         if self._at == len(self._batch):
             if self._stream is None:
                 raise StopIteration
-            if self._path is None:
+            with _naming_failures(self._name):
                 self._batch = self._stream.next()
-            else:
-                with _naming_failures(self._path):
-                    self._batch = self._stream.next()
             self._at = 0
             if not self._batch:
                 self.close()
@@ -173,5 +208,5 @@ def iter_cells(source, *, locale=None, codepage="cp1252") -> CellIterator:
     _check_codepage(codepage, locale)
     return CellIterator(
         _with_source(source, lambda native: _native.CellStream(_MODULE, native, locale, codepage)),
-        source if isinstance(source, (str, os.PathLike)) else None,
+        _name_of(source),
     )

@@ -77,7 +77,7 @@ void CellStream::deliver(const wkscat::Element& element) {
         changed_.notify_all();
     }
     if (element.raw.kind != WKS_ELEMENT_CELL) return;
-    filling_.push_back(element);
+    filling_.emplace_back(element);
     if (filling_.size() < kCellsPerBatch) return;
     std::unique_lock<std::mutex> lock(mutex_);
     flush(lock);
@@ -94,7 +94,7 @@ void CellStream::flush(std::unique_lock<std::mutex>& lock) {
 }
 
 py::list CellStream::next() {
-    std::vector<wkscat::Element> batch;
+    std::vector<wkscat::KeptElement> batch;
     bool failed = false;
     {
         py::gil_scoped_release released;
@@ -114,7 +114,8 @@ py::list CellStream::next() {
         ThrowUnlessConverted(result, error_, errorNumber_);
     }
     py::list cells;
-    for (const wkscat::Element& element : batch) cells.append(CellTuple(element, codePage_));
+    for (const wkscat::KeptElement& element : batch)
+        cells.append(CellTuple(element.view(), codePage_));
     return cells;
 }
 

@@ -53,8 +53,8 @@ class CellStream {
     const wkscat::CodePage codePage_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::vector<wkscat::Element>> ready_;
-    std::vector<wkscat::Element> filling_; // the reading thread's own
+    std::deque<std::vector<wkscat::KeptElement>> ready_;
+    std::vector<wkscat::KeptElement> filling_; // the reading thread's own
     bool opened_ = false;
     bool finished_ = false;
     bool cancelled_ = false;

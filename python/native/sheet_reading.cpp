@@ -18,7 +18,7 @@ py::tuple ReadWholeSheet(const wkscat::ReaderModule& module, SourceFile source,
     const ThreadLocale threadLocale(locale);
     wkscat::FileStream file;
     file.adopt(source.take());
-    std::vector<wkscat::Element> elements;
+    std::vector<wkscat::KeptElement> elements;
     std::string error;
     wkscat::SessionResult result;
     {
@@ -27,14 +27,15 @@ py::tuple ReadWholeSheet(const wkscat::ReaderModule& module, SourceFile source,
         const UseLocale use(threadLocale);
         result = wkscat::ReadSheet(
             module, file, kNoHeapLimit,
-            [&elements](const wkscat::Element& e) { elements.push_back(e); }, error);
+            [&elements](const wkscat::Element& e) { elements.emplace_back(e); }, error);
     }
     ThrowUnlessConverted(result, error, file.readErrorNumber());
 
     py::object sheet = py::none();
     py::list widths, heights, cells;
     wkscat::GridExtent extent;
-    for (const wkscat::Element& element : elements) {
+    for (const wkscat::KeptElement& kept : elements) {
+        const wkscat::Element element = kept.view();
         extent.add(element);
         switch (element.raw.kind) {
         case WKS_ELEMENT_SHEET_INFO: sheet = SheetTuple(element.raw.sheet, codePage); break;

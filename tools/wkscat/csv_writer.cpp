@@ -20,7 +20,9 @@ class CsvWriter : public SheetWriter {
     CsvWriter(OutputBuffer& out, Encoding encoding, bool keepPadding, char delimiter, bool bom,
               const CodePage& codePage)
         : out_(out), encoding_(encoding), keepPadding_(keepPadding), delimiter_(delimiter),
-          bom_(bom), codePage_(codePage) {}
+          bom_(bom), codePage_(codePage) {
+        classify();
+    }
 
     void add(const Element& element) override { table_.add(element); }
 
@@ -45,6 +47,23 @@ class CsvWriter : public SheetWriter {
     }
 
   private:
+    // What a byte asks of a field, as bits: most fields are digits and letters, which are
+    // copied as one run once a single look at each byte has found nothing else.
+    enum : unsigned char { kQuotes = 1, kDoubled = 2, kDecoded = 4 };
+
+    void classify() {
+        for (const unsigned char b :
+             {static_cast<unsigned char>(delimiter_), static_cast<unsigned char>('\r'),
+              static_cast<unsigned char>('\n')})
+            classes_[b] = kQuotes;
+        classes_[static_cast<unsigned char>('"')] = kQuotes | kDoubled;
+        // Bytes from 0x80 up become UTF-8 here only when the texts are Windows-1252 and the
+        // output is UTF-8; any other code page is decoded whole before the look.
+        if (encoding_ != Encoding::Raw && codePage_.isWindows1252()) {
+            for (unsigned b = 0x80; b < 0x100; ++b) classes_[b] = kDecoded;
+        }
+    }
+
     // Whether it wrote anything.
     bool writeField(std::string_view field) {
         // The formatter ends every number's text with a blank that keeps it off the next
@@ -53,30 +72,33 @@ class CsvWriter : public SheetWriter {
         // Windows-1252, the module's own code page, is decoded below byte by byte; any other
         // through the code page's decoder first, as its bytes below 0x80 need not be ASCII.
         std::string decoded;
-        const bool asIs = encoding_ == Encoding::Raw || !codePage_.isWindows1252();
         if (encoding_ != Encoding::Raw && !codePage_.isWindows1252()) {
             decoded = codePage_.decode(field);
             field = decoded;
         }
-        const char special[] = {delimiter_, '"', '\r', '\n'};
-        const bool quoted =
-            field.find_first_of(std::string_view(special, sizeof special)) != field.npos;
+        unsigned char seen = 0;
+        for (const char c : field) seen |= classes_[static_cast<unsigned char>(c)];
+        const bool quoted = (seen & kQuotes) != 0;
         if (quoted) out_.put('"');
         const bool wrote = quoted || !field.empty();
-        while (!field.empty()) {
-            const size_t piece = field.size() < kFieldPiece ? field.size() : kFieldPiece;
-            char* p = out_.reserve(piece * kFieldByteRoom);
-            for (size_t i = 0; i < piece; ++i) {
-                const auto b = static_cast<unsigned char>(field[i]);
-                if (b == '"') *p++ = '"';
-                if (b < 0x80 || asIs) {
-                    *p++ = static_cast<char>(b);
-                } else {
-                    p = PutUtf8(p, Cp1252Character(b));
+        if ((seen & (kDoubled | kDecoded)) == 0) {
+            out_.append(field);
+        } else {
+            while (!field.empty()) {
+                const size_t piece = field.size() < kFieldPiece ? field.size() : kFieldPiece;
+                char* p = out_.reserve(piece * kFieldByteRoom);
+                for (size_t i = 0; i < piece; ++i) {
+                    const auto b = static_cast<unsigned char>(field[i]);
+                    if (b == '"') *p++ = '"';
+                    if ((classes_[b] & kDecoded) == 0) {
+                        *p++ = static_cast<char>(b);
+                    } else {
+                        p = PutUtf8(p, Cp1252Character(b));
+                    }
                 }
+                out_.commit(p);
+                field.remove_prefix(piece);
             }
-            out_.commit(p);
-            field.remove_prefix(piece);
         }
         if (quoted) out_.put('"');
         return wrote;
@@ -89,6 +111,7 @@ class CsvWriter : public SheetWriter {
     char delimiter_;
     bool bom_;
     const CodePage& codePage_;
+    unsigned char classes_[256] = {};
 };
 
 } // namespace

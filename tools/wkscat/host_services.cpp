@@ -271,7 +271,7 @@ void* WKS_CALL TextArena::Allocate(WksHostWord user, uint32_t, uint32_t size, ui
     }
 }
 
-bool TextArena::textOf(const char* text, std::string& out) const {
+bool TextArena::textOf(const char* text, std::string_view& out) const {
     const auto at = reinterpret_cast<uintptr_t>(text);
     // The chunk in use first: the text was almost always just made.
     for (size_t k = 0; k < chunks_.size(); ++k) {
@@ -282,8 +282,9 @@ bool TextArena::textOf(const char* text, std::string& out) const {
         // Every buffer ends in a 0 of its own, so the search ends inside the one text is in.
         const size_t room = base + chunk.used - at;
         const void* end = std::memchr(text, '\0', room);
-        out.assign(text, end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - text)
-                                        : room);
+        out = std::string_view(text, end != nullptr
+                                         ? static_cast<size_t>(static_cast<const char*>(end) - text)
+                                         : room);
         return true;
     }
     return false;

@@ -117,7 +117,8 @@ class TextArena {
 
     // The bytes of a text the module handed out, up to its NUL, which lies inside the buffer
     // it was given. False when text lies in none of this arena's buffers.
-    bool textOf(const char* text, std::string& out) const;
+    // The view stays valid until the text's room is taken again.
+    bool textOf(const char* text, std::string_view& out) const;
     // How many requests got null: a text the sheet holds that the module could not hand out.
     uint64_t refusals() const { return refusals_; }
 

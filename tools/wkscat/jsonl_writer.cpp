@@ -1,5 +1,6 @@
 // One JSON object per element, keys in a fixed order, written as each element arrives: the
 // output never waits in memory for the sheet.
+#include <cstddef>
 #include <cstring>
 
 #include "codepage.h"
@@ -81,6 +82,35 @@ char* PutEscaped(char* p, unsigned char b, bool decoded) {
     return p;
 }
 
+// Whether a byte is written as it is: printable ASCII but the quote and the backslash, and,
+// in decoded text, the bytes of UTF-8 too. Texts are mostly runs of such bytes, copied whole.
+struct PlainBytes {
+    bool raw[256] = {};
+    bool decoded[256] = {};
+    constexpr PlainBytes() {
+        for (int b = 0x20; b < 0x100; ++b) {
+            const bool plain = b != '"' && b != '\\';
+            raw[b] = plain && b < 0x80;
+            decoded[b] = plain;
+        }
+    }
+};
+constexpr PlainBytes kPlain;
+
+char* PutEscapedRuns(char* p, std::string_view bytes, const bool (&plain)[256], bool decoded) {
+    const char* next = bytes.data();
+    const char* const end = next + bytes.size();
+    while (next != end) {
+        const char* run = next;
+        while (next != end && plain[static_cast<unsigned char>(*next)]) ++next;
+        std::memcpy(p, run, static_cast<size_t>(next - run));
+        p += next - run;
+        if (next == end) break;
+        p = PutEscaped(p, static_cast<unsigned char>(*next++), decoded);
+    }
+    return p;
+}
+
 // The file's text bytes as a quoted UTF-8 string, escaped as the JSON texts have always been:
 // the quote, the backslash and the controls below 0x20, the common ones by their letter.
 // Windows-1252, the module's own code page, is decoded here byte by byte; any other through
@@ -89,10 +119,9 @@ char* PutEscaped(char* p, unsigned char b, bool decoded) {
 char* PutText(char* p, std::string_view bytes, const CodePage& codePage) {
     *p++ = '"';
     if (codePage.isWindows1252()) {
-        for (const char c : bytes) p = PutEscaped(p, static_cast<unsigned char>(c), false);
+        p = PutEscapedRuns(p, bytes, kPlain.raw, false);
     } else {
-        for (const char c : codePage.decode(bytes))
-            p = PutEscaped(p, static_cast<unsigned char>(c), true);
+        p = PutEscapedRuns(p, codePage.decode(bytes), kPlain.decoded, true);
     }
     *p++ = '"';
     return p;
@@ -145,31 +174,8 @@ char* PutSheet(char* p, const WksSheetInfo& sheet, const CodePage& codePage) {
     return Put(p, "}\n");
 }
 
-// The text of the font last written: the cells of a sheet share a handful of fonts, and
-// most cells the one of the cell before.
-struct FontCache {
-    WksFontBlock font{};
-    char text[kElementRoom];
-    size_t length = 0;
-};
-
-char* PutCachedFont(char* p, const WksFontBlock& font, FontCache& cache, const CodePage& codePage) {
-    if (cache.length == 0 || std::memcmp(&cache.font, &font, sizeof font) != 0) {
-        cache.font = font;
-        cache.length = static_cast<size_t>(PutFont(cache.text, font, codePage) - cache.text);
-    }
-    std::memcpy(p, cache.text, cache.length);
-    return p + cache.length;
-}
-
-char* PutCell(char* p, const Element& element, FontCache& fontCache, const CodePage& codePage) {
-    const WksCell& cell = element.raw.cell;
-    p = Put(p, "{\"kind\":\"cell\",\"column\":");
-    p = PutNumber(p, cell.column);
-    p = Put(p, ",\"row\":");
-    p = PutNumber(p, cell.row);
-    p = Put(p, ",\"text\":");
-    p = element.hasText ? PutText(p, element.text, codePage) : Put(p, "null");
+// Everything of a cell after its text: alignment, colours, borders and font.
+char* PutStyle(char* p, const WksCell& cell, const CodePage& codePage) {
     p = Put(p, ",\"align\":");
     p = PutNumber(p, cell.alignFlags);
     p = Put(p, ",\"shade\":");
@@ -191,8 +197,43 @@ char* PutCell(char* p, const Element& element, FontCache& fontCache, const CodeP
         p = Put(p, "null");
     }
     p = Put(p, ",\"font\":");
-    p = cell.hasFont != 0 ? PutCachedFont(p, cell.fontBlock, fontCache, codePage) : Put(p, "null");
+    p = cell.hasFont != 0 ? PutFont(p, cell.fontBlock, codePage) : Put(p, "null");
     return Put(p, "}\n");
+}
+
+// The style part of the cell last written, and the cell fields it was made from: a sheet's
+// cells share a handful of styles, and most cells that of a cell near before, so the part
+// is mostly one copy. The fields are compared as bytes from the alignment up to the end of
+// the font, a few unused ones among them; those the module leaves alone are zero (the
+// session clears each element), so a cache miss is all they can cause.
+constexpr size_t kStyleFirst = offsetof(WksCell, alignFlags);
+constexpr size_t kStyleEnd = offsetof(WksCell, reserved120);
+
+struct StyleCache {
+    unsigned char fields[kStyleEnd - kStyleFirst] = {};
+    char text[kElementRoom];
+    size_t length = 0;
+};
+
+char* PutCachedStyle(char* p, const WksCell& cell, StyleCache& cache, const CodePage& codePage) {
+    const auto* fields = reinterpret_cast<const unsigned char*>(&cell) + kStyleFirst;
+    if (cache.length == 0 || std::memcmp(cache.fields, fields, sizeof cache.fields) != 0) {
+        std::memcpy(cache.fields, fields, sizeof cache.fields);
+        cache.length = static_cast<size_t>(PutStyle(cache.text, cell, codePage) - cache.text);
+    }
+    std::memcpy(p, cache.text, cache.length);
+    return p + cache.length;
+}
+
+char* PutCell(char* p, const Element& element, StyleCache& styleCache, const CodePage& codePage) {
+    const WksCell& cell = element.raw.cell;
+    p = Put(p, "{\"kind\":\"cell\",\"column\":");
+    p = PutNumber(p, cell.column);
+    p = Put(p, ",\"row\":");
+    p = PutNumber(p, cell.row);
+    p = Put(p, ",\"text\":");
+    p = element.hasText ? PutText(p, element.text, codePage) : Put(p, "null");
+    return PutCachedStyle(p, cell, styleCache, codePage);
 }
 
 char* PutIndexed(char* p, const char* kind, const char* valueName, uint32_t index, uint32_t value) {
@@ -238,14 +279,14 @@ class JsonlWriter : public SheetWriter {
                               element.raw.column.width);
         case WKS_ELEMENT_ROW_HEIGHT:
             return PutIndexed(p, "row", "height", element.raw.row.index, element.raw.row.height);
-        case WKS_ELEMENT_CELL: return PutCell(p, element, fontCache_, codePage_);
+        case WKS_ELEMENT_CELL: return PutCell(p, element, styleCache_, codePage_);
         default: return p; // no kind the module delivers
         }
     }
 
     OutputBuffer& out_;
     const CodePage& codePage_;
-    FontCache fontCache_;
+    StyleCache styleCache_;
 };
 
 } // namespace

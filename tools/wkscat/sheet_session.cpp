@@ -109,7 +109,7 @@ SessionResult ReadSheet(const ReaderModule& module, FileStream& file, uint64_t h
         element.hasText = element.raw.kind == WKS_ELEMENT_CELL &&
                           element.raw.cell.text != nullptr &&
                           texts.textOf(element.raw.cell.text, element.text);
-        if (!element.hasText) element.text.clear();
+        if (!element.hasText) element.text = std::string_view();
         sink(element);
         texts.releaseSinceKept();
     }

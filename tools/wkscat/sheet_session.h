@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "host_services.h"
 #include "module_loader.h"
@@ -11,12 +12,24 @@
 
 namespace wkscat {
 
-// An element as delivered, with its cell text copied out of the module's buffer (whose room
-// is taken again for the next element), so that a sink may keep the element.
+// An element as delivered. Its text lies in the module's buffer, whose room is taken again
+// for the next element: valid only while the sink runs. A sink that keeps elements keeps
+// KeptElements; the writers, which are done with each text before the next, copy nothing.
 struct Element {
     WksOutputElement raw;
     bool hasText = false;
-    std::string text; // the cell's bytes as the module made them (Windows-1252)
+    std::string_view text; // the cell's bytes as the module made them (Windows-1252)
+};
+
+// An element with its own copy of the text, for a sink that keeps it past its delivery.
+struct KeptElement {
+    explicit KeptElement(const Element& element)
+        : raw(element.raw), hasText(element.hasText), text(element.text) {}
+    Element view() const { return Element{raw, hasText, text}; }
+
+    WksOutputElement raw;
+    bool hasText = false;
+    std::string text;
 };
 
 enum class SessionResult { Converted, Unreadable, Refused, OutOfMemory };

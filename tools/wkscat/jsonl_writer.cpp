@@ -1,6 +1,8 @@
 // One JSON object per element, keys in a fixed order, written as each element arrives: the
 // output never waits in memory for the sheet.
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "codepage.h"
@@ -26,27 +28,30 @@ template <size_t N> char* Put(char* p, const char (&literal)[N]) {
     return p + N - 1;
 }
 
-// Most numbers of an element are a digit or two; counted first, they are written in place
-// from the last digit back.
-char* PutNumber(char* p, uint32_t value) {
-    size_t length = 1;
-    for (uint32_t rest = value / 10; rest != 0; rest /= 10) ++length;
-    char* end = p + length;
-    for (char* q = end; q != p; value /= 10) *--q = static_cast<char>('0' + value % 10);
-    return end;
-}
+// The digits of a number; an element's numbers are at most ten digits, always in its room.
+char* PutNumber(char* p, uint32_t value) { return std::to_chars(p, p + 10, value).ptr; }
+
+// The two hex digits of every byte value.
+struct HexPairs {
+    char pairs[256][2] = {};
+    constexpr HexPairs() {
+        for (int b = 0; b < 256; ++b) {
+            pairs[b][0] = kHex[b >> 4];
+            pairs[b][1] = kHex[b & 15];
+        }
+    }
+};
+constexpr HexPairs kHexPairs;
 
 // "#rrggbb" of a 0x00BBGGRR colour, quoted.
 char* PutColour(char* p, uint32_t colour) {
-    *p++ = '"';
-    *p++ = '#';
-    for (const int shift : {0, 8, 16}) {
-        const uint32_t channel = colour >> shift & 0xFF;
-        *p++ = kHex[channel >> 4];
-        *p++ = kHex[channel & 15];
-    }
-    *p++ = '"';
-    return p;
+    p[0] = '"';
+    p[1] = '#';
+    std::memcpy(p + 2, kHexPairs.pairs[colour & 0xFF], 2);
+    std::memcpy(p + 4, kHexPairs.pairs[colour >> 8 & 0xFF], 2);
+    std::memcpy(p + 6, kHexPairs.pairs[colour >> 16 & 0xFF], 2);
+    p[8] = '"';
+    return p + 9;
 }
 
 // One byte of text, escaped; a byte from 0x80 up is a Windows-1252 character, or, in text
@@ -201,28 +206,64 @@ char* PutStyle(char* p, const WksCell& cell, const CodePage& codePage) {
     return Put(p, "}\n");
 }
 
-// The style part of the cell last written, and the cell fields it was made from: a sheet's
-// cells share a handful of styles, and most cells that of a cell near before, so the part
-// is mostly one copy. The fields are compared as bytes from the alignment up to the end of
-// the font, a few unused ones among them; those the module leaves alone are zero (the
-// session clears each element), so a cache miss is all they can cause.
+// The style parts of recent cells, by the cell fields each was made from: a sheet's cells
+// share a handful of styles, so the part is mostly one copy. The fields are compared as
+// bytes from the alignment up to the end of the font, a few unused ones among them; those
+// the module leaves alone are zero (the session clears each element), so a miss is all
+// they can cause. Direct-mapped by a hash of the fields: the styles of a row's columns,
+// which change from each cell to the next, all stay.
 constexpr size_t kStyleFirst = offsetof(WksCell, alignFlags);
 constexpr size_t kStyleEnd = offsetof(WksCell, reserved120);
+constexpr size_t kStyleBytes = kStyleEnd - kStyleFirst;
+constexpr unsigned kStyleSlotBits = 5;
+
+struct StyleSlot {
+    unsigned char fields[kStyleBytes] = {};
+    size_t length = 0; // 0: empty
+    char text[kElementRoom];
+};
 
 struct StyleCache {
-    unsigned char fields[kStyleEnd - kStyleFirst] = {};
-    char text[kElementRoom];
-    size_t length = 0;
+    StyleSlot slots[size_t{1} << kStyleSlotBits];
 };
+
+// The fields as eight-byte words, folded into a slot; compared word by word, as a library
+// comparison of so few bytes costs more in its setup than in its work.
+static_assert(kStyleBytes % 8 == 0);
+constexpr size_t kStyleWords = kStyleBytes / 8;
+
+size_t StyleSlotOf(const unsigned char* fields) {
+    uint64_t folded = 0;
+    for (size_t i = 0; i < kStyleWords; ++i) {
+        uint64_t word;
+        std::memcpy(&word, fields + 8 * i, 8);
+        folded = (folded << 7 | folded >> 57) ^ word;
+    }
+    const auto mixed = static_cast<uint32_t>(folded ^ folded >> 32) * 0x9E3779B1u;
+    return mixed >> (32 - kStyleSlotBits);
+}
+
+bool SameStyle(const unsigned char* a, const unsigned char* b) {
+    uint64_t differ = 0;
+    for (size_t i = 0; i < kStyleWords; ++i) {
+        uint64_t x;
+        uint64_t y;
+        std::memcpy(&x, a + 8 * i, 8);
+        std::memcpy(&y, b + 8 * i, 8);
+        differ |= x ^ y;
+    }
+    return differ == 0;
+}
 
 char* PutCachedStyle(char* p, const WksCell& cell, StyleCache& cache, const CodePage& codePage) {
     const auto* fields = reinterpret_cast<const unsigned char*>(&cell) + kStyleFirst;
-    if (cache.length == 0 || std::memcmp(cache.fields, fields, sizeof cache.fields) != 0) {
-        std::memcpy(cache.fields, fields, sizeof cache.fields);
-        cache.length = static_cast<size_t>(PutStyle(cache.text, cell, codePage) - cache.text);
+    StyleSlot& slot = cache.slots[StyleSlotOf(fields)];
+    if (slot.length == 0 || !SameStyle(slot.fields, fields)) {
+        std::memcpy(slot.fields, fields, kStyleBytes);
+        slot.length = static_cast<size_t>(PutStyle(slot.text, cell, codePage) - slot.text);
     }
-    std::memcpy(p, cache.text, cache.length);
-    return p + cache.length;
+    std::memcpy(p, slot.text, slot.length);
+    return p + slot.length;
 }
 
 char* PutCell(char* p, const Element& element, StyleCache& styleCache, const CodePage& codePage) {
@@ -279,14 +320,14 @@ class JsonlWriter : public SheetWriter {
                               element.raw.column.width);
         case WKS_ELEMENT_ROW_HEIGHT:
             return PutIndexed(p, "row", "height", element.raw.row.index, element.raw.row.height);
-        case WKS_ELEMENT_CELL: return PutCell(p, element, styleCache_, codePage_);
+        case WKS_ELEMENT_CELL: return PutCell(p, element, *styleCache_, codePage_);
         default: return p; // no kind the module delivers
         }
     }
 
     OutputBuffer& out_;
     const CodePage& codePage_;
-    StyleCache styleCache_;
+    std::unique_ptr<StyleCache> styleCache_ = std::make_unique<StyleCache>();
 };
 
 } // namespace

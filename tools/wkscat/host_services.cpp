@@ -109,6 +109,9 @@ bool FileStream::open(const std::string& path, std::string& error) {
         error = std::string("cannot open it: ") + std::strerror(errno);
         return false;
     }
+    // The module reads in blocks of 20 KiB, an input that cannot rewind is kept in blocks of
+    // 1 MiB: a stdio buffer in between would only split each read in two and copy it again.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
     rewinds_ = !IsPipe(file_) && std::fseek(file_, 0, SEEK_CUR) == 0;
     return true;
 }
@@ -264,6 +267,8 @@ void* WKS_CALL TextArena::Allocate(WksHostWord user, uint32_t, uint32_t size, ui
         const size_t bytes = static_cast<size_t>(size) + 1;
         char* block = self->take(bytes);
         std::memset(block, 0, bytes);
+        self->lastBlock_ = block;
+        self->lastSize_ = bytes;
         return block;
     } catch (const std::bad_alloc&) {
         ++self->refusals_;
@@ -272,6 +277,15 @@ void* WKS_CALL TextArena::Allocate(WksHostWord user, uint32_t, uint32_t size, ui
 }
 
 bool TextArena::textOf(const char* text, std::string_view& out) const {
+    // Every buffer ends in a 0 of its own, so the search ends inside the one text is in.
+    const auto within = [&out, text](size_t room) {
+        const void* end = std::memchr(text, '\0', room);
+        out = std::string_view(text, end != nullptr
+                                         ? static_cast<size_t>(static_cast<const char*>(end) - text)
+                                         : room);
+        return true;
+    };
+    if (text == lastBlock_ && lastBlock_ != nullptr) return within(lastSize_);
     const auto at = reinterpret_cast<uintptr_t>(text);
     // The chunk in use first: the text was almost always just made.
     for (size_t k = 0; k < chunks_.size(); ++k) {
@@ -279,13 +293,7 @@ bool TextArena::textOf(const char* text, std::string_view& out) const {
         const Chunk& chunk = chunks_[i];
         const auto base = reinterpret_cast<uintptr_t>(chunk.bytes.get());
         if (at < base || at >= base + chunk.used) continue;
-        // Every buffer ends in a 0 of its own, so the search ends inside the one text is in.
-        const size_t room = base + chunk.used - at;
-        const void* end = std::memchr(text, '\0', room);
-        out = std::string_view(text, end != nullptr
-                                         ? static_cast<size_t>(static_cast<const char*>(end) - text)
-                                         : room);
-        return true;
+        return within(base + chunk.used - at);
     }
     return false;
 }
@@ -296,6 +304,7 @@ void TextArena::keepAll() {
 }
 
 void TextArena::releaseSinceKept() {
+    lastBlock_ = nullptr;
     if (keptChunk_ >= chunks_.size()) return;
     current_ = keptChunk_;
     Chunk& kept = chunks_[current_];

@@ -139,6 +139,9 @@ class TextArena {
     };
     std::vector<Chunk> chunks_;
     size_t current_ = 0; // the chunk texts are taken from
+    // The buffer handed out last, which is almost always the one a text is asked for by.
+    const char* lastBlock_ = nullptr;
+    size_t lastSize_ = 0;
     size_t keptChunk_ = 0;
     size_t keptUsed_ = 0;
     uint64_t refusals_ = 0;

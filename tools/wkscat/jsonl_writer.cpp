@@ -227,20 +227,23 @@ struct StyleCache {
     StyleSlot slots[size_t{1} << kStyleSlotBits];
 };
 
-// The fields as eight-byte words, folded into a slot; compared word by word, as a library
-// comparison of so few bytes costs more in its setup than in its work.
+// The slot is chosen by the words where styles differ most, as fields start from the
+// alignment: alignment, shade, text colour, whether bordered, the first border, whether it
+// has a font, the start of the face, the size and the styles. The comparison then takes
+// every word, eight bytes at a time, as a library comparison of so few bytes costs more in
+// its setup than in its work.
+constexpr size_t kHashedWords[] = {0, 1, 2, 3, 4, 5, 12, 13, 21, 22};
 static_assert(kStyleBytes % 8 == 0);
 constexpr size_t kStyleWords = kStyleBytes / 8;
 
 size_t StyleSlotOf(const unsigned char* fields) {
-    uint64_t folded = 0;
-    for (size_t i = 0; i < kStyleWords; ++i) {
-        uint64_t word;
-        std::memcpy(&word, fields + 8 * i, 8);
-        folded = (folded << 7 | folded >> 57) ^ word;
+    uint32_t hash = 0;
+    for (const size_t index : kHashedWords) {
+        uint32_t word;
+        std::memcpy(&word, fields + 4 * index, 4);
+        hash = (hash << 5 | hash >> 27) ^ word;
     }
-    const auto mixed = static_cast<uint32_t>(folded ^ folded >> 32) * 0x9E3779B1u;
-    return mixed >> (32 - kStyleSlotBits);
+    return (hash * 0x9E3779B1u) >> (32 - kStyleSlotBits);
 }
 
 bool SameStyle(const unsigned char* a, const unsigned char* b) {

@@ -1,5 +1,9 @@
 #include "bench_host.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -87,6 +91,28 @@ int32_t MemoryStream::read(void* dest, uint32_t count) {
     std::memcpy(dest, data_ + position_, n);
     position_ += n;
     return static_cast<int32_t>(n);
+}
+
+bool DiskStream::open(const std::string& path) {
+    descriptor_ = ::open(path.c_str(), O_RDONLY);
+    return descriptor_ >= 0;
+}
+
+DiskStream::~DiskStream() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+int32_t DiskStream::open() { return lseek(descriptor_, 0, SEEK_SET) == 0 ? 1 : 0; }
+
+int32_t DiskStream::read(void* dest, uint32_t count) {
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t got = ::read(descriptor_, static_cast<char*>(dest) + done, count - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<size_t>(got);
+    }
+    return static_cast<int32_t>(done);
 }
 
 } // namespace wksbench

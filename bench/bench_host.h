@@ -1,9 +1,11 @@
 // Host services for the benchmarks, as lean as a host can make them, so the time measured
-// is the module's: a bump allocator for texts, malloc for the heap, a stream over memory.
+// is the module's: a bump allocator for texts, malloc for the heap, a stream over memory (or,
+// to compare with a host that reads a file, over a file on disk).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "host_frame.h"
@@ -98,6 +100,28 @@ class MemoryStream {
     const uint8_t* data_;
     size_t size_;
     size_t position_ = 0;
+};
+
+// The file's bytes from disk, each Read one read(2) of what the module asks for, as wkscat
+// reads a file: the module alone then pays for the file system as wkscat does.
+class DiskStream {
+  public:
+    // False when the file cannot be opened.
+    bool open(const std::string& path);
+    ~DiskStream();
+    DiskStream() = default;
+    DiskStream(const DiskStream&) = delete;
+    DiskStream& operator=(const DiskStream&) = delete;
+    WksInputStream* stream() { return frame_.stream(); }
+
+    // The frame's calls.
+    int32_t open();
+    int32_t read(void* dest, uint32_t count);
+    int32_t close() { return 0; }
+
+  private:
+    wkshost::StreamFrame<DiskStream> frame_{this};
+    int descriptor_ = -1;
 };
 
 } // namespace wksbench

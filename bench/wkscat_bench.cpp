@@ -1,7 +1,9 @@
 // wkscat end to end against the module alone, on the same generated mixed sheet: wkscat run
 // as a user runs it (a process reading the file from disk and writing CSV, JSON Lines or
 // HTML to a file), and the module wkscat loads (the libwksreader.so beside it) read in this
-// process with the benchmarks' lean host, so that the difference is the host's work. Medians
+// process with the benchmarks' lean host, so that the difference is the host's work. The
+// module alone reads the sheet twice over: from the file on disk, as wkscat does, which is
+// what wkscat is compared with, and from memory, which leaves the file system out. Medians
 // of interleaved repetitions; the peak memory of each wkscat run is its maximum resident set,
 // which includes the program's code and libraries (a few MiB whatever the sheet).
 //
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,14 +46,16 @@ double Median(std::vector<double> samples) {
 }
 
 // Opens, reads every element and closes the sheet in this process; false when the module
-// refuses it.
-bool ReadWithModule(const WksReaderInterface& api, const std::vector<uint8_t>& bytes,
-                    double* seconds) {
+// refuses it. The time includes the stream's setting up: for a file, its opening.
+template <typename MakeStream>
+bool ReadWithModule(const WksReaderInterface& api, const MakeStream& makeStream, double* seconds) {
     wksbench::MallocHeap heap;
-    wksbench::MemoryStream stream(bytes);
     wksbench::BumpTextArena texts;
     const Clock::time_point start = Clock::now();
-    WksReaderInstance* instance = api.CreateInstance(0, 0, stream.stream(), heap.services(), 0, 0);
+    auto stream = makeStream();
+    WksReaderInstance* instance =
+        stream != nullptr ? api.CreateInstance(0, 0, stream->stream(), heap.services(), 0, 0)
+                          : nullptr;
     WksSheet* sheet = instance != nullptr
                           ? api.OpenSheet(instance, texts.user(), 0, texts.function(), 0)
                           : nullptr;
@@ -59,6 +64,7 @@ bool ReadWithModule(const WksReaderInterface& api, const std::vector<uint8_t>& b
     }
     if (sheet != nullptr) api.CloseSheet(sheet);
     if (instance != nullptr) api.DestroyInstance(instance);
+    stream.reset();
     *seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return sheet != nullptr;
 }
@@ -178,9 +184,10 @@ int main(int argc, char** argv) {
     bool complete = true;
     std::printf("wkscat %s and %s, median of %u interleaved repetitions\n\n",
                 options.wkscat.c_str(), modulePath.c_str(), options.reps);
-    std::printf("| cells | file MB | module ms | module MB/s | format | wkscat ms | MB/s | "
-                "wkscat / module | peak resident MiB |\n");
-    std::printf("|---:|---:|---:|---:|---|---:|---:|---:|---:|\n");
+    std::printf("| cells | file MB | module ms, memory | module ms, file | module MB/s, file | "
+                "format | wkscat ms | MB/s | wkscat / module, file | wkscat / module, memory | "
+                "peak resident MiB |\n");
+    std::printf("|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|---:|\n");
     for (const uint32_t cells : options.cells) {
         const wksbench::GeneratedSheet sheet = wksbench::MixedSheet(cells);
         const std::string input = base + "/mixed.wks";
@@ -191,17 +198,31 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot write %s\n", input.c_str());
             return 1;
         }
-        std::vector<double> module;
+        std::vector<double> fromMemory;
+        std::vector<double> fromFile;
         std::vector<double> times[kFormatCount];
         long peak[kFormatCount] = {};
+        const auto memoryStream = [&sheet] {
+            return std::make_unique<wksbench::MemoryStream>(sheet.bytes);
+        };
+        const auto diskStream = [&input] {
+            auto stream = std::make_unique<wksbench::DiskStream>();
+            if (!stream->open(input)) stream.reset();
+            return stream;
+        };
+        // The formats, then the module from memory, then the module from the file.
+        constexpr size_t kMeasurements = kFormatCount + 2;
         for (uint32_t rep = 0; rep < options.reps; ++rep) {
             // Every repetition times every measurement once, the order turned by one.
-            for (size_t k = 0; k <= kFormatCount; ++k) {
-                const size_t which = (k + rep) % (kFormatCount + 1);
-                if (which == kFormatCount) {
+            for (size_t k = 0; k < kMeasurements; ++k) {
+                const size_t which = (k + rep) % kMeasurements;
+                if (which >= kFormatCount) {
                     double seconds = 0;
-                    if (!ReadWithModule(api, sheet.bytes, &seconds)) complete = false;
-                    module.push_back(seconds);
+                    const bool read = which == kFormatCount
+                                          ? ReadWithModule(api, memoryStream, &seconds)
+                                          : ReadWithModule(api, diskStream, &seconds);
+                    if (!read) complete = false;
+                    (which == kFormatCount ? fromMemory : fromFile).push_back(seconds);
                     continue;
                 }
                 const std::string output = base + "/out." + kFormats[which];
@@ -218,13 +239,15 @@ int main(int argc, char** argv) {
             }
         }
         const double megabytes = static_cast<double>(sheet.bytes.size()) / 1e6;
-        const double moduleSeconds = Median(module);
+        const double memorySeconds = Median(fromMemory);
+        const double fileSeconds = Median(fromFile);
         for (size_t f = 0; f < kFormatCount; ++f) {
             const double seconds = Median(times[f]);
-            std::printf("| %u | %.2f | %.1f | %.1f | %s | %.1f | %.1f | %.2f | %.1f |\n", cells,
-                        megabytes, moduleSeconds * 1e3, megabytes / moduleSeconds, kFormats[f],
-                        seconds * 1e3, megabytes / seconds, seconds / moduleSeconds,
-                        static_cast<double>(peak[f]) / 1024);
+            std::printf(
+                "| %u | %.2f | %.1f | %.1f | %.1f | %s | %.1f | %.1f | %.2f | %.2f | %.1f |\n",
+                cells, megabytes, memorySeconds * 1e3, fileSeconds * 1e3, megabytes / fileSeconds,
+                kFormats[f], seconds * 1e3, megabytes / seconds, seconds / fileSeconds,
+                seconds / memorySeconds, static_cast<double>(peak[f]) / 1024);
         }
         std::remove(input.c_str());
     }

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "codepage.h"
 #include "cp1252.h"
 #include "sheet_writer.h"
@@ -29,7 +33,26 @@ template <size_t N> char* Put(char* p, const char (&literal)[N]) {
 }
 
 // The digits of a number; an element's numbers are at most ten digits, always in its room.
-char* PutNumber(char* p, uint32_t value) { return std::to_chars(p, p + 10, value).ptr; }
+// Most are a column, a row or a flag: those below 1000 take a table's digits.
+struct SmallNumbers {
+    char digits[1000][3] = {};
+    unsigned char lengths[1000] = {};
+    constexpr SmallNumbers() {
+        for (int n = 0; n < 1000; ++n) {
+            const int length = n < 10 ? 1 : n < 100 ? 2 : 3;
+            lengths[n] = static_cast<unsigned char>(length);
+            for (int i = length - 1, rest = n; i >= 0; --i, rest /= 10)
+                digits[n][i] = static_cast<char>('0' + rest % 10);
+        }
+    }
+};
+constexpr SmallNumbers kSmallNumbers;
+
+char* PutNumber(char* p, uint32_t value) {
+    if (value >= 1000) return std::to_chars(p, p + 10, value).ptr;
+    std::memcpy(p, kSmallNumbers.digits[value], 3); // the room has bytes to spare
+    return p + kSmallNumbers.lengths[value];
+}
 
 // The two hex digits of every byte value.
 struct HexPairs {
@@ -88,7 +111,8 @@ char* PutEscaped(char* p, unsigned char b, bool decoded) {
 }
 
 // Whether a byte is written as it is: printable ASCII but the quote and the backslash, and,
-// in decoded text, the bytes of UTF-8 too. Texts are mostly runs of such bytes, copied whole.
+// in decoded text, the bytes of UTF-8 too. A cell's text is a few bytes, so each is stored as
+// it is looked at, with no call to copy a run.
 struct PlainBytes {
     bool raw[256] = {};
     bool decoded[256] = {};
@@ -102,16 +126,14 @@ struct PlainBytes {
 };
 constexpr PlainBytes kPlain;
 
-char* PutEscapedRuns(char* p, std::string_view bytes, const bool (&plain)[256], bool decoded) {
-    const char* next = bytes.data();
-    const char* const end = next + bytes.size();
-    while (next != end) {
-        const char* run = next;
-        while (next != end && plain[static_cast<unsigned char>(*next)]) ++next;
-        std::memcpy(p, run, static_cast<size_t>(next - run));
-        p += next - run;
-        if (next == end) break;
-        p = PutEscaped(p, static_cast<unsigned char>(*next++), decoded);
+char* PutEscapedBytes(char* p, std::string_view bytes, const bool (&plain)[256], bool decoded) {
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (plain[b]) {
+            *p++ = c;
+        } else {
+            p = PutEscaped(p, b, decoded);
+        }
     }
     return p;
 }
@@ -124,9 +146,9 @@ char* PutEscapedRuns(char* p, std::string_view bytes, const bool (&plain)[256], 
 char* PutText(char* p, std::string_view bytes, const CodePage& codePage) {
     *p++ = '"';
     if (codePage.isWindows1252()) {
-        p = PutEscapedRuns(p, bytes, kPlain.raw, false);
+        p = PutEscapedBytes(p, bytes, kPlain.raw, false);
     } else {
-        p = PutEscapedRuns(p, codePage.decode(bytes), kPlain.decoded, true);
+        p = PutEscapedBytes(p, codePage.decode(bytes), kPlain.decoded, true);
     }
     *p++ = '"';
     return p;
@@ -247,6 +269,16 @@ size_t StyleSlotOf(const unsigned char* fields) {
 }
 
 bool SameStyle(const unsigned char* a, const unsigned char* b) {
+#if defined(__SSE2__)
+    static_assert(kStyleBytes % 16 == 0);
+    __m128i same = _mm_set1_epi8(-1);
+    for (size_t i = 0; i < kStyleBytes; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        same = _mm_and_si128(same, _mm_cmpeq_epi8(x, y));
+    }
+    return _mm_movemask_epi8(same) == 0xFFFF;
+#else
     uint64_t differ = 0;
     for (size_t i = 0; i < kStyleWords; ++i) {
         uint64_t x;
@@ -256,6 +288,16 @@ bool SameStyle(const unsigned char* a, const unsigned char* b) {
         differ |= x ^ y;
     }
     return differ == 0;
+#endif
+}
+
+// The slot's text copied in whole 16-byte blocks: the slot holds kElementRoom bytes and the
+// element's room has kElementRoom to spare beyond what it writes, so the block past the end
+// reads and writes nothing outside either. The next piece written overwrites it.
+char* PutSlotText(char* p, const StyleSlot& slot) {
+    static_assert(kElementRoom % 16 == 0);
+    for (size_t i = 0; i < slot.length; i += 16) std::memcpy(p + i, slot.text + i, 16);
+    return p + slot.length;
 }
 
 char* PutCachedStyle(char* p, const WksCell& cell, StyleCache& cache, const CodePage& codePage) {
@@ -265,8 +307,7 @@ char* PutCachedStyle(char* p, const WksCell& cell, StyleCache& cache, const Code
         std::memcpy(slot.fields, fields, kStyleBytes);
         slot.length = static_cast<size_t>(PutStyle(slot.text, cell, codePage) - slot.text);
     }
-    std::memcpy(p, slot.text, slot.length);
-    return p + slot.length;
+    return PutSlotText(p, slot);
 }
 
 char* PutCell(char* p, const Element& element, StyleCache& styleCache, const CodePage& codePage) {

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "sheet_writer.h"
@@ -17,21 +19,34 @@ constexpr size_t kMergedRuns = 16;
 
 } // namespace
 
+void CellTable::reserveTexts(size_t count) {
+    // The pool's offsets are 32 bits; more text than that is more than any output can hold.
+    if (count > UINT32_MAX - textsUsed_) throw std::bad_alloc();
+    if (count <= textsCapacity_ - textsUsed_) return;
+    // Grown four times over, as the entries are.
+    const size_t wanted = textsUsed_ + count;
+    size_t capacity = wanted > SIZE_MAX / 4 ? wanted : wanted * 4;
+    if (capacity > UINT32_MAX) capacity = UINT32_MAX;
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (textsUsed_ != 0) std::memcpy(grown.get(), texts_.get(), textsUsed_);
+    texts_ = std::move(grown);
+    textsCapacity_ = capacity;
+}
+
 void CellTable::add(const Element& element) {
     if (element.raw.kind != WKS_ELEMENT_CELL) return;
     const WksCell& cell = element.raw.cell;
     if (cell.column == 0 || cell.row == 0) return; // no position to show it at
-    // The pool's offsets are 32 bits; more text than that is more than any output can hold.
-    if (texts_.size() + element.text.size() > UINT32_MAX) throw std::bad_alloc();
+    const size_t length = element.text.size();
+    reserveTexts(length);
     // Grown four times over rather than twice: a large sheet's table is copied and its
     // pages given back fewer times on the way.
     if (entries_.size() == entries_.capacity())
         entries_.reserve(entries_.size() * 4 + kFirstEntries);
-    if (texts_.size() + element.text.size() > texts_.capacity())
-        texts_.reserve((texts_.size() + element.text.size()) * 4);
-    Entry entry{Key(cell.row, cell.column), static_cast<uint32_t>(texts_.size()),
-                static_cast<uint32_t>(element.text.size()), 0, element.hasText};
-    texts_.append(element.text);
+    Entry entry{Key(cell.row, cell.column), static_cast<uint32_t>(textsUsed_),
+                static_cast<uint32_t>(length), 0, element.hasText};
+    if (length != 0) std::memcpy(texts_.get() + textsUsed_, element.text.data(), length);
+    textsUsed_ += length;
     if (keepCells_) {
         entry.cell = static_cast<uint32_t>(cells_.size());
         cells_.push_back(cell);
@@ -65,29 +80,41 @@ void CellTable::seal() {
     }
     entries_.resize(kept);
     cursor_ = 0;
+    textCursor_ = 0;
     byColumn_.assign(static_cast<size_t>(columns_) + 1, TableCell{});
 }
 
-const TableCell* CellTable::at(uint32_t row, uint32_t column) {
-    const uint64_t key = Key(row, column);
-    if (cursor_ > 0 && entries_[cursor_ - 1].key >= key) {
+const CellTable::Entry* CellTable::find(uint64_t key, size_t& cursor) const {
+    if (cursor > 0 && entries_[cursor - 1].key >= key) {
         // Out of order: look the position up afresh.
         const auto first = std::lower_bound(
             entries_.begin(), entries_.end(), key,
             [](const Entry& entry, uint64_t wanted) { return entry.key < wanted; });
-        cursor_ = static_cast<size_t>(first - entries_.begin());
+        cursor = static_cast<size_t>(first - entries_.begin());
     }
-    while (cursor_ < entries_.size() && entries_[cursor_].key < key) ++cursor_;
-    if (cursor_ == entries_.size() || entries_[cursor_].key != key) return nullptr;
-    const Entry& entry = entries_[cursor_];
+    while (cursor < entries_.size() && entries_[cursor].key < key) ++cursor;
+    if (cursor == entries_.size() || entries_[cursor].key != key) return nullptr;
+    return &entries_[cursor];
+}
+
+const TableCell* CellTable::at(uint32_t row, uint32_t column) {
+    const Entry* entry = find(Key(row, column), cursor_);
+    if (entry == nullptr) return nullptr;
     TableCell& found = byColumn_[column];
     found.raw.kind = WKS_ELEMENT_CELL;
-    if (keepCells_) found.raw.cell = cells_[entry.cell];
+    if (keepCells_) found.raw.cell = cells_[entry->cell];
     found.raw.cell.row = row;
     found.raw.cell.column = column;
-    found.hasText = entry.hasText;
-    found.text = std::string_view(texts_.data() + entry.textStart, entry.textLength);
+    found.hasText = entry->hasText;
+    found.text = std::string_view(texts_.get() + entry->textStart, entry->textLength);
     return &found;
+}
+
+bool CellTable::textAt(uint32_t row, uint32_t column, std::string_view& text) {
+    const Entry* entry = find(Key(row, column), textCursor_);
+    if (entry == nullptr || !entry->hasText) return false;
+    text = std::string_view(texts_.get() + entry->textStart, entry->textLength);
+    return true;
 }
 
 } // namespace wkscat

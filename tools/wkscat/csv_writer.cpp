@@ -36,8 +36,8 @@ class CsvWriter : public SheetWriter {
                     out_.put(delimiter_);
                     empty = false;
                 }
-                const TableCell* cell = table_.at(row, column);
-                if (cell != nullptr && cell->hasText) empty = !writeField(cell->text) && empty;
+                std::string_view text;
+                if (table_.textAt(row, column, text)) empty = !writeField(text) && empty;
             }
             // An empty line is no record to CSV readers, which skip it; one empty quoted
             // field keeps the row, and reads back as the empty cell it is.

@@ -251,8 +251,10 @@ char* TextArena::take(size_t size) {
     }
     Chunk chunk;
     chunk.size = size > kTextChunkBytes ? size : kTextChunkBytes;
-    chunk.bytes.reset(new char[chunk.size]);
-    ASAN_POISON_MEMORY_REGION(chunk.bytes.get() + size, chunk.size - size);
+    // Every chunk has kZeroedBytes beyond its size, so that a small buffer can be cleared
+    // in one fixed-size store however near the end it lies.
+    chunk.bytes.reset(new char[chunk.size + kZeroedBytes]);
+    ASAN_POISON_MEMORY_REGION(chunk.bytes.get() + size, chunk.size + kZeroedBytes - size);
     chunk.used = size;
     chunks_.push_back(std::move(chunk));
     current_ = chunks_.size() - 1;
@@ -266,7 +268,17 @@ void* WKS_CALL TextArena::Allocate(WksHostWord user, uint32_t, uint32_t size, ui
         // end stops inside its buffer.
         const size_t bytes = static_cast<size_t>(size) + 1;
         char* block = self->take(bytes);
-        std::memset(block, 0, bytes);
+        // Clearing past a small buffer clears only room not handed out yet: a fixed size
+        // costs a pair of stores where a call would cost more than the clearing.
+        if (bytes <= kZeroedBytes) {
+            // The room past the buffer is not handed out, and under the sanitizer stays
+            // poisoned but for this store.
+            ASAN_UNPOISON_MEMORY_REGION(block + bytes, kZeroedBytes - bytes);
+            std::memset(block, 0, kZeroedBytes);
+            ASAN_POISON_MEMORY_REGION(block + bytes, kZeroedBytes - bytes);
+        } else {
+            std::memset(block, 0, bytes);
+        }
         self->lastBlock_ = block;
         self->lastSize_ = bytes;
         return block;
@@ -279,6 +291,13 @@ void* WKS_CALL TextArena::Allocate(WksHostWord user, uint32_t, uint32_t size, ui
 bool TextArena::textOf(const char* text, std::string_view& out) const {
     // Every buffer ends in a 0 of its own, so the search ends inside the one text is in.
     const auto within = [&out, text](size_t room) {
+        // A cell's text is a few bytes: looked through in place rather than by a call.
+        if (room <= kZeroedBytes) {
+            size_t length = 0;
+            while (length < room && text[length] != '\0') ++length;
+            out = std::string_view(text, length);
+            return true;
+        }
         const void* end = std::memchr(text, '\0', room);
         out = std::string_view(text, end != nullptr
                                          ? static_cast<size_t>(static_cast<const char*>(end) - text)

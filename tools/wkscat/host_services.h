@@ -108,6 +108,9 @@ class FileStream {
 // a sheet of any size reads in the same few chunks.
 class TextArena {
   public:
+    // Buffers up to this size are cleared and searched without a call.
+    static constexpr size_t kZeroedBytes = 32;
+
     TextArena() = default;
     TextArena(const TextArena&) = delete;
     TextArena& operator=(const TextArena&) = delete;

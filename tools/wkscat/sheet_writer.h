@@ -78,6 +78,10 @@ class CellTable {
     // asked for again, so a writer may hold a whole row at once. Fastest when called in
     // row-major order.
     const TableCell* at(uint32_t row, uint32_t column);
+    // The text of the cell at a position, for a writer that needs no more of it: false when
+    // there is no cell or it has no text. The view stays valid while the table lives. Fastest
+    // in row-major order; mixed with at, each keeps its place.
+    bool textAt(uint32_t row, uint32_t column, std::string_view& text);
 
   private:
     struct Entry {
@@ -91,11 +95,21 @@ class CellTable {
         return static_cast<uint64_t>(row) << 32 | column;
     }
 
+    // The entry at a key, or null, moving cursor to it.
+    const Entry* find(uint64_t key, size_t& cursor) const;
+    // Room for count more bytes of text; throws std::bad_alloc when there is none.
+    void reserveTexts(size_t count);
+
     bool keepCells_;
     std::vector<Entry> entries_;
     std::vector<WksCell> cells_;
-    std::string texts_;
+    // The texts, one after another: grown by hand, as a string's append costs more than the
+    // copy for texts of a few bytes.
+    std::unique_ptr<char[]> texts_;
+    size_t textsUsed_ = 0;
+    size_t textsCapacity_ = 0;
     size_t cursor_ = 0;
+    size_t textCursor_ = 0;
     std::vector<TableCell> byColumn_; // what at gives, one a column
 
     uint32_t rows_ = 0;

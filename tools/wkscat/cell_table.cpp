@@ -19,10 +19,9 @@ constexpr size_t kMergedRuns = 16;
 
 } // namespace
 
-void CellTable::reserveTexts(size_t count) {
+void CellTable::growTexts(size_t count) {
     // The pool's offsets are 32 bits; more text than that is more than any output can hold.
     if (count > UINT32_MAX - textsUsed_) throw std::bad_alloc();
-    if (count <= textsCapacity_ - textsUsed_) return;
     // Grown four times over, as the entries are.
     const size_t wanted = textsUsed_ + count;
     size_t capacity = wanted > SIZE_MAX / 4 ? wanted : wanted * 4;
@@ -38,7 +37,7 @@ void CellTable::add(const Element& element) {
     const WksCell& cell = element.raw.cell;
     if (cell.column == 0 || cell.row == 0) return; // no position to show it at
     const size_t length = element.text.size();
-    reserveTexts(length);
+    if (length > textsCapacity_ - textsUsed_) growTexts(length);
     // Grown four times over rather than twice: a large sheet's table is copied and its
     // pages given back fewer times on the way.
     if (entries_.size() == entries_.capacity())
@@ -108,13 +107,6 @@ const TableCell* CellTable::at(uint32_t row, uint32_t column) {
     found.hasText = entry->hasText;
     found.text = std::string_view(texts_.get() + entry->textStart, entry->textLength);
     return &found;
-}
-
-bool CellTable::textAt(uint32_t row, uint32_t column, std::string_view& text) {
-    const Entry* entry = find(Key(row, column), textCursor_);
-    if (entry == nullptr || !entry->hasText) return false;
-    text = std::string_view(texts_.get() + entry->textStart, entry->textLength);
-    return true;
 }
 
 } // namespace wkscat

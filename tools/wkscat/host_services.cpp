@@ -291,13 +291,6 @@ void* WKS_CALL TextArena::Allocate(WksHostWord user, uint32_t, uint32_t size, ui
 bool TextArena::textOf(const char* text, std::string_view& out) const {
     // Every buffer ends in a 0 of its own, so the search ends inside the one text is in.
     const auto within = [&out, text](size_t room) {
-        // A cell's text is a few bytes: looked through in place rather than by a call.
-        if (room <= kZeroedBytes) {
-            size_t length = 0;
-            while (length < room && text[length] != '\0') ++length;
-            out = std::string_view(text, length);
-            return true;
-        }
         const void* end = std::memchr(text, '\0', room);
         out = std::string_view(text, end != nullptr
                                          ? static_cast<size_t>(static_cast<const char*>(end) - text)

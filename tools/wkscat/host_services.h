@@ -108,7 +108,7 @@ class FileStream {
 // a sheet of any size reads in the same few chunks.
 class TextArena {
   public:
-    // Buffers up to this size are cleared and searched without a call.
+    // Buffers up to this size are cleared without a call.
     static constexpr size_t kZeroedBytes = 32;
 
     TextArena() = default;

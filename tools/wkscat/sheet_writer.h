@@ -81,7 +81,24 @@ class CellTable {
     // The text of the cell at a position, for a writer that needs no more of it: false when
     // there is no cell or it has no text. The view stays valid while the table lives. Fastest
     // in row-major order; mixed with at, each keeps its place.
-    bool textAt(uint32_t row, uint32_t column, std::string_view& text);
+    bool textAt(uint32_t row, uint32_t column, std::string_view& text) {
+        // The walk of a grid in order finds each cell at the cursor or just past it.
+        const uint64_t key = Key(row, column);
+        size_t next = textCursor_;
+        const size_t count = entries_.size();
+        if (next < count && entries_[next].key < key) ++next;
+        const Entry* entry = nullptr;
+        if (next < count && entries_[next].key >= key &&
+            (next == 0 || entries_[next - 1].key < key)) {
+            textCursor_ = next;
+            if (entries_[next].key == key) entry = &entries_[next];
+        } else {
+            entry = find(key, textCursor_);
+        }
+        if (entry == nullptr || !entry->hasText) return false;
+        text = std::string_view(texts_.get() + entry->textStart, entry->textLength);
+        return true;
+    }
 
   private:
     struct Entry {
@@ -97,8 +114,9 @@ class CellTable {
 
     // The entry at a key, or null, moving cursor to it.
     const Entry* find(uint64_t key, size_t& cursor) const;
-    // Room for count more bytes of text; throws std::bad_alloc when there is none.
-    void reserveTexts(size_t count);
+    // Room for count more bytes of text than there is; throws std::bad_alloc when there is
+    // none. The pool never holds more than UINT32_MAX bytes.
+    void growTexts(size_t count);
 
     bool keepCells_;
     std::vector<Entry> entries_;

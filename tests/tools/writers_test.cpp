@@ -1,0 +1,194 @@
+// wkscat's writers on elements made here: the shortcuts they take (style parts reused, texts
+// copied as runs, the cell table's cursor) must give the bytes the plain way gives.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "codepage.h"
+#include "output_buffer.h"
+#include "sheet_writer.h"
+
+namespace {
+
+wkscat::CodePage Page(const char* name) {
+    std::string error;
+    return *wkscat::CodePage::Open(name, error);
+}
+
+struct Cell {
+    uint32_t column;
+    uint32_t row;
+    const char* text; // null: none
+};
+
+wkscat::Element MakeCell(const Cell& cell) {
+    wkscat::Element element;
+    std::memset(&element.raw, 0, sizeof element.raw);
+    element.raw.cell.kind = WKS_ELEMENT_CELL;
+    element.raw.cell.column = cell.column;
+    element.raw.cell.row = cell.row;
+    element.raw.cell.shadeColour = 0xFFFFFFFF;
+    element.hasText = cell.text != nullptr;
+    if (cell.text != nullptr) element.text = cell.text;
+    return element;
+}
+
+// Everything a writer makes of the elements, in one output.
+template <typename Make>
+std::string Write(const std::vector<wkscat::Element>& elements, const Make& make) {
+    std::string output;
+    wkscat::OutputBuffer out([&output](std::string_view bytes, std::string&) {
+        output.append(bytes);
+        return true;
+    });
+    const auto writer = make(out);
+    for (const wkscat::Element& element : elements) writer->add(element);
+    writer->finish();
+    EXPECT_TRUE(out.flush());
+    return output;
+}
+
+std::string Jsonl(const std::vector<wkscat::Element>& elements, const wkscat::CodePage& page) {
+    return Write(elements,
+                 [&page](wkscat::OutputBuffer& out) { return wkscat::MakeJsonlWriter(out, page); });
+}
+
+std::string Csv(const std::vector<Cell>& cells, wkscat::Encoding encoding, bool keepPadding,
+                const wkscat::CodePage& page) {
+    std::vector<wkscat::Element> elements;
+    for (const Cell& cell : cells) elements.push_back(MakeCell(cell));
+    return Write(elements, [&](wkscat::OutputBuffer& out) {
+        return wkscat::MakeCsvWriter(out, encoding, keepPadding, ',', false, page);
+    });
+}
+
+} // namespace
+
+// The style part of a line is reused while the cell fields it comes from are the same. Each
+// cell here differs from a bordered, shaded cell with a font in one field only, every field
+// in turn, and comes between two plain ones; then fifty styles are revisited out of order,
+// more than are kept at once. Every line must be the one a writer with nothing kept gives.
+TEST(JsonlWriter, StylesReusedGiveTheLinesOfAFreshWriter) {
+    const wkscat::CodePage page = Page("cp1252");
+    wkscat::Element base = MakeCell({1, 1, "x"});
+    {
+        WksCell& cell = base.raw.cell;
+        cell.alignFlags = 2;
+        cell.shadeColour = 0x00102030;
+        cell.textColour = 0x00405060;
+        cell.hasBorder = 1;
+        for (int side = 0; side < 4; ++side) {
+            cell.borders[side].style = static_cast<uint8_t>(1 + side);
+            cell.borders[side].colour = 0x00010101u * static_cast<uint32_t>(side);
+        }
+        cell.hasFont = 1;
+        std::snprintf(cell.fontBlock.faceName, sizeof cell.fontBlock.faceName,
+                      "A face name of many letters");
+        cell.fontBlock.size = 10;
+        cell.fontBlock.pitchAndFamily = 34;
+    }
+    const auto variants = std::vector<void (*)(WksCell&)>{
+        [](WksCell& c) { c.alignFlags = 3; },
+        [](WksCell& c) { c.shadeColour = 0xFFFFFFFF; },
+        [](WksCell& c) { c.textColour = 0x00405061; },
+        [](WksCell& c) { c.hasBorder = 0; },
+        [](WksCell& c) { c.borders[0].style = 7; },
+        [](WksCell& c) { c.borders[1].colour = 0x00FF0000; },
+        [](WksCell& c) { c.borders[2].style = 0; },
+        [](WksCell& c) { c.borders[3].colour = 0x000000FF; },
+        [](WksCell& c) { c.hasFont = 0; },
+        [](WksCell& c) { c.fontBlock.faceName[0] = 'B'; },
+        [](WksCell& c) { c.fontBlock.faceName[25] = 'S'; },
+        [](WksCell& c) { c.fontBlock.faceName[26] = '\\'; },
+        [](WksCell& c) { c.fontBlock.size = 12; },
+        [](WksCell& c) { c.fontBlock.styleFlags[3] = 1; },
+        [](WksCell& c) { c.fontBlock.pitchAndFamily = 2; },
+    };
+    std::vector<wkscat::Element> cells;
+    uint32_t row = 1;
+    for (const auto& vary : variants) {
+        for (const bool varied : {false, true, false}) {
+            wkscat::Element element = base;
+            element.raw.cell.row = row++;
+            if (varied) vary(element.raw.cell);
+            cells.push_back(element);
+        }
+    }
+    for (uint32_t i = 0; i < 200; ++i) {
+        wkscat::Element element = base;
+        element.raw.cell.row = row++;
+        const uint32_t style = (i * 7) % 50;
+        variants[style % variants.size()](element.raw.cell);
+        element.raw.cell.fontBlock.size = style;
+        cells.push_back(element);
+    }
+    std::string fresh;
+    for (const wkscat::Element& cell : cells) fresh += Jsonl({cell}, page);
+    EXPECT_EQ(Jsonl(cells, page), fresh);
+}
+
+TEST(JsonlWriter, TextsEscapedAndDecoded) {
+    struct Case {
+        const char* codePage;
+        std::string bytes;
+        const char* json;
+    };
+    const Case cases[] = {
+        {"cp1252", "plain text 1,234.50 ", "\"plain text 1,234.50 \""},
+        {"cp1252", "a\"b\\c/d", "\"a\\\"b\\\\c/d\""},
+        {"cp1252", std::string("\x01\b\f\n\r\t\x1F\x7F", 8),
+         "\"\\u0001\\b\\f\\n\\r\\t\\u001f\x7F\""},
+        {"cp1252", "\x80\x81\xE9\x9F\xFF", "\"\u20AC\u0081\u00E9\u0178\u00FF\""},
+        {"cp1252", "", "\"\""},
+        {"cp1251", "\xCF\"\xF0\\\n", "\"\u041F\\\"\u0440\\\\\\n\""},
+    };
+    for (const Case& c : cases) {
+        const wkscat::CodePage page = Page(c.codePage);
+        wkscat::Element cell = MakeCell({1, 1, nullptr});
+        cell.hasText = true;
+        cell.text = c.bytes;
+        const std::string line = Jsonl({cell}, page);
+        const std::string wanted = std::string(",\"text\":") + c.json + ",";
+        EXPECT_NE(line.find(wanted), std::string::npos) << c.codePage << ": " << line;
+    }
+}
+
+TEST(CsvWriter, FieldsQuotedDoubledAndDecoded) {
+    struct Case {
+        const char* codePage;
+        wkscat::Encoding encoding;
+        bool keepPadding;
+        const char* text;
+        const char* field;
+    };
+    using wkscat::Encoding;
+    const Case cases[] = {
+        {"cp1252", Encoding::Utf8, false, "1,234.50 ", "\"1,234.50\""},
+        {"cp1252", Encoding::Utf8, true, "12.5 ", "12.5 "},
+        {"cp1252", Encoding::Utf8, false, "plain", "plain"},
+        {"cp1252", Encoding::Utf8, false, "say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"cp1252", Encoding::Utf8, false, "two\r\nlines", "\"two\r\nlines\""},
+        {"cp1252", Encoding::Utf8, false, "caf\xE9 \x80", "caf\u00E9 \u20AC"},
+        {"cp1252", Encoding::Raw, false, "caf\xE9\"", "\"caf\xE9\"\"\""},
+        {"cp1251", Encoding::Utf8, false, "\xCF\xF0,", "\"\u041F\u0440,\""},
+        {"cp1252", Encoding::Utf8, false, "", "\"\""}, // an empty row keeps its record
+    };
+    for (const Case& c : cases) {
+        const std::string csv = Csv({{1, 1, c.text}}, c.encoding, c.keepPadding, Page(c.codePage));
+        EXPECT_EQ(csv, std::string(c.field) + "\r\n") << c.text;
+    }
+}
+
+// Cells out of order, in two ordered runs (as a sheet whose rows wrap), with positions
+// delivered twice: the last delivered wins and the grid is drawn in order.
+TEST(CsvWriter, GridFromCellsInRunsAndRepeated) {
+    const std::vector<Cell> cells = {
+        {2, 1, "b1"}, {1, 2, "a2"},    {3, 3, "c3"}, {1, 1, "first"},
+        {2, 1, "B1"}, {3, 2, nullptr}, {1, 3, "a3"}, {1, 1, "A1"},
+    };
+    EXPECT_EQ(Csv(cells, wkscat::Encoding::Utf8, false, Page("cp1252")),
+              "A1,B1,\r\na2,,\r\na3,,c3\r\n");
+}

@@ -21,11 +21,11 @@ constexpr size_t kMergedRuns = 16;
 
 void CellTable::growTexts(size_t count) {
     // The pool's offsets are 32 bits; more text than that is more than any output can hold.
-    if (count > UINT32_MAX - textsUsed_) throw std::bad_alloc();
+    if (count >= UINT32_MAX - textsUsed_) throw std::bad_alloc();
     // Grown four times over, as the entries are.
     const size_t wanted = textsUsed_ + count;
     size_t capacity = wanted > SIZE_MAX / 4 ? wanted : wanted * 4;
-    if (capacity > UINT32_MAX) capacity = UINT32_MAX;
+    if (capacity >= UINT32_MAX) capacity = UINT32_MAX - 1;
     std::unique_ptr<char[]> grown(new char[capacity]);
     if (textsUsed_ != 0) std::memcpy(grown.get(), texts_.get(), textsUsed_);
     texts_ = std::move(grown);
@@ -37,19 +37,23 @@ void CellTable::add(const Element& element) {
     const WksCell& cell = element.raw.cell;
     if (cell.column == 0 || cell.row == 0) return; // no position to show it at
     const size_t length = element.text.size();
-    if (length > textsCapacity_ - textsUsed_) growTexts(length);
+    const size_t bytes = length + (keepCells_ ? kCellIndexBytes : 0);
+    if (bytes > textsCapacity_ - textsUsed_) growTexts(bytes);
     // Grown four times over rather than twice: a large sheet's table is copied and its
     // pages given back fewer times on the way.
     if (entries_.size() == entries_.capacity())
         entries_.reserve(entries_.size() * 4 + kFirstEntries);
-    Entry entry{Key(cell.row, cell.column), static_cast<uint32_t>(textsUsed_),
-                static_cast<uint32_t>(length), 0, element.hasText};
+    if (keepCells_) {
+        if (cells_.size() == UINT32_MAX) throw std::bad_alloc();
+        const auto index = static_cast<uint32_t>(cells_.size());
+        cells_.push_back(cell);
+        std::memcpy(texts_.get() + textsUsed_, &index, kCellIndexBytes);
+        textsUsed_ += kCellIndexBytes;
+    }
+    const Entry entry{Key(cell.row, cell.column), static_cast<uint32_t>(textsUsed_),
+                      element.hasText ? static_cast<uint32_t>(length) : kNoText};
     if (length != 0) std::memcpy(texts_.get() + textsUsed_, element.text.data(), length);
     textsUsed_ += length;
-    if (keepCells_) {
-        entry.cell = static_cast<uint32_t>(cells_.size());
-        cells_.push_back(cell);
-    }
     entries_.push_back(entry);
     if (cell.row > rows_) rows_ = cell.row;
     if (cell.column > columns_) columns_ = cell.column;
@@ -101,11 +105,17 @@ const TableCell* CellTable::at(uint32_t row, uint32_t column) {
     if (entry == nullptr) return nullptr;
     TableCell& found = byColumn_[column];
     found.raw.kind = WKS_ELEMENT_CELL;
-    if (keepCells_) found.raw.cell = cells_[entry->cell];
+    if (keepCells_) {
+        uint32_t index;
+        std::memcpy(&index, texts_.get() + entry->textStart - kCellIndexBytes, kCellIndexBytes);
+        found.raw.cell = cells_[index];
+    }
     found.raw.cell.row = row;
     found.raw.cell.column = column;
-    found.hasText = entry->hasText;
-    found.text = std::string_view(texts_.get() + entry->textStart, entry->textLength);
+    found.hasText = entry->hasText();
+    found.text = found.hasText
+                     ? std::string_view(texts_.get() + entry->textStart, entry->textLength)
+                     : std::string_view();
     return &found;
 }
 

@@ -95,19 +95,23 @@ class CellTable {
         } else {
             entry = find(key, textCursor_);
         }
-        if (entry == nullptr || !entry->hasText) return false;
+        if (entry == nullptr || !entry->hasText()) return false;
         text = std::string_view(texts_.get() + entry->textStart, entry->textLength);
         return true;
     }
 
   private:
+    // 16 bytes: a million cells' table is a few pages of memory fewer to fault in, copy and
+    // merge. With keepCells, the cell's index into cells_ is kept in the pool just before
+    // its text.
     struct Entry {
         uint64_t key; // row above column
         uint32_t textStart;
-        uint32_t textLength;
-        uint32_t cell; // into cells_, with keepCells
-        bool hasText;
+        uint32_t textLength; // kNoText: the cell has none
+        bool hasText() const { return textLength != kNoText; }
     };
+    static constexpr uint32_t kNoText = UINT32_MAX;
+    static constexpr size_t kCellIndexBytes = sizeof(uint32_t);
     static uint64_t Key(uint32_t row, uint32_t column) {
         return static_cast<uint64_t>(row) << 32 | column;
     }
@@ -115,7 +119,7 @@ class CellTable {
     // The entry at a key, or null, moving cursor to it.
     const Entry* find(uint64_t key, size_t& cursor) const;
     // Room for count more bytes of text than there is; throws std::bad_alloc when there is
-    // none. The pool never holds more than UINT32_MAX bytes.
+    // none. The pool holds fewer than UINT32_MAX bytes, so no text's length is kNoText.
     void growTexts(size_t count);
 
     bool keepCells_;

@@ -12,6 +12,9 @@ namespace {
 // The first block of entries: a sheet of a few thousand cells fits.
 constexpr size_t kFirstEntries = 4096;
 
+// The first block of the texts: a few thousand cells' worth.
+constexpr size_t kFirstTextBytes = size_t{64} << 10;
+
 // Sheets deliver their cells in order, or in a few ordered runs (a sheet whose rows wrap past
 // the last row number starts again at the top): up to this many runs are merged, in linear
 // time each, rather than sorted.
@@ -25,6 +28,7 @@ void CellTable::growTexts(size_t count) {
     // Grown four times over, as the entries are.
     const size_t wanted = textsUsed_ + count;
     size_t capacity = wanted > SIZE_MAX / 4 ? wanted : wanted * 4;
+    if (capacity < kFirstTextBytes) capacity = kFirstTextBytes;
     if (capacity >= UINT32_MAX) capacity = UINT32_MAX - 1;
     std::unique_ptr<char[]> grown(new char[capacity]);
     if (textsUsed_ != 0) std::memcpy(grown.get(), texts_.get(), textsUsed_);
@@ -38,7 +42,8 @@ void CellTable::add(const Element& element) {
     if (cell.column == 0 || cell.row == 0) return; // no position to show it at
     const size_t length = element.text.size();
     const size_t bytes = length + (keepCells_ ? kCellIndexBytes : 0);
-    if (bytes > textsCapacity_ - textsUsed_) growTexts(bytes);
+    // At least once, so that even a table of empty texts gives them a place in memory.
+    if (bytes >= textsCapacity_ - textsUsed_) growTexts(bytes);
     // Grown four times over rather than twice: a large sheet's table is copied and its
     // pages given back fewer times on the way.
     if (entries_.size() == entries_.capacity())

@@ -78,8 +78,7 @@ void General(char* out, double value, int32_t width) {
     if (static_cast<int32_t>(std::strlen(out)) > width) Scientific(out, 2, value);
 }
 
-void Grouped(const wks::FormatLocale& locale, int32_t code, int decimals, double value,
-             char* out) {
+void Grouped(const wks::FormatLocale& locale, int32_t code, int decimals, double value, char* out) {
     // Room left in out for the symbol, the parentheses and the terminator.
     char digits[kBuffer - 8];
     const bool below = value < 0.0;
@@ -183,9 +182,7 @@ void TimeDate(const wks::FormatLocale& locale, int32_t code, double value, char*
     case 18: std::snprintf(out, kBuffer, "%s ", name); break;
     case 19: std::snprintf(out, kBuffer, "%d", day); break;
     case 20: std::snprintf(out, kBuffer, "%.2d", day); break;
-    case 21:
-        std::snprintf(out, kBuffer, offset <= 100 ? "%.2d" : "20%.2d", yy);
-        break;
+    case 21: std::snprintf(out, kBuffer, offset <= 100 ? "%.2d" : "20%.2d", yy); break;
     default: std::snprintf(out, kBuffer, offset < 100 ? "19%.2d" : "20%.2d", yy); break;
     }
 }
@@ -256,8 +253,8 @@ void PlaceDecimalChar(char decimalChar, char* text) {
 
 } // namespace
 
-wks::RenderedValue BaselineRender(const wks::FormatLocale& locale, int32_t code,
-                                  uint32_t decimals, double value, int32_t width, char* out) {
+wks::RenderedValue BaselineRender(const wks::FormatLocale& locale, int32_t code, uint32_t decimals,
+                                  double value, int32_t width, char* out) {
     const int d = static_cast<int>(decimals > 15 ? 15 : decimals);
     bool point = false;
     bool red = false;
@@ -277,7 +274,8 @@ wks::RenderedValue BaselineRender(const wks::FormatLocale& locale, int32_t code,
     case 6: std::strcpy(out, value == 0.0 ? "FALSE " : "TRUE "); break;
     // clang-format on
     case 23:
-        std::snprintf(out, kBuffer, "%.*ld ", d + 1, static_cast<long>(static_cast<int32_t>(value)));
+        std::snprintf(out, kBuffer, "%.*ld ", d + 1,
+                      static_cast<long>(static_cast<int32_t>(value)));
         break;
     case 24:
     case 25: Fraction(value, FractionCode(code, decimals), out); break;

@@ -9,7 +9,7 @@
 
 namespace wksbench {
 
-wks::RenderedValue BaselineRender(const wks::FormatLocale& locale, int32_t code,
-                                  uint32_t decimals, double value, int32_t width, char* out);
+wks::RenderedValue BaselineRender(const wks::FormatLocale& locale, int32_t code, uint32_t decimals,
+                                  double value, int32_t width, char* out);
 
 } // namespace wksbench

@@ -104,8 +104,8 @@ class Walker {
         }
         char digits[kDigitBufferSize];
         const auto format = scientific ? std::chars_format::scientific : std::chars_format::fixed;
-        const std::to_chars_result r = std::to_chars(digits, digits + sizeof(digits), value,
-                                                     format, static_cast<int>(decimals));
+        const std::to_chars_result r = std::to_chars(digits, digits + sizeof(digits), value, format,
+                                                     static_cast<int>(decimals));
         copy(digits, static_cast<uint32_t>(r.ptr - digits));
         ++result_.numbers;
     }

@@ -52,9 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t m = 1; m < kMonthSlots; ++m) {
         months[m] = (nulls & 4) && (m % 2 == 1) ? nullptr : texts[1 + m].c_str();
     }
-    const wks::FormatLocale locale{currency, thousands, decimal,
+    const wks::FormatLocale locale{currency,
+                                   thousands,
+                                   decimal,
                                    nulls & 1 ? nullptr : texts[0].c_str(),
-                                   nulls & 2 ? nullptr : texts[1].c_str(), months};
+                                   nulls & 2 ? nullptr : texts[1].c_str(),
+                                   months};
 
     // Exactly the buffer's size, so a write past it is caught.
     std::unique_ptr<char[]> out(new char[wks::kFormatBufferSize]);

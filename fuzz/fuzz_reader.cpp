@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const uint32_t failAllocation =
         faults & kFailAllocation ? input.ConsumeIntegralInRange<uint32_t>(1, 300) : 0;
-    const uint32_t failText = faults & kFailText ? input.ConsumeIntegralInRange<uint32_t>(1, 300) : 0;
+    const uint32_t failText =
+        faults & kFailText ? input.ConsumeIntegralInRange<uint32_t>(1, 300) : 0;
     const uint32_t negativeRead =
         faults & kNegativeRead ? input.ConsumeIntegralInRange<uint32_t>(1, 8) : 0;
     FakePlatform::reset();

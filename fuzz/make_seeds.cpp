@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     const auto records = wkstest::SplitRecords(fixture.bytes);
     Bytes longSheet;
     size_t firstCell = 0;
-    while (firstCell < records.size() && (records[firstCell][0] | records[firstCell][1] << 8) != 0x0C) {
+    while (firstCell < records.size() &&
+           (records[firstCell][0] | records[firstCell][1] << 8) != 0x0C) {
         ++firstCell;
     }
     longSheet = wkstest::JoinRecords(records, firstCell);
@@ -61,8 +62,13 @@ int main(int argc, char** argv) {
 
     // One of each cell with no settings at all.
     WksWriter bare;
-    bare.blank(0, 0, 0).number(1, 0, 0, -0.5).text(2, 0, 0, "t").continuation(2, 0, "u")
-        .formula(3, 0, 0, 1e10).compact(4, 0, 0, 7u << 2 | 3u).endOfFile();
+    bare.blank(0, 0, 0)
+        .number(1, 0, 0, -0.5)
+        .text(2, 0, 0, "t")
+        .continuation(2, 0, "u")
+        .formula(3, 0, 0, 1e10)
+        .compact(4, 0, 0, 7u << 2 | 3u)
+        .endOfFile();
     ok = Write(dir, "bare-cells", bare.build()) && ok;
 
     if (!ok) std::fprintf(stderr, "could not write the seeds into %s\n", dir.c_str());

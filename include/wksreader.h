@@ -79,8 +79,7 @@ typedef uintptr_t WksHostWord;
 
 typedef void*(WKS_CALL* WksAllocateFn)(void* heapWordAddress, uint32_t size);
 typedef void(WKS_CALL* WksFreeFn)(void* heapWordAddress, void* block);
-typedef void*(WKS_CALL* WksAllocateZeroedFn)(void* heapWordAddress, uint32_t count,
-                                             uint32_t size);
+typedef void*(WKS_CALL* WksAllocateZeroedFn)(void* heapWordAddress, uint32_t count, uint32_t size);
 
 /* The heap. Read-only to the module; only the members named here are used. */
 typedef struct WksHostServices {
@@ -202,20 +201,20 @@ typedef struct WksFontBlock {
 } WksFontBlock;
 
 typedef struct WksSheetInfo {
-    uint32_t kind;                /* 0: 10 */
-    uint32_t reserved4;           /* 4: never written */
-    uint32_t two;                 /* 8: always 2 */
-    uint32_t rowCount;            /* 12 */
-    uint32_t columnCount;         /* 16 */
-    uint32_t sheetFlag2;          /* 20 */
-    uint32_t sheetFlag1;          /* 24 */
-    uint32_t defaultColumnWidth;  /* 28 */
-    uint32_t defaultRowHeight;    /* 32 */
-    uint32_t margins[4];          /* 36 */
-    uint32_t orientation;         /* 52: 0 no page setup, 1 or 2 */
-    uint32_t hasFont;             /* 56: always 1 */
-    WksFontBlock fontBlock;       /* 60: the default font */
-    uint32_t minusOne;            /* 104: always 0xFFFFFFFF */
+    uint32_t kind;               /* 0: 10 */
+    uint32_t reserved4;          /* 4: never written */
+    uint32_t two;                /* 8: always 2 */
+    uint32_t rowCount;           /* 12 */
+    uint32_t columnCount;        /* 16 */
+    uint32_t sheetFlag2;         /* 20 */
+    uint32_t sheetFlag1;         /* 24 */
+    uint32_t defaultColumnWidth; /* 28 */
+    uint32_t defaultRowHeight;   /* 32 */
+    uint32_t margins[4];         /* 36 */
+    uint32_t orientation;        /* 52: 0 no page setup, 1 or 2 */
+    uint32_t hasFont;            /* 56: always 1 */
+    WksFontBlock fontBlock;      /* 60: the default font */
+    uint32_t minusOne;           /* 104: always 0xFFFFFFFF */
 } WksSheetInfo;
 
 typedef struct WksColumnWidth {
@@ -242,25 +241,25 @@ typedef struct WksBorder {
 
 /* The members' names carry their 32-bit offsets. */
 typedef struct WksCell {
-    uint32_t kind;            /* 0: 15 */
-    uint32_t reserved4;       /* 4 */
-    uint32_t column;          /* 8: 1-based */
-    uint32_t row;             /* 12: 1-based */
-    const char* text;         /* 16: from the TextAllocator, or null for none */
-    uint32_t reserved20;      /* 20 / 24 */
-    uint16_t alignFlags;      /* 24 / 28 */
-    uint16_t reserved26;      /* 26 / 30 */
-    uint32_t shadeColour;     /* 28 / 32: 0x00BBGGRR, 0xFFFFFFFF for none */
-    uint32_t textColour;      /* 32 / 36 */
-    uint32_t hasBorder;       /* 36 / 40: borders meaningful only when 1 */
-    WksBorder borders[4];     /* 40 / 44 */
-    uint32_t hasFont;         /* 72 / 76: fontBlock meaningful only when 1 */
-    WksFontBlock fontBlock;   /* 76 / 80 */
-    uint32_t reserved120;     /* 120 / 124 */
-    uint8_t zero124;          /* 124 / 128: always 0 */
-    uint8_t reserved125[7];   /* 125 / 129 */
-    uint32_t zero132;         /* 132 / 136: always 0 */
-} WksCell;                    /* 136 / 144 bytes */
+    uint32_t kind;          /* 0: 15 */
+    uint32_t reserved4;     /* 4 */
+    uint32_t column;        /* 8: 1-based */
+    uint32_t row;           /* 12: 1-based */
+    const char* text;       /* 16: from the TextAllocator, or null for none */
+    uint32_t reserved20;    /* 20 / 24 */
+    uint16_t alignFlags;    /* 24 / 28 */
+    uint16_t reserved26;    /* 26 / 30 */
+    uint32_t shadeColour;   /* 28 / 32: 0x00BBGGRR, 0xFFFFFFFF for none */
+    uint32_t textColour;    /* 32 / 36 */
+    uint32_t hasBorder;     /* 36 / 40: borders meaningful only when 1 */
+    WksBorder borders[4];   /* 40 / 44 */
+    uint32_t hasFont;       /* 72 / 76: fontBlock meaningful only when 1 */
+    WksFontBlock fontBlock; /* 76 / 80 */
+    uint32_t reserved120;   /* 120 / 124 */
+    uint8_t zero124;        /* 124 / 128: always 0 */
+    uint8_t reserved125[7]; /* 125 / 129 */
+    uint32_t zero132;       /* 132 / 136: always 0 */
+} WksCell;                  /* 136 / 144 bytes */
 
 #if defined(WKS_ILP32)
 #define WKS_OUTPUT_ELEMENT_SIZE 136

@@ -6,6 +6,8 @@ set -e
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 status=0
+echo "== format"
+scripts/check-format.sh || status=1
 for preset in linux-i386 linux-i386-asan linux-x86_64 linux-x86_64-asan windows-i686; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null

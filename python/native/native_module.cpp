@@ -81,8 +81,7 @@ PYBIND11_MODULE(_native, m) {
                 return;
             }
             // (errno, message): OSError makes the subclass of the errno, as for its own reads.
-            const py::tuple arguments =
-                py::make_tuple(e.errorNumber, std::strerror(e.errorNumber));
+            const py::tuple arguments = py::make_tuple(e.errorNumber, std::strerror(e.errorNumber));
             PyErr_SetObject(PyExc_OSError, arguments.ptr());
         } catch (const wkspy::OutOfMemory& e) {
             PyErr_SetString(PyExc_MemoryError, e.what());

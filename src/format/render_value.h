@@ -26,8 +26,8 @@ struct FormatLocale {
 };
 
 struct RenderedValue {
-    uint32_t length;  // 0: no text
-    bool turnRed;     // the value is negative under code 26 or 27
+    uint32_t length; // 0: no text
+    bool turnRed;    // the value is negative under code 26 or 27
 };
 
 // Renders value under formatCode and decimals into out (kFormatBufferSize bytes),

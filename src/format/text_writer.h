@@ -32,8 +32,7 @@ constexpr uint32_t kPieceUnit = 1000000000;
 
 inline uint32_t CountDigits(uint32_t value) {
     uint32_t count = 1;
-    for (uint32_t limit = 10; count < 10 && value >= limit; limit *= 10)
-        ++count;
+    for (uint32_t limit = 10; count < 10 && value >= limit; limit *= 10) ++count;
     return count;
 }
 
@@ -52,8 +51,7 @@ inline void WriteDigitsBackwards(char* end, uint32_t value, uint32_t digits) {
     } else {
         *--start = static_cast<char>('0' + value);
     }
-    while (start > end - digits)
-        *--start = '0';
+    while (start > end - digits) *--start = '0';
 }
 
 // value in decimal, zero-filled on the left to at least minDigits digits.
@@ -87,8 +85,7 @@ inline char* WriteSigned(char* p, int64_t value, uint32_t minDigits = 1) {
 // empty.
 inline char* WriteText(char* p, const char* text, const char* limit) {
     if (text == nullptr) return p;
-    while (*text != '\0' && p < limit)
-        *p++ = *text++;
+    while (*text != '\0' && p < limit) *p++ = *text++;
     return p;
 }
 

@@ -132,9 +132,7 @@ static u32 get32(const u8* p) {
 static void put32(u8* p, u32 v) {
     p[0] = (u8)v, p[1] = (u8)(v >> 8), p[2] = (u8)(v >> 16), p[3] = (u8)(v >> 24);
 }
-static u32 addr(const void* p) {
-    return (u32)(uintptr_t)p;
-}
+static u32 addr(const void* p) { return (u32)(uintptr_t)p; }
 
 /* ---- The module's entry points, as the interface table gives them ------------------------- */
 
@@ -518,13 +516,11 @@ static struct Rig* rig_new(const struct Fixture* file) {
     put32(r->services + ALLOCATE_AT, (u32)(uintptr_t)host_allocate);
     put32(r->services + FREE_AT, (u32)(uintptr_t)host_free);
     put32(r->services + ZEROED_AT, (u32)(uintptr_t)host_allocate_zeroed);
-    for (u32 w = 0; w < STREAM_SIZE; w += 4)
-        put32(r->stream + w, STREAM_MARKER | r->tag << 8 | w);
+    for (u32 w = 0; w < STREAM_SIZE; w += 4) put32(r->stream + w, STREAM_MARKER | r->tag << 8 | w);
     put32(r->stream + OPEN_AT, (u32)(uintptr_t)stream_open);
     put32(r->stream + READ_AT, (u32)(uintptr_t)stream_read);
     put32(r->stream + CLOSE_AT, (u32)(uintptr_t)stream_close);
-    for (u32 i = 0; i < INFO_SIZE; ++i)
-        r->info[i] = (u8)(i * 13 + 7 + r->tag);
+    for (u32 i = 0; i < INFO_SIZE; ++i) r->info[i] = (u8)(i * 13 + 7 + r->tag);
     memcpy(r->services_seen, r->services, SERVICES_SIZE);
     memcpy(r->stream_seen, r->stream, STREAM_SIZE);
     memcpy(r->info_seen, r->info, INFO_SIZE);
@@ -753,9 +749,7 @@ static int kind_rank(u32 kind) {
     return kind == 10 ? 0 : kind == 11 ? 1 : kind == 12 ? 2 : kind == 15 ? 3 : -1;
 }
 
-static u8 element_marker(u32 i) {
-    return (u8)(i * 29 + 0x11);
-}
+static u8 element_marker(u32 i) { return (u8)(i * 29 + 0x11); }
 
 struct Delivery {
     const struct Fixture* file;
@@ -776,8 +770,7 @@ static void keep_marker(u8* el, u32 from, u32 to, const char* what) {
     for (u32 i = from; i < to; ++i)
         if (el[i] != element_marker(i)) {
             breach(B_ELEMENT_WRITTEN, "element byte %u written (%s)", i, what);
-            for (; i < to; ++i)
-                el[i] = element_marker(i);
+            for (; i < to; ++i) el[i] = element_marker(i);
         }
 }
 
@@ -843,8 +836,7 @@ static void check_element(const u8* el, const u8* before, struct Delivery* d) {
 /* Reads the sheet to its end and a few calls beyond, which must keep saying 1. */
 static void read_sheet(struct Rig* r, u8* ctx, int with_texts, unsigned heights) {
     _Alignas(16) u8 el[ELEMENT_SIZE], before[ELEMENT_SIZE];
-    for (u32 i = 0; i < ELEMENT_SIZE; ++i)
-        el[i] = element_marker(i);
+    for (u32 i = 0; i < ELEMENT_SIZE; ++i) el[i] = element_marker(i);
     struct Delivery d = {r->file, with_texts, -1, {0}, 0};
     size_t limit = r->file->ncells + 300;
     int ended = 0;
@@ -934,8 +926,7 @@ static void double_cell(struct Fixture* f, u32 type, u32 column, u32 row, u32 st
     uint64_t bits;
     memcpy(&bits, &v, 8);
     u8 le[12] = {0};
-    for (int i = 0; i < 8; ++i)
-        le[i] = (u8)(bits >> 8 * i);
+    for (int i = 0; i < 8; ++i) le[i] = (u8)(bits >> 8 * i);
     /* formula results carry bytes after the value that nobody reads */
     cell(f, type, column, row, style, le, type == 14 ? 8 : 12, yield);
 }
@@ -1007,12 +998,8 @@ static void build_accepted(struct Fixture* f) {
     for (u32 i = 0; i < 3000; ++i) {
         u32 column = i % 8, row = 10 + i / 8;
         switch (i % 3) {
-        case 0:
-            cell(f, 12, column, row, i % 4, NULL, 0, YIELDS_CELL);
-            break;
-        case 1:
-            compact_cell(f, column, row, i << 2 | 2);
-            break;
+        case 0: cell(f, 12, column, row, i % 4, NULL, 0, YIELDS_CELL); break;
+        case 1: compact_cell(f, column, row, i << 2 | 2); break;
         default:
             memset(text, 'a' + (int)(i % 26), sizeof text);
             text[1 + i % 23] = 0;
@@ -1193,8 +1180,7 @@ static GetInterfaceFn load(const char* path) {
 
 /* The table: nine slots, 3 and 5 null, nothing written past them, the same on every call. */
 static int take_table(void) {
-    for (u32 w = 0; w < TABLE_SIZE; w += 4)
-        put32(g_table + w, STREAM_MARKER | 0xF00 | w);
+    for (u32 w = 0; w < TABLE_SIZE; w += 4) put32(g_table + w, STREAM_MARKER | 0xF00 | w);
     memcpy(g_table_seen, g_table, TABLE_SIZE);
     u8 first[36];
     for (int round = 0; round < 2; ++round) {
@@ -1249,8 +1235,7 @@ int main(int argc, char** argv) {
     }
     if (!(argc == 2 || (argc == 4 && e >= 0))) {
         fprintf(stderr, "usage: %s [--expect-breach NAME] MODULE\nnames:", argv[0]);
-        for (int i = 0; i < B_COUNT; ++i)
-            fprintf(stderr, " %s", k_breach_names[i]);
+        for (int i = 0; i < B_COUNT; ++i) fprintf(stderr, " %s", k_breach_names[i]);
         fputc('\n', stderr);
         return 2;
     }

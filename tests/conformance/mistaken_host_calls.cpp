@@ -13,8 +13,6 @@ void* HostAllocateZeroed(const WksHostServices* host, uint32_t count, uint32_t s
     return host->AllocateZeroed(host->heap, count, size);
 }
 
-void HostFree(const WksHostServices* host, void* block) {
-    host->Free(host->heap, block);
-}
+void HostFree(const WksHostServices* host, void* block) { host->Free(host->heap, block); }
 
 } // namespace wks

@@ -14,8 +14,7 @@ namespace {
 WksWriter Heights() {
     WksWriter w;
     w.version(4);
-    for (uint32_t row = 0; row < 65536; ++row)
-        w.rowHeight(row, 240 + row % 7 * 20);
+    for (uint32_t row = 0; row < 65536; ++row) w.rowHeight(row, 240 + row % 7 * 20);
     w.text(0, 0, 0xFFFF, "tall");
     return w;
 }

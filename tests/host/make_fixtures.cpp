@@ -51,9 +51,9 @@ WksWriter Numbers() {
         Decimals(0, {0, 2, 15}) + Decimals(1, {0, 3, 15}) + Decimals(2, {0, 2}) +
         Decimals(3, {0, 1}) + Decimals(4, {0, 2}) + Decimals(5, {1}) + Decimals(10, {0, 2}) +
         Decimals(13, {2}) + Decimals(14, {0}) + Decimals(8, {0}) + Decimals(15, {0});
-    const std::vector<double> values = {0.0,        -0.0,     1.0,      -1.0,  0.125, 0.5,
-                                        2.675,      1234.5,   -1234.5,  3.7,   -0.4,  1e-5,
-                                        123456789.987, 1e15,  -2.5e20,  1e300, 0.001, 7.0};
+    const std::vector<double> values = {0.0,           -0.0,   1.0,     -1.0,  0.125, 0.5,
+                                        2.675,         1234.5, -1234.5, 3.7,   -0.4,  1e-5,
+                                        123456789.987, 1e15,   -2.5e20, 1e300, 0.001, 7.0};
     WksWriter w = FormsFile(formats, values);
     // General form through cells of no stored style and of a style number that names none.
     for (uint32_t column = 0; column < values.size(); ++column) {
@@ -65,15 +65,16 @@ WksWriter Numbers() {
 }
 
 WksWriter Dates() {
-    const std::vector<Format> formats = Decimals(6, {0, 1, 2, 3, 4, 5, 6, 7}) + Decimals(7, {0, 1, 2, 3});
+    const std::vector<Format> formats =
+        Decimals(6, {0, 1, 2, 3, 4, 5, 6, 7}) + Decimals(7, {0, 1, 2, 3});
     return FormsFile(formats, {1.0, 59.0, 60.0, 61.0, 35000.0, 36526.0, 36526.75, 36892.0, 0.4,
                                2958465.0, -1.0, 45000.5});
 }
 
 WksWriter Times() {
     const std::vector<Format> formats = Decimals(5, {2, 3, 4, 5});
-    return FormsFile(formats, {0.0, 0.25, 0.5, 0.75, 0.0000058, 0.0000057, 1.5, 0.999999,
-                               36526.1234, -0.25});
+    return FormsFile(
+        formats, {0.0, 0.25, 0.5, 0.75, 0.0000058, 0.0000057, 1.5, 0.999999, 36526.1234, -0.25});
 }
 
 WksWriter Fractions() {
@@ -88,7 +89,9 @@ WksWriter Texts() {
     w.version(4);
     w.text(0, 0, 0xFFFF, "plain").text(1, 0, 0xFFFF, "").text(2, 0, 0xFFFF, "say \"hi\" \\ back");
     w.text(3, 0, 0xFFFF, "high \xe9\xfc\xa3 bytes\ttab");
-    w.text(0, 1, 0xFFFF, "joined ").continuation(0, 1, "with more").continuation(0, 1, " and more", 57);
+    w.text(0, 1, 0xFFFF, "joined ")
+        .continuation(0, 1, "with more")
+        .continuation(0, 1, " and more", 57);
     w.text(1, 1, 0xFFFF, std::string(300, 'L'));
     w.text(2, 1, 0xFFFF, "late kind", 51);
     w.blank(4, 1, 0xFFFF);
@@ -102,9 +105,12 @@ WksWriter Texts() {
 WksWriter Styles() {
     WksWriter w;
     w.version(4).extent(9, 20).defaultColumnWidthChars(12).columnWidthChars(1, 20);
-    w.columnWidth(3, 2000).columnWidth(4, 0).defaultRowHeight(260).rowHeight(2, 400).rowHeight(5, 600);
+    w.columnWidth(3, 2000).columnWidth(4, 0).defaultRowHeight(260).rowHeight(2, 400).rowHeight(5,
+                                                                                               600);
     w.pageSetup(1000, 1100, 1200, 1300, 1).sheetFlags(1, 0, 1);
-    w.font(0x00, "Arial", 0x22, 20).font(0x1F, "Courier New", 0x31, 24).font(0x96, "Times", 0x12, 17);
+    w.font(0x00, "Arial", 0x22, 20)
+        .font(0x1F, "Courier New", 0x31, 24)
+        .font(0x96, "Times", 0x12, 17);
     WksWriter::Style s;
     for (uint32_t i = 0; i < 8; ++i) {
         s.format = static_cast<uint8_t>(i * 5);

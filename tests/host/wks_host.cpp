@@ -175,9 +175,9 @@ bool LoadModule(const std::string& path, Module* module) {
 
 // The string table, read through the module handle as any program could.
 void CheckStringTable(const Module& module) {
-    static const char* const kMonths[] = {"January", "February", "March",     "April",
-                                          "May",     "June",     "July",      "August",
-                                          "September", "October", "November", "December"};
+    static const char* const kMonths[] = {"January",   "February", "March",    "April",
+                                          "May",       "June",     "July",     "August",
+                                          "September", "October",  "November", "December"};
     HMODULE handle = static_cast<HMODULE>(module.handle);
     char buffer[128];
     for (UINT id = 1; id <= 12; ++id) {
@@ -226,7 +226,8 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
     if (file == nullptr) return false;
     uint8_t chunk[4096];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof(chunk), file)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
+    while ((n = std::fread(chunk, 1, sizeof(chunk), file)) > 0)
+        bytes->insert(bytes->end(), chunk, chunk + n);
     std::fclose(file);
     return true;
 }
@@ -315,10 +316,10 @@ std::string ElementText(const WksOutputElement& e) {
                Reserved("beyond", e.bytes + sizeof(e.row), sizeof(e.bytes) - sizeof(e.row));
     case WKS_ELEMENT_CELL: {
         const WksCell& c = e.cell;
-        std::string line = Format("cell column=%u row=%u align=0x%04x shade=0x%08x colour=0x%08x "
-                                  "hasBorder=%u ",
-                                  c.column, c.row, c.alignFlags, c.shadeColour, c.textColour,
-                                  c.hasBorder);
+        std::string line =
+            Format("cell column=%u row=%u align=0x%04x shade=0x%08x colour=0x%08x "
+                   "hasBorder=%u ",
+                   c.column, c.row, c.alignFlags, c.shadeColour, c.textColour, c.hasBorder);
         if (AllZero(c.borders, sizeof(c.borders))) {
             line += "borders=none";
         } else {
@@ -337,8 +338,7 @@ std::string ElementText(const WksOutputElement& e) {
                 Reserved("reserved125", c.reserved125, sizeof(c.reserved125)) + " text=";
         return line + (c.text != nullptr ? Escaped(c.text) : std::string("null"));
     }
-    default:
-        return Format("element kind=%u bytes=", e.kind) + Hex(e.bytes, sizeof(e.bytes));
+    default: return Format("element kind=%u bytes=", e.kind) + Hex(e.bytes, sizeof(e.bytes));
     }
 }
 
@@ -351,7 +351,8 @@ struct Outcome {
 
 // Creates an instance, opens the file, reads every element, closes, destroys, and checks that
 // the module gave back every block and touched the stream as it should.
-Outcome RunFile(const WksReaderInterface& api, const std::string& name, std::vector<uint8_t> bytes) {
+Outcome RunFile(const WksReaderInterface& api, const std::string& name,
+                std::vector<uint8_t> bytes) {
     Outcome outcome;
     RecordingHeap heap;
     FileStream stream(std::move(bytes));
@@ -387,11 +388,13 @@ Outcome RunFile(const WksReaderInterface& api, const std::string& name, std::vec
     api.DestroyInstance(instance);
     Check(stream.opens() == 1, name + ": the stream is opened once");
     Check(stream.closes() == 1, name + ": the stream is closed once");
-    Check(heap.live() == 0, name + ": every block is freed (" + std::to_string(heap.live()) + " left)");
+    Check(heap.live() == 0,
+          name + ": every block is freed (" + std::to_string(heap.live()) + " left)");
     Check(heap.badFrees() == 0, name + ": no block the heap did not give out is freed");
     Check(texts.badCalls() == 0, name + ": every text is asked for as (user, 0, size, 0)");
-    outcome.lines.push_back(Format("end elements=%u cells=%u", static_cast<unsigned>(outcome.elements),
-                                    static_cast<unsigned>(outcome.cells)));
+    outcome.lines.push_back(Format("end elements=%u cells=%u",
+                                   static_cast<unsigned>(outcome.elements),
+                                   static_cast<unsigned>(outcome.cells)));
     return outcome;
 }
 
@@ -469,8 +472,10 @@ void CheckCorpusFile(const WksReaderInterface& api, const std::string& name, Exp
             }
         }
         Check(end < bytes.size(), name + " has an end-of-file record");
-        const Outcome cut = RunFile(api, name + " (cut)", std::vector<uint8_t>(bytes.begin(), bytes.begin() + end));
-        Check(cut.opened && cut.cells == 0, name + " opens without cells when cut before its end record");
+        const Outcome cut =
+            RunFile(api, name + " (cut)", std::vector<uint8_t>(bytes.begin(), bytes.begin() + end));
+        Check(cut.opened && cut.cells == 0,
+              name + " opens without cells when cut before its end record");
         std::printf("%s: refused for its end-of-file record before any cell\n", name.c_str());
         break;
     }
@@ -488,7 +493,8 @@ int CheckCommand(const std::string& modulePath, const char* corpusDir) {
     namespace fs = std::filesystem;
     std::error_code error;
     if (corpusDir == nullptr || !fs::is_directory(corpusDir, error)) {
-        std::printf("SKIP: no corpus directory (%s)\n", corpusDir != nullptr ? corpusDir : "none given");
+        std::printf("SKIP: no corpus directory (%s)\n",
+                    corpusDir != nullptr ? corpusDir : "none given");
         return kSkipped;
     }
     std::vector<std::string> names;
@@ -561,8 +567,7 @@ int main(int argc, char** argv) {
     if (command == "dump" && argc >= 5) {
         return DumpCommand(argv[2], argv[3], std::vector<std::string>(argv + 4, argv + argc));
     }
-    std::fprintf(stderr,
-                 "usage: wks_host check <module> [<corpus dir>]\n"
-                 "       wks_host dump <module> <out dir> <file>...\n");
+    std::fprintf(stderr, "usage: wks_host check <module> [<corpus dir>]\n"
+                         "       wks_host dump <module> <out dir> <file>...\n");
     return 2;
 }

@@ -84,8 +84,8 @@ class WksWriter {
     }
     // The ten bytes of a style body, as the record holds them.
     struct Style {
-        uint8_t format = 0;  // bits 0-4 format type, 5-7 decimals bits 0-2
-        uint8_t layout = 0;  // bit 0 decimals bit 3, 2-4 horizontal, 5 flag, 6-7 vertical
+        uint8_t format = 0; // bits 0-4 format type, 5-7 decimals bits 0-2
+        uint8_t layout = 0; // bit 0 decimals bit 3, 2-4 horizontal, 5 flag, 6-7 vertical
         uint8_t borders12 = 0, borders34 = 0;
         uint32_t fontNumber = 0;
         uint32_t shading = 0;
@@ -144,8 +144,8 @@ class WksWriter {
         return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
     }
     static Bytes le32(uint32_t v) {
-        return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
-                static_cast<uint8_t>(v >> 24)};
+        return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
     }
     static Bytes f64(double value) {
         uint64_t bits;

@@ -12,8 +12,8 @@ using namespace wkstest;
 
 namespace {
 
-#define WKS_CORPUS_FILE(variable, name)                                                       \
-    const std::optional<Bytes> variable = CorpusFile(name);                                    \
+#define WKS_CORPUS_FILE(variable, name)                                                            \
+    const std::optional<Bytes> variable = CorpusFile(name);                                        \
     if (!variable) GTEST_SKIP() << name << " is not in " << WKS_CORPUS_DIR
 
 void ExpectArial10(const WksFontBlock& block) {
@@ -137,8 +137,7 @@ TEST(Corpus, VersionTwoIsRefused) {
 // this too), the stream is closed once and every block comes back.
 TEST(Corpus, EveryFileReadToItsEnd) {
     const char* const names[] = {"works4-text-cells.wks", "works4-empty-sheet.wks",
-                                 "works2-refused.wks", "foreign-quattro.wks",
-                                 "foreign-lotus.wks"};
+                                 "works2-refused.wks", "foreign-quattro.wks", "foreign-lotus.wks"};
     bool any = false;
     for (const char* name : names) {
         const std::optional<Bytes> file = CorpusFile(name);

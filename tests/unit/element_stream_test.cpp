@@ -22,7 +22,9 @@ std::vector<Summary> Summarise(const std::vector<Delivered>& elements) {
         const WksOutputElement& e = d.element;
         switch (e.kind) {
         case WKS_ELEMENT_SHEET_INFO: out.emplace_back(e.kind, 0, 0); break;
-        case WKS_ELEMENT_COLUMN_WIDTH: out.emplace_back(e.kind, e.column.index, e.column.width); break;
+        case WKS_ELEMENT_COLUMN_WIDTH:
+            out.emplace_back(e.kind, e.column.index, e.column.width);
+            break;
         case WKS_ELEMENT_ROW_HEIGHT: out.emplace_back(e.kind, e.row.index, e.row.height); break;
         default: out.emplace_back(e.kind, e.cell.column, e.cell.row); break;
         }
@@ -247,11 +249,11 @@ TEST(ElementStream, EachKindWritesExactlyItsOwnBytes) {
                            .version(4)
                            .extent(3, 3)
                            .font(0x5B, "Arial", 0x22, 20)
-                           .style(bordered)  // style 0
-                           .style(withFont)  // style 1
+                           .style(bordered) // style 0
+                           .style(withFont) // style 1
                            .columnWidth(1, 500)
                            .rowHeight(2, 300)
-                           .blank(0, 0, 9)   // no such style
+                           .blank(0, 0, 9) // no such style
                            .blank(1, 0, 0)
                            .text(2, 0, 1, "AB")
                            .continuation(2, 0, "CD")
@@ -261,10 +263,17 @@ TEST(ElementStream, EachKindWritesExactlyItsOwnBytes) {
                            .compact(2, 1, 1, 0x192)
                            .endOfFile()
                            .build();
-    const std::vector<Mask> masks = {
-        kSheetInfoBytes, kIndexedBytes, kIndexedBytes, kCellBytes,
-        kCellBytes | kBorderBytes, kCellBytes | kBorderBytes | kFontBytes, kCellBytes,
-        kCellBytes, kCellBytes | kBorderBytes | kFontBytes, kEndBytes, kEndBytes};
+    const std::vector<Mask> masks = {kSheetInfoBytes,
+                                     kIndexedBytes,
+                                     kIndexedBytes,
+                                     kCellBytes,
+                                     kCellBytes | kBorderBytes,
+                                     kCellBytes | kBorderBytes | kFontBytes,
+                                     kCellBytes,
+                                     kCellBytes,
+                                     kCellBytes | kBorderBytes | kFontBytes,
+                                     kEndBytes,
+                                     kEndBytes};
     const uint8_t canaries[2] = {0xC3, 0x3C};
     std::vector<WksOutputElement> runs[2];
     for (int run = 0; run < 2; ++run) {

@@ -44,8 +44,8 @@ const StyleEntry* OnlyStyle(const SheetSession& s) {
 } // namespace
 
 TEST(Palette, FifteenColoursAndNoColourOutside) {
-    const uint32_t expected[] = {0xFFFFFFFF, 0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0xFF00FF,
-                                 0x0000FF,   0x00FFFF, 0x808080, 0xFFFFFF, 0x800000, 0x808000,
+    const uint32_t expected[] = {0xFFFFFFFF, 0x000000, 0xFF0000, 0xFFFF00, 0x00FF00,  0xFF00FF,
+                                 0x0000FF,   0x00FFFF, 0x808080, 0xFFFFFF, 0x800000,  0x808000,
                                  0x008000,   0x805080, 0x000080, 0xC0C0C0, 0xFFFFFFFF};
     for (int32_t index = 0; index <= 16; ++index) {
         EXPECT_EQ(wks::ColourFromIndex(index), expected[index]) << index;
@@ -55,8 +55,8 @@ TEST(Palette, FifteenColoursAndNoColourOutside) {
 }
 
 TEST(FontRecords, NumberedInStoreOrderAndListedNewestFirst) {
-    auto s = Opened(WksWriter().version(4).font(0, "A", 0, 20).font(0, "B", 0, 20).font(0, "C", 0,
-                                                                                           20));
+    auto s =
+        Opened(WksWriter().version(4).font(0, "A", 0, 20).font(0, "B", 0, 20).font(0, "C", 0, 20));
     const auto fonts = ListOf(s->sheet->fonts);
     ASSERT_EQ(fonts.size(), 3u);
     for (uint32_t i = 0; i < 3; ++i) {
@@ -303,11 +303,11 @@ TEST(StyleRecords, FontsNamedBeforeAndAfterTheyAreRead) {
                         .font(0, "A", 0, 20)
                         .font(0, "B", 0, 20)
                         .font(0, "C", 0, 20)
-                        .style(fontNamed(1))  // style 1
-                        .style(fontNamed(0))  // style 2
-                        .style(fontNamed(2))  // style 3
-                        .style(fontNamed(5))  // style 4: no such font
-                        .style(fontNamed(3))  // style 5: named by a later record
+                        .style(fontNamed(1)) // style 1
+                        .style(fontNamed(0)) // style 2
+                        .style(fontNamed(2)) // style 3
+                        .style(fontNamed(5)) // style 4: no such font
+                        .style(fontNamed(3)) // style 5: named by a later record
                         .font(0, "D", 0, 20));
     const auto styles = ListOf(s->sheet->styles);
     ASSERT_EQ(styles.size(), 6u);

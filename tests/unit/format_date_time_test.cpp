@@ -28,8 +28,7 @@ wks::CalendarDate ReferenceDate(int32_t n) {
     }
     const int32_t* months = kLengths[d.yearOffset % 4 == 0 ? 1 : 0];
     d.month = 1;
-    while (n > months[d.month - 1])
-        n -= months[d.month++ - 1];
+    while (n > months[d.month - 1]) n -= months[d.month++ - 1];
     d.day = n;
     return d;
 }
@@ -154,8 +153,7 @@ TEST(FormatDate, MissingMonthNamesPrintEmpty) {
 TEST(FormatDate, OverlongNamesAreCutToTheBuffer) {
     const std::string huge(2000, 'x');
     const char* months[13] = {""};
-    for (int i = 1; i <= 12; ++i)
-        months[i] = huge.c_str();
+    for (int i = 1; i <= 12; ++i) months[i] = huge.c_str();
     TestLocale locale;
     locale.months = months;
     locale.am = huge.c_str();

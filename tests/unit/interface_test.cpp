@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "elements/read_element.h"
+#include "host_frame.h"
 #include "interface/open_sheet.h"
 #include "interface/reader_interface.h"
-#include "host_frame.h"
 #include "sheet_session.h"
 #include "test_host.h"
 #include "wks_writer.h"

@@ -119,12 +119,12 @@ TEST(FileVersion, OnlyBits2To4OfByte5Count) {
         uint8_t byte5;
         bool opens;
     };
-    const Case cases[] = {{0x08, false}, {0x0C, true}, {0x1C, true},  {0xE3, false},
-                          {0x00, false}, {0x04, false}, {0x10, true}, {0xFF, true},
-                          {0xE0, false}, {0x53, true}};
+    const Case cases[] = {{0x08, false}, {0x0C, true}, {0x1C, true}, {0xE3, false}, {0x00, false},
+                          {0x04, false}, {0x10, true}, {0xFF, true}, {0xE0, false}, {0x53, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.byte5));
-        CheckedSheetSession s(WksWriter().versionByte(c.byte5).number(0, 0, 0, 1.0).endOfFile().build());
+        CheckedSheetSession s(
+            WksWriter().versionByte(c.byte5).number(0, 0, 0, 1.0).endOfFile().build());
         EXPECT_EQ(s.open(), c.opens);
         s.close();
         EXPECT_EQ(s.stream.closes(), 1u);
@@ -134,8 +134,8 @@ TEST(FileVersion, OnlyBits2To4OfByte5Count) {
 
 // A version record after the first cell is never looked at.
 TEST(FileVersion, ARefusingRecordAfterTheFirstCellIsSkipped) {
-    const auto cells = CellsOf(
-        ReadWhole(WksWriter().version(4).blank(0, 0, 0).version(1).blank(1, 0, 0).build()));
+    const auto cells =
+        CellsOf(ReadWhole(WksWriter().version(4).blank(0, 0, 0).version(1).blank(1, 0, 0).build()));
     EXPECT_EQ(cells.size(), 2u);
 }
 
@@ -209,12 +209,8 @@ TEST(RowHeights, MaskedAndDeliveredNewestFirst) {
 
 // Each failed row-height entry drops that row alone; the open and the rest go on.
 TEST(RowHeights, AnAllocationFailureDropsOneRow) {
-    const Bytes file = WksWriter()
-                           .version(4)
-                           .rowHeight(0, 300)
-                           .rowHeight(1, 310)
-                           .rowHeight(2, 320)
-                           .build();
+    const Bytes file =
+        WksWriter().version(4).rowHeight(0, 300).rowHeight(1, 310).rowHeight(2, 320).build();
     std::vector<uint32_t> rowAllocations;
     {
         CheckedSheetSession s(file);

@@ -92,7 +92,7 @@ TEST_F(OpenSheetTest, TheScanSkipsUnknownAndLateRecordsAndStopsAtTheFirstCell) {
         uint32_t type;
         const char* name;
     };
-    const Stop stops[] = {{0x000C, "blank"},   {0x000E, "number"}, {0x000F, "text"},
+    const Stop stops[] = {{0x000C, "blank"},   {0x000E, "number"},  {0x000F, "text"},
                           {0x0010, "formula"}, {0x5434, "formula"}, {0x545B, "compact"}};
     for (const Stop& stop : stops) {
         SCOPED_TRACE(stop.name);
@@ -188,7 +188,9 @@ TEST_F(OpenSheetTest, EveryLaterFailureClosesTheStreamOnceAndFreesEverything) {
                                .rowHeight(3, 480)
                                .rowHeight(4, 500)
                                .build();
-    auto after = [&](WksWriter w) { return settings + Bytes(w.bytes().begin() + 6, w.bytes().end()); };
+    auto after = [&](WksWriter w) {
+        return settings + Bytes(w.bytes().begin() + 6, w.bytes().end());
+    };
     const Case cases[] = {
         {"Open fails", OneNumberCell(), true, 0},
         {"empty stream", {}, false, 0},
@@ -305,7 +307,8 @@ TEST(CloseSheet, TheInstanceOpensAgainAndReadsTheSameSheet) {
     for (int run = 0; run < 2; ++run) {
         ASSERT_TRUE(s.open());
         std::string seen;
-        for (const Delivered& d : s.readAll()) seen += std::to_string(d.element.kind) + d.text + ";";
+        for (const Delivered& d : s.readAll())
+            seen += std::to_string(d.element.kind) + d.text + ";";
         runs.push_back(seen);
         EXPECT_EQ(s.api.CloseSheet(s.sheet), 0);
         s.sheet = nullptr;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "record_bench.h"
 #include "elements/record_handlers.h"
+#include "record_bench.h"
 #include "records/record_table.h"
 
 using namespace wkstest;

@@ -200,7 +200,8 @@ TEST(RecordReader, CutAndFailingStreamsEndTheDataForGood) {
 
 TEST(RecordReader, ShortReadsThatStillCompleteEachRecordLoseNothing) {
     // Each record takes one read for its header and one for its body.
-    const Bytes file = NumberedRecord(1, 10, 1) + NumberedRecord(2, 30, 2) + NumberedRecord(3, 0, 3);
+    const Bytes file =
+        NumberedRecord(1, 10, 1) + NumberedRecord(2, 30, 2) + NumberedRecord(3, 0, 3);
     Reader r(file);
     r.stream.setReadPattern({4, 10, 4, 30, 4});
     EXPECT_EQ(r.readAllMatching(), 3u);

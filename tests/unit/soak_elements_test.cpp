@@ -47,8 +47,8 @@ class GeneratedSheet {
             if (at_ == pending_.size()) {
                 if (!refill()) break;
             }
-            const uint32_t n = static_cast<uint32_t>(
-                std::min<size_t>(count - stored, pending_.size() - at_));
+            const uint32_t n =
+                static_cast<uint32_t>(std::min<size_t>(count - stored, pending_.size() - at_));
             std::memcpy(dest + stored, pending_.data() + at_, n);
             at_ += n;
             stored += n;

@@ -44,7 +44,8 @@ std::string Describe(const WksOutputElement& element) {
         copy.cell.text = nullptr;
         // What a flag marks as meaningless may hold what a cell dropped earlier in the same
         // call left there.
-        if (copy.cell.hasFont == 0) std::memset(&copy.cell.fontBlock, 0, sizeof(copy.cell.fontBlock));
+        if (copy.cell.hasFont == 0)
+            std::memset(&copy.cell.fontBlock, 0, sizeof(copy.cell.fontBlock));
         if (copy.cell.hasBorder == 0) std::memset(copy.cell.borders, 0, sizeof(copy.cell.borders));
     }
     return std::string(reinterpret_cast<const char*>(copy.bytes), sizeof(copy.bytes)) + text;
@@ -55,7 +56,7 @@ std::string Describe(const WksOutputElement& element) {
 // module must never have freed a block it did not take (a text among them), and the
 // text allocator must have been called by its rules.
 Transcript RunSheet(const std::vector<uint8_t>& file,
-                           const std::function<void(SheetSession&)>& setUp = nullptr) {
+                    const std::function<void(SheetSession&)>& setUp = nullptr) {
     Transcript t;
     SheetSession s(file);
     if (setUp) setUp(s);
@@ -89,7 +90,6 @@ Transcript RunSheet(const std::vector<uint8_t>& file,
     return t;
 }
 
-
 constexpr uint32_t kRowHeightType = 0x5465;
 constexpr uint32_t kFontType = 0x5456;
 constexpr uint32_t kStyleType = 0x545A;
@@ -98,15 +98,14 @@ uint32_t TypeOf(const std::vector<uint8_t>& record) { return record[0] | record[
 uint32_t BodyOf(const std::vector<uint8_t>& record) { return record[2] | record[3] << 8; }
 
 bool IsCell(uint32_t type) {
-    return type == 12 || type == 14 || type == 15 || type == 16 || type == 0x5434 ||
-           type == 0x545B;
+    return type == 12 || type == 14 || type == 15 || type == 16 || type == 0x5434 || type == 0x545B;
 }
 
 // The settings records the open allocates an entry for: those before the first cell that
 // are long enough to be read.
 std::vector<size_t> AllocatedSettings(const std::vector<std::vector<uint8_t>>& records) {
-    const std::map<uint32_t, uint32_t> minBody = {{kRowHeightType, 4}, {kFontType, 38},
-                                                  {kStyleType, 10}};
+    const std::map<uint32_t, uint32_t> minBody = {
+        {kRowHeightType, 4}, {kFontType, 38}, {kStyleType, 10}};
     std::vector<size_t> found;
     for (size_t i = 1; i < records.size() && !IsCell(TypeOf(records[i])); ++i) {
         auto it = minBody.find(TypeOf(records[i]));
@@ -140,9 +139,8 @@ TEST(AllocationSweep, EachFailureDropsItsEntryOrChangesNothing) {
     std::set<size_t> dropped;
     uint32_t unchanged = 0;
     for (uint32_t k = 1; k <= clean.heapCalls; ++k) {
-        const Transcript t = RunSheet(fixture.bytes, [k](SheetSession& s) {
-            s.heap.failAllocationAt(k);
-        });
+        const Transcript t =
+            RunSheet(fixture.bytes, [k](SheetSession& s) { s.heap.failAllocationAt(k); });
         if (k <= 2) { // the instance, then the sheet
             EXPECT_FALSE(t.opened) << "allocation " << k;
             continue;
@@ -188,8 +186,7 @@ TEST(TextSweep, EachFailureHasItsOutcome) {
     const uint32_t calls = static_cast<uint32_t>(clean.textSizes.size());
     std::set<CellKind> seen;
     for (uint32_t k = 1; k <= calls; ++k) {
-        const Transcript t =
-            RunSheet(fixture.bytes, [k](SheetSession& s) { s.texts.failAt(k); });
+        const Transcript t = RunSheet(fixture.bytes, [k](SheetSession& s) { s.texts.failAt(k); });
         ASSERT_TRUE(t.opened) << "text " << k;
         if (k <= clean.textCallsAtOpen) {
             // A locale text or month name: that one stays empty, the sheet reads as before.
@@ -232,7 +229,8 @@ TEST(TextSweep, EachFailureHasItsOutcome) {
 // Runs of a file cut after each whole record: every damaged read must give one of them.
 std::vector<Transcript> RecordPrefixes(const std::vector<std::vector<uint8_t>>& records) {
     std::vector<Transcript> prefixes;
-    for (size_t r = 0; r <= records.size(); ++r) prefixes.push_back(RunSheet(JoinRecords(records, r)));
+    for (size_t r = 0; r <= records.size(); ++r)
+        prefixes.push_back(RunSheet(JoinRecords(records, r)));
     return prefixes;
 }
 

@@ -49,7 +49,7 @@ inline SweepFixture MakeSweepFixture() {
         w.font(static_cast<uint8_t>(i * 0x13), "Face" + std::to_string(i), 0x22, 20 + 2 * i);
     }
     w.font(0x01, std::string(32, 'W'), 0x31, 24); // a face filling its field
-    w.record(0x5456, Bytes(20, 0x41));             // too short for a font: ignored
+    w.record(0x5456, Bytes(20, 0x41));            // too short for a font: ignored
     // Every format type with a few decimals, fonts named and missing, borders and shading.
     for (uint32_t i = 0; i < kSweepStyles; ++i) {
         WksWriter::Style s;
@@ -64,8 +64,8 @@ inline SweepFixture MakeSweepFixture() {
         w.style(s);
     }
     w.formatStyle(6, 2).formatStyle(13, 0).formatStyle(10, 3); // a date, a fraction, percent
-    w.record(0x545A, Bytes(4, 0));  // too short for a style: ignored
-    w.record(0x4321, Bytes{1, 2, 3}); // a type the reader gives no meaning
+    w.record(0x545A, Bytes(4, 0));                             // too short for a style: ignored
+    w.record(0x4321, Bytes{1, 2, 3});                          // a type the reader gives no meaning
 
     using K = CellKind;
     w.blank(0, 0, 0);
@@ -98,7 +98,7 @@ inline SweepFixture MakeSweepFixture() {
     w.formulaBytes(2, 3, 0, Bytes{0, 0, 0, 0, 0, 0, 0xF0, 0xFF});
     f.cells.push_back(K::Mark); // not available
     w.formulaBytes(3, 3, 0, Bytes{0, 0, 0, 0, 0, 0, 0xF0, 0x7F});
-    f.cells.push_back(K::Mark); // error
+    f.cells.push_back(K::Mark);                                   // error
     w.formulaBytes(4, 3, 0, Bytes{1, 0, 0, 0, 0, 0, 0xF0, 0x7F}); // special, no mark: none
     w.compact(0, 4, 9, 123u << 2 | 2u);
     f.cells.push_back(K::Numeric);
@@ -106,9 +106,9 @@ inline SweepFixture MakeSweepFixture() {
     f.cells.push_back(K::Numeric);
     w.compact(2, 4, 11, 12345u << 2 | 3u); // 123.45
     f.cells.push_back(K::Numeric);
-    w.rowHeight(9, 500);               // a settings record among the cells: skipped
-    w.record(0x7654, Bytes(9, 0xEE));  // unknown among the cells: skipped
-    w.record(0x000E, Bytes(8, 0));     // too short for a number: no element
+    w.rowHeight(9, 500);              // a settings record among the cells: skipped
+    w.record(0x7654, Bytes(9, 0xEE)); // unknown among the cells: skipped
+    w.record(0x000E, Bytes(8, 0));    // too short for a number: no element
     w.number(19, 299, 12, 1e300);
     f.cells.push_back(K::Numeric);
     w.text(6, 5, 13, "last");
@@ -147,4 +147,3 @@ inline std::vector<uint8_t> JoinRecords(const std::vector<std::vector<uint8_t>>&
 }
 
 } // namespace wkstest
-

@@ -26,8 +26,13 @@ uint32_t BrokenHandlerSum(const WksSheet* sheet, uint32_t bytesPastBody) {
 // A sheet whose first cell is current, with more records behind it in the buffer.
 struct OpenAtFirstCell : SheetSession {
     OpenAtFirstCell()
-        : SheetSession(WksWriter().version(4).number(0, 0, 0, 1.5).number(1, 0, 0, 2.5)
-                           .text(2, 0, 0, "behind").endOfFile().build()) {}
+        : SheetSession(WksWriter()
+                           .version(4)
+                           .number(0, 0, 0, 1.5)
+                           .number(1, 0, 0, 2.5)
+                           .text(2, 0, 0, "behind")
+                           .endOfFile()
+                           .build()) {}
 };
 
 TEST(RecordPoisonDeathTest, AReadPastTheBodyInsideTheBufferIsCaught) {

@@ -6,9 +6,11 @@
  *
  * The host knows the module only by the byte layouts of the records the two sides share: it
  * includes no header of ours, so a layout that drifted in our own header cannot hide a fault
- * here. Every record the module may read but not write is filled with markers and compared
- * after each call; every word it has no business using holds a page-zero address, so that a
- * module that dereferences one faults instead of reading plausible data. */
+ * here. It carries the layouts of both widths and takes the one of its own pointer size, so
+ * the same checks run against the 32-bit and the 64-bit module. Every record the module may
+ * read but not write is filled with markers and compared after each call; every word it has
+ * no business using holds a page-zero address, so that a module that dereferences one faults
+ * instead of reading plausible data. */
 
 #include <stdarg.h>
 #include <stdint.h>
@@ -22,12 +24,22 @@
 #include <dlfcn.h>
 #endif
 
-_Static_assert(sizeof(void*) == 4, "the shared records hold 32-bit pointers");
+/* The records are laid out for two data models only: 32-bit words and pointers, or 32-bit
+ * words with 64-bit pointers and host words. */
+_Static_assert((sizeof(void*) == 4 && sizeof(long) == 4 && sizeof(int) == 4) ||
+                   (sizeof(void*) == 8 && sizeof(long) == 8 && sizeof(int) == 4),
+               "the shared records are laid out for ILP32 and LP64 only");
 
 typedef uint8_t u8;
 typedef uint32_t u32;
+/* A pointer, or a word the module keeps for the host and hands back: pointer-wide. */
+typedef uintptr_t word;
 
+#if defined(__i386__)
 #define CCALL __attribute__((cdecl))
+#else
+#define CCALL
+#endif
 
 /* ---- Breaches ----------------------------------------------------------------------------- */
 
@@ -48,7 +60,7 @@ enum Breach {
     B_TEXT_FREED,          /* Free of a text buffer, which belongs to the host */
     B_BLOCK_OVERRUN,       /* bytes written past the end of a heap block or text buffer */
     B_HOST_RECORD_WRITTEN, /* HostServices, InputStream or the interface table changed */
-    B_INFO_WRITTEN,        /* ReaderInfo changed outside bytes 0-3 and 264-267 */
+    B_INFO_WRITTEN,        /* ReaderInfo changed outside byte 0-3 and the block pointer at 264 */
     B_INFO_RESULT,         /* InitReaderInfo's result or the 1 it writes */
     B_INFO_BLOCK,          /* the info block pointer or contents */
     B_INSTANCE,            /* the instance is not the zeroed block or holds the wrong words */
@@ -129,21 +141,26 @@ __attribute__((format(printf, 2, 3))) static void breach(enum Breach b, const ch
 static u32 get32(const u8* p) {
     return (u32)p[0] | (u32)p[1] << 8 | (u32)p[2] << 16 | (u32)p[3] << 24;
 }
-static void put32(u8* p, u32 v) {
-    p[0] = (u8)v, p[1] = (u8)(v >> 8), p[2] = (u8)(v >> 16), p[3] = (u8)(v >> 24);
+static word get_word(const u8* p) {
+    word v = 0;
+    for (size_t i = sizeof v; i-- > 0;) v = v << 8 | p[i];
+    return v;
 }
-static u32 addr(const void* p) { return (u32)(uintptr_t)p; }
+static void put_word(u8* p, word v) {
+    for (size_t i = 0; i < sizeof v; ++i, v >>= 8) p[i] = (u8)v;
+}
+static unsigned long long addr(const void* p) { return (uintptr_t)p; }
 
 /* ---- The module's entry points, as the interface table gives them ------------------------- */
 
-typedef void*(CCALL* TextAllocFn)(u32 user, u32 zero, u32 size, u32 zero2);
+typedef void*(CCALL* TextAllocFn)(word user, u32 zero, u32 size, u32 zero2);
 typedef void(CCALL* GetInterfaceFn)(void* table);
-typedef void*(CCALL* CreateInstanceFn)(u32 arg1, u32 arg2, void* stream, void* host, u32 arg5,
-                                       u32 arg6);
+typedef void*(CCALL* CreateInstanceFn)(word arg1, u32 arg2, void* stream, void* host, word arg5,
+                                       word arg6);
 typedef void(CCALL* DestroyInstanceFn)(void* instance);
 typedef int32_t(CCALL* EmptyQueryFn)(u32 arg1, void* out);
 typedef int32_t(CCALL* InitReaderInfoFn)(void* instance, void* info, void* arg3);
-typedef void*(CCALL* OpenSheetFn)(void* instance, u32 user, u32 arg3, TextAllocFn alloc, u32 arg5);
+typedef void*(CCALL* OpenSheetFn)(void* instance, word user, u32 arg3, TextAllocFn alloc, u32 arg5);
 typedef int32_t(CCALL* ReadElementFn)(void* context, void* element);
 typedef int32_t(CCALL* CloseSheetFn)(void* context);
 
@@ -160,32 +177,135 @@ static struct {
 
 /* ---- Host records ------------------------------------------------------------------------- */
 
+/* Byte offsets and sizes of the shared records at one width. The 64-bit build keeps the
+ * members in their 32-bit order with pointers and host words 8 bytes wide and aligned to 8.
+ * Each record's buffer runs a little past its last member, so that a module that reads or
+ * writes past it shows. */
+struct Range {
+    u32 kind, from, to;
+};
+
+struct Layout {
+    u32 heap_word, allocate_at, free_at, zeroed_at, services_size;
+    u32 open_at, read_at, close_at, stream_size;
+    u32 info_block_at, info_used, info_size;
+    u32 instance_size, instance_stream, instance_host, instance_info, instance_argument6,
+        instance_argument5;
+    u32 table_used, table_size;
+    u32 element_used, element_size;
+    /* cell members whose place moves with the text pointer */
+    u32 cell_align_high, cell_zero124, cell_zero132;
+    /* byte ranges that the delivered kind never writes: they must keep what the buffer held */
+    struct Range unwritten[12];
+};
+
+static const struct Layout k_ilp32 = {
+    .heap_word = 132,
+    .allocate_at = 136,
+    .free_at = 140,
+    .zeroed_at = 148,
+    .services_size = 160, /* 152 used */
+    .open_at = 32,
+    .read_at = 36,
+    .close_at = 52,
+    .stream_size = 64, /* 56 used */
+    .info_block_at = 264,
+    .info_used = 268,
+    .info_size = 288,
+    .instance_size = 288,
+    .instance_stream = 4,
+    .instance_host = 8,
+    .instance_info = 12,
+    .instance_argument6 = 280,
+    .instance_argument5 = 284,
+    .table_used = 36,
+    .table_size = 48,
+    .element_used = 136,
+    .element_size = 160,
+    .cell_align_high = 25,
+    .cell_zero124 = 124,
+    .cell_zero132 = 132,
+    .unwritten = {{10, 102, 104},
+                  {10, 108, 136},
+                  {11, 20, 136},
+                  {12, 20, 136},
+                  {15, 20, 24},
+                  {15, 26, 28},
+                  {15, 41, 44},
+                  {15, 49, 52},
+                  {15, 57, 60},
+                  {15, 65, 68},
+                  {15, 120, 124},
+                  {15, 125, 132}},
+};
+
+static const struct Layout k_lp64 = {
+    .heap_word = 136,
+    .allocate_at = 144,
+    .free_at = 152,
+    .zeroed_at = 168,
+    .services_size = 184, /* 176 used */
+    .open_at = 32,
+    .read_at = 40,
+    .close_at = 64,
+    .stream_size = 80, /* 72 used */
+    .info_block_at = 264,
+    .info_used = 272,
+    .info_size = 296,
+    .instance_size = 312,
+    .instance_stream = 8,
+    .instance_host = 16,
+    .instance_info = 24,
+    .instance_argument6 = 296,
+    .instance_argument5 = 304,
+    .table_used = 72,
+    .table_size = 96,
+    .element_used = 140, /* the cell's last member ends at byte 139; 140-143 is padding */
+    .element_size = 168,
+    .cell_align_high = 29,
+    .cell_zero124 = 128,
+    .cell_zero132 = 136,
+    .unwritten = {{10, 102, 104},
+                  {10, 108, 140},
+                  {11, 20, 140},
+                  {12, 20, 140},
+                  {15, 24, 28},
+                  {15, 30, 32},
+                  {15, 45, 48},
+                  {15, 53, 56},
+                  {15, 61, 64},
+                  {15, 69, 72},
+                  {15, 124, 128},
+                  {15, 129, 136}},
+};
+
+/* The widest of the two, for the buffers. */
 enum {
-    SERVICES_SIZE = 160, /* 152 used; the tail shows a module that reads or writes past them */
-    HEAP_WORD = 132,
-    ALLOCATE_AT = 136,
-    FREE_AT = 140,
-    ZEROED_AT = 148,
-    STREAM_SIZE = 64,
-    OPEN_AT = 32,
-    READ_AT = 36,
-    CLOSE_AT = 52,
-    INFO_SIZE = 288, /* 268 used */
-    INFO_USED = 268,
-    INFO_BLOCK_AT = 264,
-    INSTANCE_SIZE = 288,
+    SERVICES_MAX = 184,
+    STREAM_MAX = 80,
+    INFO_MAX = 296,
+    INSTANCE_MAX = 312,
+    TABLE_MAX = 96,
+    ELEMENT_MAX = 168,
     INFO_BLOCK_SIZE = 540,
-    TABLE_SIZE = 48,    /* 36 used */
-    ELEMENT_SIZE = 160, /* 136 used */
-    ELEMENT_USED = 136,
     BUFFER_SIZE = 20480,
 };
+
+#define L (sizeof(void*) == 8 ? &k_lp64 : &k_ilp32)
+#define PTR ((u32)sizeof(void*))
 
 /* Page-zero values: mapped neither on Linux nor on Windows, so using one as a pointer faults. */
 #define HEAP_MARKER 0x0000DEADu
 #define SERVICES_MARKER 0x0000F000u
 #define STREAM_MARKER 0x0000E000u
-#define TEXT_USER 0x7E57A110u
+/* Host words with their high half set at 64-bit, so that a module that keeps only 32 bits of
+ * one hands back something else. */
+#if UINTPTR_MAX > 0xFFFFFFFFu
+#define HIGH_HALF ((word)0x5A17C0DEu << 32)
+#else
+#define HIGH_HALF ((word)0)
+#endif
+#define TEXT_USER (HIGH_HALF | 0x7E57A110u)
 
 enum Call {
     CALL_NONE,
@@ -214,10 +334,10 @@ struct Block;
 /* One host as the module sees it: its HostServices, InputStream and ReaderInfo, each a raw
  * record, with the host's own state beside them and out of reach of the markers. */
 struct Rig {
-    _Alignas(16) u8 services[SERVICES_SIZE];
-    _Alignas(16) u8 stream[STREAM_SIZE];
-    _Alignas(16) u8 info[INFO_SIZE];
-    u8 services_seen[SERVICES_SIZE], stream_seen[STREAM_SIZE], info_seen[INFO_SIZE];
+    _Alignas(16) u8 services[SERVICES_MAX];
+    _Alignas(16) u8 stream[STREAM_MAX];
+    _Alignas(16) u8 info[INFO_MAX];
+    u8 services_seen[SERVICES_MAX], stream_seen[STREAM_MAX], info_seen[INFO_MAX];
     u32 tag; /* makes the arguments and markers of each rig its own */
     int in_use;
     /* heap policy */
@@ -225,7 +345,7 @@ struct Rig {
     int plain_budget; /* Allocates that may still succeed; negative: no limit */
     /* the instance and its info block as the host expects them to read */
     u8* instance;
-    u8 instance_seen[INSTANCE_SIZE];
+    u8 instance_seen[INSTANCE_MAX];
     u8* info_block;
     int info_block_reported;
     /* the stream and what one OpenSheet did with it */
@@ -239,8 +359,8 @@ struct Rig {
 };
 
 static struct Rig g_rigs[4];
-static _Alignas(16) u8 g_table[TABLE_SIZE];
-static u8 g_table_seen[TABLE_SIZE];
+static _Alignas(16) u8 g_table[TABLE_MAX];
+static u8 g_table_seen[TABLE_MAX];
 
 /* Who may be called back: the rig whose records the current entry point was handed. */
 static struct Rig* g_rig;
@@ -322,9 +442,9 @@ static void lost_blocks(struct Rig* r, enum BlockKind kind, const char* after) {
 
 static struct Rig* heap_owner(void* heap, const char* op) {
     ++g_callbacks;
-    if (g_rig && heap == g_rig->services + HEAP_WORD) return g_rig;
-    breach(B_HEAP_ARGUMENT, "%s in %s got 0x%08x, expected the heap word's address 0x%08x", op,
-           k_call_names[g_call], addr(heap), g_rig ? addr(g_rig->services + HEAP_WORD) : 0);
+    if (g_rig && heap == g_rig->services + L->heap_word) return g_rig;
+    breach(B_HEAP_ARGUMENT, "%s in %s got 0x%08llx, expected the heap word's address 0x%08llx", op,
+           k_call_names[g_call], addr(heap), g_rig ? addr(g_rig->services + L->heap_word) : 0);
     return NULL;
 }
 
@@ -340,7 +460,7 @@ static void* CCALL host_allocate(void* heap, u32 size) {
 static void* CCALL host_allocate_zeroed(void* heap, u32 count, u32 size) {
     struct Rig* r = heap_owner(heap, "AllocateZeroed");
     if (!r) return NULL;
-    u32 want = g_call == CALL_CREATE ? 288 : g_call == CALL_INIT ? INFO_BLOCK_SIZE : 0;
+    u32 want = g_call == CALL_CREATE ? L->instance_size : g_call == CALL_INIT ? INFO_BLOCK_SIZE : 0;
     if (count != 1 || size != want)
         breach(B_ZEROED_ARGUMENT, "AllocateZeroed(%u, %u) in %s, expected (1, %u) only there",
                count, size, k_call_names[g_call], want);
@@ -354,7 +474,7 @@ static u32 CCALL host_free(void* heap, void* p) {
     if (!r) return 0;
     struct Block* b = find_block(p);
     if (!b)
-        breach(B_FOREIGN_FREE, "Free(0x%08x) in %s: no block of this host", addr(p),
+        breach(B_FOREIGN_FREE, "Free(0x%08llx) in %s: no block of this host", addr(p),
                k_call_names[g_call]);
     else if (b->kind == TEXT)
         breach(B_TEXT_FREED, "Free of a %u-byte text buffer in %s", b->size, k_call_names[g_call]);
@@ -374,23 +494,23 @@ static u32 CCALL host_free(void* heap, void* p) {
 
 /* ---- Text allocators ---------------------------------------------------------------------- */
 
-static int text_arguments_ok(u32 user, u32 zero, u32 size, u32 zero2) {
+static int text_arguments_ok(word user, u32 zero, u32 size, u32 zero2) {
     ++g_callbacks;
     if (user == TEXT_USER && zero == 0 && size >= 1 && zero2 == 0 &&
         (g_call == CALL_OPEN || g_call == CALL_READ))
         return 1;
-    breach(B_TEXT_ARGUMENT, "text allocator called (0x%08x, %u, %u, %u) in %s", user, zero, size,
-           zero2, k_call_names[g_call]);
+    breach(B_TEXT_ARGUMENT, "text allocator called (0x%08llx, %u, %u, %u) in %s",
+           (unsigned long long)user, zero, size, zero2, k_call_names[g_call]);
     return 0;
 }
 
-static void* CCALL text_alloc(u32 user, u32 zero, u32 size, u32 zero2) {
+static void* CCALL text_alloc(word user, u32 zero, u32 size, u32 zero2) {
     if (!text_arguments_ok(user, zero, size, zero2) || !g_rig) return NULL;
     struct Block* b = new_block(g_rig, TEXT, size, GARBAGE_TEXT);
     return b ? b->mem : NULL;
 }
 
-static void* CCALL text_alloc_refusing(u32 user, u32 zero, u32 size, u32 zero2) {
+static void* CCALL text_alloc_refusing(word user, u32 zero, u32 size, u32 zero2) {
     text_arguments_ok(user, zero, size, zero2);
     return NULL;
 }
@@ -413,7 +533,7 @@ struct Fixture {
 static struct Rig* stream_owner(void* s, const char* op) {
     ++g_callbacks;
     if (g_rig && s == g_rig->stream) return g_rig;
-    breach(B_STREAM_ARGUMENT, "%s in %s got 0x%08x, expected the stream's address 0x%08x", op,
+    breach(B_STREAM_ARGUMENT, "%s in %s got 0x%08llx, expected the stream's address 0x%08llx", op,
            k_call_names[g_call], addr(s), g_rig ? addr(g_rig->stream) : 0);
     return NULL;
 }
@@ -464,7 +584,7 @@ static int32_t CCALL stream_read(void* s, void* dest, u32 count) {
     }
     if (!in) {
         /* Storing into memory that is not ours to give would corrupt whatever lies there. */
-        breach(B_READ_BUFFER, "Read into 0x%08x..+%u, not inside a live block from Allocate",
+        breach(B_READ_BUFFER, "Read into 0x%08llx..+%u, not inside a live block from Allocate",
                addr(dest), count);
         return 0;
     }
@@ -510,20 +630,22 @@ static struct Rig* rig_new(const struct Fixture* file) {
     r->plain_budget = -1;
     r->open_result = 1;
     r->file = file;
-    for (u32 w = 0; w < SERVICES_SIZE; w += 4)
-        put32(r->services + w, SERVICES_MARKER | r->tag << 8 | w);
-    put32(r->services + HEAP_WORD, HEAP_MARKER);
-    put32(r->services + ALLOCATE_AT, (u32)(uintptr_t)host_allocate);
-    put32(r->services + FREE_AT, (u32)(uintptr_t)host_free);
-    put32(r->services + ZEROED_AT, (u32)(uintptr_t)host_allocate_zeroed);
-    for (u32 w = 0; w < STREAM_SIZE; w += 4) put32(r->stream + w, STREAM_MARKER | r->tag << 8 | w);
-    put32(r->stream + OPEN_AT, (u32)(uintptr_t)stream_open);
-    put32(r->stream + READ_AT, (u32)(uintptr_t)stream_read);
-    put32(r->stream + CLOSE_AT, (u32)(uintptr_t)stream_close);
-    for (u32 i = 0; i < INFO_SIZE; ++i) r->info[i] = (u8)(i * 13 + 7 + r->tag);
-    memcpy(r->services_seen, r->services, SERVICES_SIZE);
-    memcpy(r->stream_seen, r->stream, STREAM_SIZE);
-    memcpy(r->info_seen, r->info, INFO_SIZE);
+    /* pointer-wide markers, so that any pointer-sized read of a reserved word is page zero */
+    for (u32 w = 0; w < L->services_size; w += PTR)
+        put_word(r->services + w, SERVICES_MARKER | r->tag << 8 | w);
+    put_word(r->services + L->heap_word, HEAP_MARKER);
+    put_word(r->services + L->allocate_at, (word)host_allocate);
+    put_word(r->services + L->free_at, (word)host_free);
+    put_word(r->services + L->zeroed_at, (word)host_allocate_zeroed);
+    for (u32 w = 0; w < L->stream_size; w += PTR)
+        put_word(r->stream + w, STREAM_MARKER | r->tag << 8 | w);
+    put_word(r->stream + L->open_at, (word)stream_open);
+    put_word(r->stream + L->read_at, (word)stream_read);
+    put_word(r->stream + L->close_at, (word)stream_close);
+    for (u32 i = 0; i < L->info_size; ++i) r->info[i] = (u8)(i * 13 + 7 + r->tag);
+    memcpy(r->services_seen, r->services, L->services_size);
+    memcpy(r->stream_seen, r->stream, L->stream_size);
+    memcpy(r->info_seen, r->info, L->info_size);
     return r;
 }
 
@@ -543,12 +665,12 @@ static void check_records(void) {
     for (size_t i = 0; i < sizeof g_rigs / sizeof *g_rigs; ++i) {
         struct Rig* r = &g_rigs[i];
         if (!r->in_use) continue;
-        compare(r->services, r->services_seen, SERVICES_SIZE, B_HOST_RECORD_WRITTEN,
+        compare(r->services, r->services_seen, L->services_size, B_HOST_RECORD_WRITTEN,
                 "HostServices");
-        compare(r->stream, r->stream_seen, STREAM_SIZE, B_HOST_RECORD_WRITTEN, "InputStream");
-        compare(r->info, r->info_seen, INFO_SIZE, B_INFO_WRITTEN, "ReaderInfo");
+        compare(r->stream, r->stream_seen, L->stream_size, B_HOST_RECORD_WRITTEN, "InputStream");
+        compare(r->info, r->info_seen, L->info_size, B_INFO_WRITTEN, "ReaderInfo");
         if (r->instance)
-            compare(r->instance, r->instance_seen, INSTANCE_SIZE, B_INSTANCE, "instance");
+            compare(r->instance, r->instance_seen, L->instance_size, B_INSTANCE, "instance");
         if (r->info_block && !r->info_block_reported)
             for (u32 o = 0; o < INFO_BLOCK_SIZE; o += 4)
                 if (get32(r->info_block + o) != (o == 520 ? 16384u : 0u)) {
@@ -558,7 +680,7 @@ static void check_records(void) {
                     break;
                 }
     }
-    compare(g_table, g_table_seen, TABLE_SIZE, B_HOST_RECORD_WRITTEN, "interface table");
+    compare(g_table, g_table_seen, L->table_size, B_HOST_RECORD_WRITTEN, "interface table");
 }
 
 static void enter(struct Rig* r, enum Call c) {
@@ -598,12 +720,15 @@ static struct Block* made_in_call(struct Rig* r, size_t since, enum BlockKind ki
     return NULL;
 }
 
+/* The arguments CreateInstance stores are host words; the others are 32-bit at both widths. */
 #define ARG(r, n) (0xC0000000u | (r)->tag << 16 | (n) << 8 | (n))
+#define HOST_ARG(r, n) (HIGH_HALF | ARG(r, n))
 
 static u8* create_instance(struct Rig* r) {
     size_t since = g_nblocks;
     enter(r, CALL_CREATE);
-    u8* inst = M.create(ARG(r, 1), ARG(r, 2), r->stream, r->services, ARG(r, 5), ARG(r, 6));
+    u8* inst =
+        M.create(HOST_ARG(r, 1), ARG(r, 2), r->stream, r->services, HOST_ARG(r, 5), HOST_ARG(r, 6));
     struct Block* b = made_in_call(r, since, ZEROED);
     if (!inst) {
         if (b) breach(B_CREATE_RESULT, "null although AllocateZeroed gave the instance");
@@ -611,16 +736,16 @@ static u8* create_instance(struct Rig* r) {
         breach(B_CREATE_RESULT, "an instance although AllocateZeroed gave none");
         inst = NULL;
     } else if (inst != b->mem) {
-        breach(B_INSTANCE, "CreateInstance returned 0x%08x, not its AllocateZeroed block",
+        breach(B_INSTANCE, "CreateInstance returned 0x%08llx, not its AllocateZeroed block",
                addr(inst));
         inst = NULL;
     } else {
-        memset(r->instance_seen, 0, INSTANCE_SIZE);
-        put32(r->instance_seen + 0, ARG(r, 1));
-        put32(r->instance_seen + 4, addr(r->stream));
-        put32(r->instance_seen + 8, addr(r->services));
-        put32(r->instance_seen + 280, ARG(r, 6));
-        put32(r->instance_seen + 284, ARG(r, 5));
+        memset(r->instance_seen, 0, L->instance_size);
+        put_word(r->instance_seen + 0, HOST_ARG(r, 1));
+        put_word(r->instance_seen + L->instance_stream, (word)r->stream);
+        put_word(r->instance_seen + L->instance_host, (word)r->services);
+        put_word(r->instance_seen + L->instance_argument6, HOST_ARG(r, 6));
+        put_word(r->instance_seen + L->instance_argument5, HOST_ARG(r, 5));
         /* Compared with what the words should be, not with what the module left, so that
          * a word stored in the wrong place shows at once. */
         r->instance = b->mem;
@@ -640,14 +765,14 @@ static void init_info(struct Rig* r, int refused) {
         breach(B_INFO_RESULT, "InitReaderInfo returned %d, expected %d", rc, refused ? 0 : 1);
     if (get32(r->info) != 1)
         breach(B_INFO_RESULT, "ReaderInfo byte 0 reads %u, expected 1", get32(r->info));
-    u32 block = get32(r->info + INFO_BLOCK_AT);
-    if (block != (b ? addr(b->mem) : 0))
-        breach(B_INFO_BLOCK, "ReaderInfo byte 264 holds 0x%08x, expected 0x%08x", block,
-               b ? addr(b->mem) : 0);
-    if (b && b->size == INFO_BLOCK_SIZE && block == addr(b->mem)) r->info_block = b->mem;
+    word block = get_word(r->info + L->info_block_at);
+    if (block != (b ? (word)b->mem : 0))
+        breach(B_INFO_BLOCK, "ReaderInfo byte 264 holds 0x%08llx, expected 0x%08llx",
+               (unsigned long long)block, b ? addr(b->mem) : 0);
+    if (b && b->size == INFO_BLOCK_SIZE && block == (word)b->mem) r->info_block = b->mem;
     memcpy(r->info_seen, r->info, 4);
-    memcpy(r->info_seen + INFO_BLOCK_AT, r->info + INFO_BLOCK_AT, 4);
-    if (!refused) memcpy(r->instance_seen + 12, r->info_seen, INFO_USED);
+    memcpy(r->info_seen + L->info_block_at, r->info + L->info_block_at, PTR);
+    if (!refused) memcpy(r->instance_seen + L->instance_info, r->info_seen, L->info_used);
     leave();
 }
 
@@ -666,7 +791,7 @@ static void destroy_instance(struct Rig* r) {
 /* A null instance or context, or an instance without HostServices, is refused without a
  * single callback; a non-null third argument makes InitReaderInfo a no-op. */
 static void check_null_handling(struct Rig* r) {
-    static u8 hostless[INSTANCE_SIZE]; /* an instance whose HostServices word is 0 */
+    static u8 hostless[INSTANCE_MAX]; /* an instance whose HostServices word is 0 */
     struct Result {
         const char* what;
         int32_t got, want;
@@ -689,7 +814,7 @@ static void check_null_handling(struct Rig* r) {
                    results[i].want);
     if (g_callbacks)
         breach(B_NULL_HANDLING, "%u callbacks from calls that had nothing to do", g_callbacks);
-    for (u32 i = 0; i < INSTANCE_SIZE; ++i)
+    for (u32 i = 0; i < L->instance_size; ++i)
         if (hostless[i]) {
             breach(B_NULL_HANDLING, "an instance without HostServices was written at byte %u", i);
             break;
@@ -717,7 +842,7 @@ static u8* open_sheet(struct Rig* r, TextAllocFn alloc) {
     }
     struct Block* b = find_block(ctx);
     if (!b || !b->live || b->kind != PLAIN || b->owner != r)
-        breach(B_CONTEXT, "OpenSheet returned 0x%08x, not a live block from its Allocate",
+        breach(B_CONTEXT, "OpenSheet returned 0x%08llx, not a live block from its Allocate",
                addr(ctx));
     else if (r->read_block && r->read_block != b)
         breach(B_READ_BUFFER, "the sheet was read into another block than its context");
@@ -736,14 +861,6 @@ static void close_sheet(struct Rig* r, u8* ctx) {
         breach(B_CLOSE_COUNT, "CloseSheet closed the stream %d times", r->closes - closes);
     lost_blocks(r, PLAIN, "CloseSheet");
 }
-
-/* Byte ranges that the delivered kind never writes: they must keep what the buffer held. */
-static const struct {
-    u32 kind, from, to;
-} k_unwritten[] = {
-    {10, 102, 104}, {10, 108, 136}, {11, 20, 136}, {12, 20, 136}, {15, 20, 24},   {15, 26, 28},
-    {15, 41, 44},   {15, 49, 52},   {15, 57, 60},  {15, 65, 68},  {15, 120, 124}, {15, 125, 132},
-};
 
 static int kind_rank(u32 kind) {
     return kind == 10 ? 0 : kind == 11 ? 1 : kind == 12 ? 2 : kind == 15 ? 3 : -1;
@@ -774,11 +891,12 @@ static void keep_marker(u8* el, u32 from, u32 to, const char* what) {
         }
 }
 
-static void check_text(u32 text) {
+static void check_text(word text) {
     if (!text) return;
-    struct Block* b = find_block((void*)(uintptr_t)text);
+    struct Block* b = find_block((void*)text);
     if (!b || b->kind != TEXT || b->owner != g_rig) {
-        breach(B_ELEMENT_TEXT, "cell text 0x%08x is not a buffer from the text allocator", text);
+        breach(B_ELEMENT_TEXT, "cell text 0x%08llx is not a buffer from the text allocator",
+               (unsigned long long)text);
         return;
     }
     if (!memchr(b->mem, 0, b->size))
@@ -798,9 +916,10 @@ static void check_element(const u8* el, const u8* before, struct Delivery* d) {
                d->rank < 0 ? "first, not the sheet description" : "out of order");
     d->rank = rank;
     ++d->counts[rank];
-    for (size_t i = 0; i < sizeof k_unwritten / sizeof *k_unwritten; ++i)
-        if (k_unwritten[i].kind == kind)
-            for (u32 o = k_unwritten[i].from; o < k_unwritten[i].to; ++o)
+    const struct Range* unwritten = L->unwritten;
+    for (size_t i = 0; i < sizeof L->unwritten / sizeof *L->unwritten; ++i)
+        if (unwritten[i].kind == kind)
+            for (u32 o = unwritten[i].from; o < unwritten[i].to; ++o)
                 if (el[o] != before[o]) {
                     breach(B_ELEMENT_WRITTEN, "kind %u element byte %u written", kind, o);
                     break;
@@ -818,9 +937,11 @@ static void check_element(const u8* el, const u8* before, struct Delivery* d) {
                    get32(el + 8));
     } else {
         u32 column = get32(el + 8), row = get32(el + 12);
-        if (get32(el + 132) != 0 || el[124] != 0 || el[25] != 0)
-            breach(B_ELEMENT_LAYOUT, "cell (%u, %u): byte 124, 25 or word 132 not 0", column, row);
-        check_text(get32(el + 16));
+        if (get32(el + L->cell_zero132) != 0 || el[L->cell_zero124] != 0 ||
+            el[L->cell_align_high] != 0)
+            breach(B_ELEMENT_LAYOUT, "cell (%u, %u): byte %u, %u or word %u not 0", column, row,
+                   L->cell_zero124, L->cell_align_high, L->cell_zero132);
+        check_text(get_word(el + 16));
         const struct Fixture* f = d->file;
         skip_textless(d);
         if (d->next_cell >= f->ncells)
@@ -835,8 +956,8 @@ static void check_element(const u8* el, const u8* before, struct Delivery* d) {
 
 /* Reads the sheet to its end and a few calls beyond, which must keep saying 1. */
 static void read_sheet(struct Rig* r, u8* ctx, int with_texts, unsigned heights) {
-    _Alignas(16) u8 el[ELEMENT_SIZE], before[ELEMENT_SIZE];
-    for (u32 i = 0; i < ELEMENT_SIZE; ++i) el[i] = element_marker(i);
+    _Alignas(16) u8 el[ELEMENT_MAX], before[ELEMENT_MAX];
+    for (u32 i = 0; i < L->element_size; ++i) el[i] = element_marker(i);
     struct Delivery d = {r->file, with_texts, -1, {0}, 0};
     size_t limit = r->file->ncells + 300;
     int ended = 0;
@@ -845,12 +966,12 @@ static void read_sheet(struct Rig* r, u8* ctx, int with_texts, unsigned heights)
             breach(B_ELEMENT_RESULT, "no end after %u elements", (unsigned)calls);
             break;
         }
-        memcpy(before, el, ELEMENT_SIZE);
+        memcpy(before, el, L->element_size);
         enter(r, CALL_READ);
         int32_t rc = M.read(ctx, el);
         leave();
         keep_marker(el, 4, 8, "never written by any kind");
-        keep_marker(el, ELEMENT_USED, ELEMENT_SIZE, "past the 136-byte element");
+        keep_marker(el, L->element_used, L->element_size, "past the cell's last member");
         if (rc == 1) {
             ++ended;
         } else if (rc != 0 || ended) {
@@ -1165,7 +1286,8 @@ static GetInterfaceFn load(const char* path) {
     uintptr_t by_name = (uintptr_t)GetProcAddress(h, name);
     uintptr_t by_ordinal = (uintptr_t)GetProcAddress(h, (LPCSTR)(uintptr_t)10);
     if (by_name != by_ordinal)
-        breach(B_EXPORT, "%s at 0x%08x, ordinal 10 at 0x%08x", name, (u32)by_name, (u32)by_ordinal);
+        breach(B_EXPORT, "%s at 0x%08llx, ordinal 10 at 0x%08llx", name,
+               (unsigned long long)by_name, (unsigned long long)by_ordinal);
 #else
     void* h = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!h) {
@@ -1180,37 +1302,38 @@ static GetInterfaceFn load(const char* path) {
 
 /* The table: nine slots, 3 and 5 null, nothing written past them, the same on every call. */
 static int take_table(void) {
-    for (u32 w = 0; w < TABLE_SIZE; w += 4) put32(g_table + w, STREAM_MARKER | 0xF00 | w);
-    memcpy(g_table_seen, g_table, TABLE_SIZE);
-    u8 first[36];
+    const u32 used = L->table_used, size = L->table_size;
+    for (u32 w = 0; w < size; w += PTR) put_word(g_table + w, STREAM_MARKER | 0xF00 | w);
+    memcpy(g_table_seen, g_table, size);
+    u8 first[TABLE_MAX];
     for (int round = 0; round < 2; ++round) {
         enter(NULL, CALL_TABLE);
         M.get(g_table);
         g_call = CALL_NONE;
         if (round == 0)
-            memcpy(first, g_table, 36);
-        else if (memcmp(first, g_table, 36))
+            memcpy(first, g_table, used);
+        else if (memcmp(first, g_table, used))
             breach(B_TABLE, "a second call filled the table differently");
-        compare(g_table + 36, g_table_seen + 36, TABLE_SIZE - 36, B_TABLE,
+        compare(g_table + used, g_table_seen + used, size - used, B_TABLE,
                 "interface table (past slot 8)");
-        memcpy(g_table_seen, g_table, TABLE_SIZE);
+        memcpy(g_table_seen, g_table, size);
         if (g_callbacks) breach(B_TABLE, "the table's call reached the host");
     }
     int usable = 1;
     for (u32 slot = 0; slot < 9; ++slot) {
-        int set = get32(g_table + 4 * slot) != 0;
+        int set = get_word(g_table + PTR * slot) != 0;
         if (set != (slot != 3 && slot != 5)) {
             breach(B_TABLE, "slot %u is %s", slot, set ? "set, expected null" : "null");
             if (!set) usable = 0;
         }
     }
-    M.create = (CreateInstanceFn)(uintptr_t)get32(g_table + 0);
-    M.destroy = (DestroyInstanceFn)(uintptr_t)get32(g_table + 4);
-    M.empty = (EmptyQueryFn)(uintptr_t)get32(g_table + 8);
-    M.init = (InitReaderInfoFn)(uintptr_t)get32(g_table + 16);
-    M.open = (OpenSheetFn)(uintptr_t)get32(g_table + 24);
-    M.read = (ReadElementFn)(uintptr_t)get32(g_table + 28);
-    M.close = (CloseSheetFn)(uintptr_t)get32(g_table + 32);
+    M.create = (CreateInstanceFn)get_word(g_table + 0 * PTR);
+    M.destroy = (DestroyInstanceFn)get_word(g_table + 1 * PTR);
+    M.empty = (EmptyQueryFn)get_word(g_table + 2 * PTR);
+    M.init = (InitReaderInfoFn)get_word(g_table + 4 * PTR);
+    M.open = (OpenSheetFn)get_word(g_table + 6 * PTR);
+    M.read = (ReadElementFn)get_word(g_table + 7 * PTR);
+    M.close = (CloseSheetFn)get_word(g_table + 8 * PTR);
     return usable;
 }
 

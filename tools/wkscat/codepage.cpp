@@ -5,6 +5,7 @@
 
 #include "cp1252.h"
 #include "file_name.h"
+#include "utf8.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -27,24 +28,6 @@ constexpr unsigned kLargestCodePage = 65535;
 constexpr size_t kLongestCharacter = 4;
 // iconv's output is taken in pieces of this size; any one character fits many times over.
 constexpr size_t kChunkBytes = 256;
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | c >> 6);
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | c >> 12);
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | c >> 18);
-        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 std::string Lower(std::string_view name) {
     std::string lower;

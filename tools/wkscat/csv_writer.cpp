@@ -2,6 +2,7 @@
 #include "codepage.h"
 #include "cp1252.h"
 #include "sheet_writer.h"
+#include "utf8.h"
 
 namespace wkscat {
 

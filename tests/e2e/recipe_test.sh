@@ -26,7 +26,9 @@ cp "$fixtures/layout.wks" "$work/archive/b/texts.wks"
 cp "$fixtures/render.wks" "$work/archive/c d/render.wks"
 
 # ssh HOST COMMAND... as the remote end sees it: options dropped, the command run by a shell
-# in the host's own home, where wkscat is installed.
+# in the host's own home, where wkscat is installed. sshd gives the command HOME, SHELL and
+# PATH of the login; SHELL matters, since parallel's remote worker runs each job through it
+# (without it every job "succeeds" without running), and the caller's may be unset.
 cat >"$work/ssh" <<EOF
 #!/bin/sh
 while [ \$# -gt 0 ]; do
@@ -40,7 +42,7 @@ host=\$1
 shift
 [ "\${1:-}" = "--" ] && shift
 cd "$work/hosts/\$host" || exit 255
-HOME="$work/hosts/\$host" PATH="$(dirname "$wkscat"):\$PATH" exec sh -c "\$*"
+HOME="$work/hosts/\$host" SHELL=/bin/sh PATH="$(dirname "$wkscat"):\$PATH" exec sh -c "\$*"
 EOF
 chmod +x "$work/ssh"
 printf '1/h1\n1/h2\n' >"$work/hosts.txt"

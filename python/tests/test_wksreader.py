@@ -6,6 +6,7 @@ import concurrent.futures
 import csv
 import errno
 import gc
+import gzip
 import io
 import json
 import locale as system_locale
@@ -13,6 +14,7 @@ import os
 import pathlib
 import subprocess
 import sys
+import tarfile
 import threading
 import tracemalloc
 import warnings
@@ -143,6 +145,15 @@ def test_every_kind_of_source_gives_the_same_sheet(tmp_path):
         assert opened.tell() == len(data)  # read to its end, however it was read
     with open(SHOWCASE, "rb") as opened:
         assert list(wksreader.iter_cells(opened)) == expected
+    # File objects that give other bytes than the file under them: a compressed file's, and
+    # an archive member's, whose object has no descriptor of its own.
+    with gzip.open(tmp_path / "showcase.wks.gz", "wb") as packed:
+        packed.write(data)
+    with tarfile.open(tmp_path / "sheets.tar", "w") as archive:
+        archive.add(SHOWCASE, "showcase.wks")
+    with gzip.open(tmp_path / "showcase.wks.gz") as packed, tarfile.open(tmp_path / "sheets.tar") as archive:
+        for source in [packed, archive.extractfile("showcase.wks")]:
+            assert wksreader.read(source).cells == expected, type(source).__name__
 
 
 def test_failures_raise_what_the_caller_expects(tmp_path):
@@ -156,13 +167,20 @@ def test_failures_raise_what_the_caller_expects(tmp_path):
         (lambda: wksreader.iter_cells(tmp_path / "missing.wks"), FileNotFoundError),
         (lambda: wksreader.read(tmp_path), IsADirectoryError),
         (lambda: wksreader.read(io.StringIO("text")), TypeError),
+        # A file opened in text mode, whatever its first read would give: a sheet's bytes do
+        # not decode as UTF-8, and an empty file gives nothing to tell its mode by.
+        (lambda: wksreader.read(text_file), TypeError),
+        (lambda: wksreader.iter_cells(text_file), TypeError),
+        (lambda: wksreader.read(empty_text_file), TypeError),
         (lambda: wksreader.read(42.0), TypeError),
         (lambda: wksreader.read(SHOWCASE, codepage="no-such-code-page"), ValueError),
         (lambda: wksreader.read(SHOWCASE, locale="xx_NOWHERE.UTF-8"), ValueError),
     ]
-    for call, expected in cases:
-        with pytest.raises(expected):
-            call()
+    (tmp_path / "empty.txt").write_bytes(b"")
+    with open(SHOWCASE, encoding="utf-8") as text_file, open(tmp_path / "empty.txt") as empty_text_file:
+        for call, expected in cases:
+            with pytest.raises(expected):
+                call()
     # A read that fails part way (the kernel refuses the first page of the process's memory)
     # raises as Python's own reads do: with its errno, its file name and its subclass.
     def from_file_object(path):

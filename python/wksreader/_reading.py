@@ -72,7 +72,13 @@ def _own_descriptor(source):
     when that is a regular file read from its start; else None, and the object is read as a
     stream. Read through it, a file of any size takes no memory, and the object's own position
     cannot move under the reading."""
-    if not isinstance(source, (io.RawIOBase, io.BufferedIOBase)):
+    # Only a file's own objects read the bytes the file holds: a compressed file's object or
+    # an archive member's is a binary file object too, and may give the descriptor of the
+    # file under it, whose bytes are not the ones it reads.
+    if type(source) in (io.BufferedReader, io.BufferedRandom):
+        if type(source.raw) is not io.FileIO:
+            return None
+    elif type(source) is not io.FileIO:
         return None
     try:
         if source.tell() != 0:
@@ -121,6 +127,9 @@ def _with_source(source, use):
             os.close(descriptor)
         source.seek(0, io.SEEK_END)  # where reading it to its end would leave it
         return result
+    if isinstance(source, io.TextIOBase):
+        # Refused before any read: a first read would decode the sheet's bytes as text.
+        raise TypeError("a file object opened in binary mode is expected ('rb'), not a text one")
     view = None if hasattr(source, "read") else _buffer_of(source)
     if view is not None:
         with view:

@@ -245,6 +245,25 @@ def test_readings_on_many_threads_each_keep_their_own_locale():
         assert result == alone[job], job
 
 
+def test_one_iterator_shared_by_threads_gives_each_cell_once():
+    cells = wksreader.iter_cells(number_sheet(2, 5000))
+    taken = []
+
+    def take():
+        taken.extend((cell.column, cell.row) for cell in cells)
+
+    # Switching as often as the interpreter can, so that threads meet inside a step.
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1e-6)
+    try:
+        with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+            for future in [pool.submit(take) for _ in range(8)]:
+                future.result()
+    finally:
+        sys.setswitchinterval(interval)
+    assert sorted(taken) == sorted((c, r) for r in range(1, 5001) for c in (1, 2))
+
+
 def test_another_code_page_warns_of_the_locale_characters_it_misreads_as_wkscat_does():
     name = "de_DE.UTF-8"
     try:

@@ -4,6 +4,7 @@ import contextlib
 import io
 import os
 import stat
+import threading
 import warnings
 
 from . import _native
@@ -167,18 +168,26 @@ def read(source, *, locale=None, codepage="cp1252") -> Sheet:
 
 class CellIterator:
     """The cells of a sheet in delivery order, a bounded number held at a time. Close it (or
-    use it in a with statement) to stop reading early."""
+    use it in a with statement) to stop reading early. Threads may share one: each cell goes
+    to one of them."""
 
     def __init__(self, stream, name=None):
         self._stream = stream
         self._name = name  # the file's, for a failed read
         self._batch = []
         self._at = 0
+        # Taking the next batch lets the GIL go; another thread in a step meanwhile would
+        # take one too, and one of the two would be lost.
+        self._lock = threading.Lock()
 
     def __iter__(self):
         return self
 
     def __next__(self) -> Cell:
+        with self._lock:
+            return self._next()
+
+    def _next(self) -> Cell:
         if self._at == len(self._batch):
             if self._stream is None:
                 raise StopIteration
@@ -186,7 +195,8 @@ class CellIterator:
                 self._batch = self._stream.next()
             self._at = 0
             if not self._batch:
-                self.close()
+                self._stream.close()
+                self._stream = None
                 raise StopIteration
         values = self._batch[self._at]
         self._batch[self._at] = None  # the cell belongs to the caller from here
@@ -194,10 +204,11 @@ class CellIterator:
         return cell_from_tuple(values)
 
     def close(self):
-        if self._stream is not None:
-            self._stream.close()
-            self._stream = None
-        self._batch, self._at = [], 0
+        with self._lock:
+            if self._stream is not None:
+                self._stream.close()
+                self._stream = None
+            self._batch, self._at = [], 0
 
     def __enter__(self):
         return self

@@ -192,6 +192,19 @@ def test_failures_raise_what_the_caller_expects(tmp_path):
             call("/proc/self/mem")
         assert (caught.value.errno, caught.value.filename) == (errno.EIO, "/proc/self/mem")
         assert "Input/output error" in str(caught.value)
+    # A non-blocking file object with no bytes for the moment has not ended: what came before
+    # is not the whole sheet.
+    read_end, write_end = os.pipe()
+    try:
+        os.write(write_end, SHOWCASE.read_bytes()[:300])
+        os.set_blocking(read_end, False)
+        with open(read_end, "rb", closefd=False) as pipe:
+            for call in (wksreader.read, wksreader.iter_cells):
+                with pytest.raises(BlockingIOError):
+                    call(pipe)
+    finally:
+        os.close(read_end)
+        os.close(write_end)
     assert issubclass(wksreader.NotAWorksSheet, ValueError)
     assert wksreader.NotAWorksSheet.__module__ == "wksreader"
     # The code page is named as wkscat names code pages.

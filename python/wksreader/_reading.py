@@ -1,6 +1,7 @@
 """Reading a source through the module, as wkscat does."""
 
 import contextlib
+import errno
 import io
 import os
 import stat
@@ -59,6 +60,12 @@ def _read_file_object(source):
     chunks, size = [], 0
     while size <= _native.MAX_INPUT_BYTES:
         chunk = source.read(min(_CHUNK, _native.MAX_INPUT_BYTES + 1 - size))
+        if chunk is None:
+            # A non-blocking object with nothing to give for now: its end is yet to come, and
+            # what came before is not the whole sheet.
+            raise BlockingIOError(
+                errno.EAGAIN, "the file object is non-blocking and has no bytes to give now"
+            )
         if not chunk:
             break
         if not isinstance(chunk, (bytes, bytearray)):

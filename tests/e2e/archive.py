@@ -99,14 +99,16 @@ def group_inputs(args, failures, work):
                    and os.path.exists(os.path.join(work, "ansi", "texts.csv")),
                    f"a list's name not in UTF-8: exit {status}, {stderr!r}")
 
-    # A list with a Windows line end and an empty line, and failures among the files, read
-    # on several threads: every line of standard error in the list's order.
+    # A list as Windows editors save UTF-8 (a byte order mark first, CR LF line ends) with
+    # an empty line, and failures among the files, read on several threads: every line of
+    # standard error in the list's order.
     names = sorted(n for n in os.listdir(os.path.join(work, "a")) if n.endswith(".wks"))
     listed = []
     for name in names:
         listed += [f"a/{name}", f"a/missing-{name}"]
     with open(os.path.join(work, "list.txt"), "wb") as f:
-        f.write(("\r\n".join(listed[:3]) + "\n\n" + "\n".join(listed[3:]) + "\n").encode())
+        f.write(b"\xef\xbb\xbf" + ("\r\n".join(listed[:3]) + "\n\n" +
+                                   "\n".join(listed[3:]) + "\n").encode())
     refused = [n for n in names if not os.path.exists(os.path.join(args.expected, n[:-4] + ".csv"))]
     for what, cmdline, stdin in (
             ("--files-from list.txt -j 3", ["--files-from", "list.txt", "-j", "3", "-o", "lines"], b""),

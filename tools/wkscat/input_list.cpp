@@ -21,6 +21,7 @@ namespace {
 // A path longer than any system allows means the list is not a list of paths (a binary
 // file, or NUL-separated paths read as lines); it is cut off rather than read whole.
 constexpr size_t kMaxPathBytes = 64 * 1024;
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 } // namespace
 
@@ -59,6 +60,9 @@ std::optional<std::string> InputList::next() {
             path += static_cast<char>(c);
         }
         if (!error_.empty()) return std::nullopt;
+        // Windows editors begin a UTF-8 text with a byte order mark, which no path does.
+        if (atListStart_ && path.compare(0, 3, kByteOrderMark) == 0) path.erase(0, 3);
+        atListStart_ = false;
         // A list written on Windows ends its lines in CR LF.
         if (separator_ == '\n' && !path.empty() && path.back() == '\r') path.pop_back();
         if (!path.empty()) return path;

@@ -38,6 +38,7 @@ class InputList {
     std::FILE* list_ = nullptr;
     bool ownsList_ = false;
     std::string listName_;
+    bool atListStart_ = true;
     std::string error_;
     // Read here straight from the descriptor, so that a wait for more of a list on a pipe
     // can end on a stop request; stdio's buffer would hide what is ready.

@@ -349,6 +349,17 @@ def group_windows(args):
                 failures.check(open(os.path.join(out_dir, name), "rb").read() == single[source],
                                f"{pattern}: {name} differs from its single conversion")
 
+        # Two names that differ only in bytes that the C library's case mapping of the ANSI
+        # code page joins (Ċ is C4 8A, Ě C4 9A): two outputs, neither taken for the other's.
+        os.mkdir(os.path.join(work, "pair"))
+        for name in ("Ċ.wks", "Ě.wks"):
+            with open(os.path.join(work, "pair", name), "wb") as f:
+                f.write(render)
+        status, _, err = wine(["-o", "pairs/", "pair\\*.wks"], work)
+        made = set(os.listdir(os.path.join(work, "pairs")))
+        failures.check(status == 0 and made == {"Ċ.csv", "Ě.csv"},
+                       f"Ċ and Ě: exit {status}, made {sorted(made)}, {err!r}")
+
         # A pattern that matches nothing stays and fails as a missing file.
         status, _, err = wine(["in\\nothing*.wks"], work)
         failures.check(status == 2 and err == b"wkscat: in\\nothing*.wks: cannot open it: "

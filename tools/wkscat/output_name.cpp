@@ -1,12 +1,14 @@
 #include "output_name.h"
 
-#include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
 #include "file_name.h"
 #include "file_names.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace wkscat {
 
@@ -54,8 +56,11 @@ std::string FileKey(const std::string& path) {
     if (ec) full = PathFromUtf8(path).lexically_normal();
     std::string key = Utf8FromPath(full);
 #if defined(_WIN32)
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    // Windows matches names without case, letter by letter: the bytes of UTF-8 are no
+    // letters, and the C library would map them as ANSI characters, joining names that differ.
+    std::wstring wide = WideFromUtf8(key);
+    if (!wide.empty()) CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+    key = Utf8FromWide(wide);
 #endif
     return key;
 }

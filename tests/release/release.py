@@ -132,6 +132,9 @@ def check_tree(failures, what, root, args):
         text = open(man, encoding="utf-8").read()
         failures.check(f'"wkscat {args.version}"' in text and "\\-\\-format" in text,
                        f"{what}: the manual page has not the version and the options")
+        # It is made in the build tree, and must not tell of it.
+        failures.check(os.path.realpath(args.build) not in text.replace("\\-", "-"),
+                       f"{what}: the manual page names the build tree")
 
 
 def group_install(args):

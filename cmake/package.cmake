@@ -35,8 +35,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the wksreader authors")
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  # The lines below the synopsis, which CPack puts first from the summary.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\nThe reader module (in /usr/lib/wksreader), its host header with a CMake package and a\npkg-config file, and wkscat, which turns Works spreadsheets (.wks) into JSON Lines, CSV\nor HTML. Licence: MIT.")
+      "The reader module (in /usr/lib/wksreader), its host header with a CMake package and a\npkg-config file, and wkscat, which turns Works spreadsheets (.wks) into JSON Lines, CSV\nor HTML. Licence: MIT.")
 endif()
 
 include(CPack)

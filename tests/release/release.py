@@ -221,6 +221,11 @@ def group_deb(args):
         failures.check(fields.get("Version") == args.version, f"Version: {fields}")
         failures.check(fields.get("Architecture") == args.architecture, f"Architecture: {fields}")
         failures.check("Licence: MIT" in info, f"no licence in the description: {info}")
+        # The first line is the synopsis; the lines below it say more, not it again.
+        description = subprocess.run(["dpkg-deb", "--field", package, "Description"],
+                                     capture_output=True, text=True).stdout.splitlines()
+        failures.check(len(description) > 1 and description[1].strip() != description[0],
+                       f"the extended description repeats the synopsis: {description[:2]}")
         depends = fields.get("Depends", "")
         wanted = re.fullmatch(r"libc6 \(>= ([0-9.]+)\)", depends)
         contents = subprocess.run(["dpkg-deb", "--contents", package], capture_output=True,

@@ -70,12 +70,17 @@ def workspace(args):
 def group_inputs(args, failures, work):
     render = read(os.path.join(work, "a", "render.wks"))
     wanted = expected(args, "render.csv")
-    cases = [("-", ["-"]), ("no file names", []), ("- -o FILE", ["-", "-o", "from-stdin.csv"])]
-    for what, cmdline in cases:
-        status, stdout, stderr = run(args, cmdline, work, stdin=render)
+    # Standard input is read as bytes: texts.wks holds a CR LF and layout.wks a 0x1A, which
+    # a read in text mode would change or stop at.
+    cases = [("-", ["-"], "render"), ("no file names", [], "texts"),
+             ("- -o FILE", ["-", "-o", "from-stdin.csv"], "layout")]
+    for what, cmdline, sheet in cases:
+        status, stdout, stderr = run(args, cmdline, work,
+                                     stdin=read(os.path.join(work, "a", sheet + ".wks")))
         if "-o" in cmdline:
             stdout = read(os.path.join(work, "from-stdin.csv")) if status == 0 else b""
-        failures.check(status == 0 and stdout == wanted, f"{what} < render.wks: exit {status}, {stderr!r}")
+        failures.check(status == 0 and stdout == expected(args, sheet + ".csv"),
+                       f"{what} < {sheet}.wks: exit {status}, {stderr!r}")
 
     if not args.wine:
         # A FIFO (what a process substitution names) cannot rewind.

@@ -139,6 +139,10 @@ int main(int argc, char** argv) {
         texts = next;
     }
     fclose(file.file);
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "minimal_host: cannot write the cells\n");
+        status = 2;
+    }
     if (heap.live != 0) {
         fprintf(stderr, "minimal_host: the module kept %ld blocks\n", heap.live);
         status = 2;

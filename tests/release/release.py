@@ -170,6 +170,15 @@ def group_install(args):
                     f"WKSREADER_MODULE is {module}")
                 compare_hosts(failures, "consumer", args.wkscat,
                               os.path.join(consumer, "minimal_host"), module, args.fixtures)
+                # Cells it could not write are a failure, as in any host.
+                with open("/dev/full", "wb") as full:
+                    done = subprocess.run([os.path.join(consumer, "minimal_host"), module,
+                                           os.path.join(args.fixtures, "render.wks")],
+                                          stdout=full,
+                                          stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
+                failures.check(done.returncode != 0 and done.stderr != b"",
+                               f"minimal_host > /dev/full: exit {done.returncode} "
+                               f"{done.stderr!r}")
 
         # pkg-config finds the header from wherever the tree lies.
         env = dict(os.environ, PKG_CONFIG_PATH=os.path.join(prefix, "lib/pkgconfig"))

@@ -38,6 +38,16 @@ TEST(CodePage, NamesOfBothTargetsDecodeTheirBytes) {
         {"koi8-r", "\xF0\xD2\xC9", "\u041F\u0440\u0438"},
         {"iso-8859-15", "\xA4", "\u20AC"},
         {"ISO-8859-1", "\xA4", "\u00A4"},
+        // The other Windows pages leave bytes unassigned, where the ISO pages have controls.
+        {"cp1251", "\x98\x97", "\uFFFD\u2014"},
+        {"cp1250", "\x81\x83\x8A", "\uFFFD\uFFFD\u0160"},
+        {"cp874", "\x81\xA1", "\uFFFD\u0E01"},
+        {"iso-8859-1", "\x81", "\u0081"},
+        {"us-ascii", "caf\xE9", "caf\uFFFD"},
+        // Pages whose letters may take a combining mark after them: every letter arrives, in
+        // its place.
+        {"cp1258", "Vi\xD2t \xC3", "Vi\u0309t \u0102"},
+        {"cp1255", "\xF9\xEC\xE5\xED 1", "\u05E9\u05DC\u05D5\u05DD 1"},
         {"utf-8", "caf\xC3\xA9", "caf\u00E9"},
         // Sequences that decode to nothing become U+FFFD, and what follows still decodes.
         {"utf-8",

@@ -22,6 +22,7 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr unsigned kWindows1252 = 1252;
 constexpr unsigned kUtf8 = 65001;
+constexpr unsigned kUsAscii = 20127;
 constexpr unsigned kIsoBase = 28590; // iso-8859-N is code page 28590 + N
 constexpr unsigned kLargestCodePage = 65535;
 // The longest byte sequence of one character in any code page (UTF-8 and GB18030).
@@ -66,11 +67,23 @@ unsigned NumberOf(const std::string& lower) {
     if (lower == "koi8-r") return 20866;
     if (lower == "koi8-u") return 21866;
     if (lower == "utf-8" || lower == "utf8") return kUtf8;
-    if (lower == "us-ascii" || lower == "ascii") return 20127;
+    if (lower == "us-ascii" || lower == "ascii") return kUsAscii;
     return 0;
 }
 
 #if defined(_WIN32)
+
+// Windows' own tables give a byte that some pages leave unassigned the control of the same
+// number (the C1 controls in its ANSI pages and two DOS ones), and in US-ASCII the character
+// of its low seven bits; here it is U+FFFD, as on Linux. Windows-1252 keeps its own table,
+// and the ISO pages do assign the C1 controls.
+bool UnassignedByte(unsigned number, unsigned byte, const wchar_t* wide, int length) {
+    if (byte < 0x80) return false;
+    if (number == kUsAscii) return true;
+    const bool fills =
+        number == 864 || number == 869 || number == 874 || (number >= 1250 && number <= 1258);
+    return fills && byte <= 0x9F && length == 1 && static_cast<unsigned>(wide[0]) == byte;
+}
 
 // Some code pages refuse MB_ERR_INVALID_CHARS; they have no invalid sequences to report.
 int ToWide(unsigned number, std::string_view bytes, wchar_t* out, int size) {
@@ -107,7 +120,7 @@ std::string IconvName(const std::string& lower, unsigned number, int attempt) {
     }
     if (number == 20866) return attempt == 0 ? "KOI8-R" : "";
     if (number == 21866) return attempt == 0 ? "KOI8-U" : "";
-    if (number == 20127) return attempt == 0 ? "ASCII" : "";
+    if (number == kUsAscii) return attempt == 0 ? "ASCII" : "";
     if (attempt == 0) return "CP" + std::to_string(number);
     if (attempt == 1) return "IBM" + std::to_string(number);
     return "";
@@ -163,6 +176,9 @@ class Iconv {
             AppendUtf8(replacement, kReplacement);
             return replacement;
         }
+        // Pages whose letters may take a combining mark after them (cp1255, cp1258) hold
+        // each letter back until the next byte or the end; this is the end.
+        iconv(cd_, nullptr, nullptr, &o, &oLeft);
         return std::string(chunk, sizeof chunk - oLeft);
     }
 
@@ -204,7 +220,7 @@ std::optional<CodePage> CodePage::Open(std::string_view name, std::string& error
         const char byte = static_cast<char>(b);
         wchar_t wide[4];
         const int n = ToWide(number, std::string_view(&byte, 1), wide, 4);
-        if (n > 0) {
+        if (n > 0 && !UnassignedByte(number, b, wide, n)) {
             AppendWide(page.table_[b], wide, n);
         } else {
             AppendUtf8(page.table_[b], kReplacement);

@@ -413,6 +413,17 @@ def group_windows(args):
         failures.check(status == 0 and out.decode().startswith(f"wkscat {args.version}\r\n") and
                        out.decode().endswith("\\wksreader.dll\r\n"), f"--version: {out!r}")
 
+    # On a Greek system the module is given its settings in cp1253 (the AM designator
+    # "π.μ."): a sheet read as cp1253 has them right and no warning, one read as cp1252 is
+    # warned of, and no warning offers --locale, which is refused here.
+    greek = dict(env, WINEPREFIX=args.greek_prefix, LC_ALL="el_GR.UTF-8")
+    for codepage, warned in (("cp1253", False), ("cp1252", True)):
+        status, _, err = run([wkscat, "--codepage", codepage,
+                              os.path.join(args.fixtures, "render.wks")], env=greek, wine=True)
+        failures.check(status == 0 and (err == b"" if not warned else
+                                        "\"π.μ.\"".encode() in err and b"--locale" not in err),
+                       f"Greek settings, --codepage {codepage}: exit {status} {err!r}")
+
     compare_hosts(failures, "minimal_host.exe", wkscat, args.minimal_host, args.module,
                   args.fixtures, wine=True)
     return failures.finish("windows")
@@ -428,6 +439,7 @@ def main():
     parser.add_argument("--version", required=True, help="the version set in CMake")
     parser.add_argument("--toolchain", help="the toolchain file the consumer is built with")
     parser.add_argument("--objdump", default="objdump")
+    parser.add_argument("--greek-prefix", help="a Wine prefix made under el_GR.UTF-8")
     parser.add_argument("--architecture", choices=sorted(LOADERS), default="i386",
                         help="the Debian architecture of the build")
     parser.add_argument("group", choices=("install", "deb", "zip", "windows"))

@@ -1,8 +1,7 @@
 #include "locale_characters.h"
 
 #include <cstdio>
-
-#include "cp1252.h"
+#include <optional>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -56,20 +55,48 @@ std::string Quoted(const std::string& utf8) {
     return out + "\"";
 }
 
+// The code page the settings reach the cells in, and how the warning names where they
+// come from and what avoids them.
+struct Arrival {
+    CodePage page = CodePage::Windows1252();
+    std::string origin, in, remedy;
+};
+
+Arrival ArrivalOfSettings() {
+    Arrival arrival;
+#if defined(_WIN32)
+    // The module asks the profile in the system's ANSI code page, which is Windows-1252
+    // only on western systems (a Greek one gives its AM designator as cp1253 bytes).
+    const std::string system = "cp" + std::to_string(GetACP());
+    std::string error;
+    if (std::optional<CodePage> page = CodePage::Open(system, error)) {
+        arrival.page = std::move(*page);
+    }
+    // No remedy to offer: --locale is refused here, the settings are the user's own.
+    arrival.origin = "regional settings' ";
+    arrival.in = " in the system's code page " + arrival.page.name();
+#else
+    arrival.origin = "locale's ";
+    arrival.in = " as Windows-1252";
+    arrival.remedy = "; --locale C gives 7-bit ones";
+#endif
+    return arrival;
+}
+
 } // namespace
 
 std::vector<std::string> LocaleCharactersMisread(const CodePage& codePage) {
     std::vector<std::string> lines;
-    if (codePage.isWindows1252()) return lines;
+    const Arrival arrival = ArrivalOfSettings();
     for (const Setting& setting : kSettings) {
         std::string value = Value(setting.key);
         if (!setting.whole && value.size() > 1) value.resize(1);
-        const std::string meant = Cp1252ToUtf8(value);
+        const std::string meant = arrival.page.decode(value);
         const std::string read = codePage.decode(value);
         if (read == meant) continue;
-        lines.push_back("the locale's " + std::string(setting.what) + " " + Quoted(meant) +
-                        " reaches the cells as Windows-1252, which " + codePage.name() +
-                        " reads as " + Quoted(read) + "; --locale C gives 7-bit ones");
+        lines.push_back("the " + arrival.origin + setting.what + " " + Quoted(meant) +
+                        " reaches the cells" + arrival.in + ", which " + codePage.name() +
+                        " reads as " + Quoted(read) + arrival.remedy);
     }
     return lines;
 }

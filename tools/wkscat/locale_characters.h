@@ -9,8 +9,9 @@
 
 namespace wkscat {
 
-// One line for each locale character that reaches the cells as a Windows-1252 byte that
-// codePage reads as another character; none for Windows-1252 itself.
+// One line for each locale character that reaches the cells as a byte that codePage reads
+// as another character: the module is given them as Windows-1252, on Windows in the
+// system's ANSI code page.
 std::vector<std::string> LocaleCharactersMisread(const CodePage& codePage);
 
 } // namespace wkscat

@@ -8,7 +8,8 @@
             run from there, never installed (Linux)
   zip       the Windows zip: its files, the version resources, wkscat.exe run from it (Wine)
   windows   wkscat.exe as a Windows user meets it: wildcards, Unicode file names, --locale,
-            line endings, and minimal_host.exe against the DLL (Wine)
+            line endings, a Greek system's settings, and minimal_host.exe against the DLL
+            (Wine)
 """
 
 import argparse
@@ -174,8 +175,8 @@ def group_install(args):
                 with open("/dev/full", "wb") as full:
                     done = subprocess.run([os.path.join(consumer, "minimal_host"), module,
                                            os.path.join(args.fixtures, "render.wks")],
-                                          stdout=full,
-                                          stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
+                                          stdout=full, stderr=subprocess.PIPE,
+                                          timeout=RUN_TIMEOUT)
                 failures.check(done.returncode != 0 and done.stderr != b"",
                                f"minimal_host > /dev/full: exit {done.returncode} "
                                f"{done.stderr!r}")

@@ -4,8 +4,8 @@
 
 namespace wks {
 
-// The one record buffer. A record, header included, longer than this can never be
-// completed and ends the data.
+// The one record buffer. A record, header included, longer than this can never be held
+// whole: it is read past unread.
 constexpr uint32_t kRecordBufferSize = 20480;
 constexpr uint32_t kRecordHeaderSize = 4;
 

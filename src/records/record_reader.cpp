@@ -23,6 +23,29 @@ bool RecordComplete(const RecordCursor* cursor) {
     return static_cast<uint32_t>(cursor->bufferedBytes) >= cursor->recordLength + kRecordHeaderSize;
 }
 
+bool FitsBuffer(const RecordCursor* cursor) {
+    return cursor->recordLength + kRecordHeaderSize <= kRecordBufferSize;
+}
+
+// A record too long for the buffer is read past by the length in its header, so the reader
+// stays on the records' boundaries and the records behind it still come. false when the
+// stream ends within it.
+bool PassOverRecord(RecordCursor* cursor) {
+    uint32_t left =
+        cursor->recordLength + kRecordHeaderSize - static_cast<uint32_t>(cursor->bufferedBytes);
+    for (;;) {
+        cursor->bufferedBytes = 0;
+        const uint32_t stored = static_cast<uint32_t>(RefillBuffer(cursor));
+        if (stored == 0) return false;
+        if (stored >= left) {
+            cursor->recordPtr += left;
+            cursor->bufferedBytes -= static_cast<int32_t>(left);
+            return true;
+        }
+        left -= stored;
+    }
+}
+
 } // namespace
 
 void ResetRecordCursor(RecordCursor* cursor) {
@@ -51,15 +74,22 @@ int32_t RefillBuffer(RecordCursor* cursor) {
 int32_t NextRecord(RecordCursor* cursor) {
     if (cursor->dataEnded) return 1;
     UnpoisonRecordBuffer(cursor);
-    if (cursor->bufferedBytes < static_cast<int32_t>(kRecordHeaderSize)) {
-        if (RefillBuffer(cursor) == 0 ||
-            cursor->bufferedBytes < static_cast<int32_t>(kRecordHeaderSize)) {
+    for (;;) {
+        if (cursor->bufferedBytes < static_cast<int32_t>(kRecordHeaderSize)) {
+            if (RefillBuffer(cursor) == 0 ||
+                cursor->bufferedBytes < static_cast<int32_t>(kRecordHeaderSize)) {
+                return EndOfData(cursor);
+            }
+        }
+        const uint8_t* header = cursor->recordPtr;
+        cursor->recordType = static_cast<uint32_t>(header[0] | header[1] << 8);
+        cursor->recordLength = static_cast<uint32_t>(header[2] | header[3] << 8);
+        if (FitsBuffer(cursor)) break;
+        // An end-of-file record ends the data whatever its length.
+        if (cursor->recordType == kEndOfFileType || !PassOverRecord(cursor)) {
             return EndOfData(cursor);
         }
     }
-    const uint8_t* header = cursor->recordPtr;
-    cursor->recordType = static_cast<uint32_t>(header[0] | header[1] << 8);
-    cursor->recordLength = static_cast<uint32_t>(header[2] | header[3] << 8);
     if (!RecordComplete(cursor)) {
         if (RefillBuffer(cursor) == 0 || !RecordComplete(cursor)) return EndOfData(cursor);
     }

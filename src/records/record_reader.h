@@ -8,7 +8,7 @@
 namespace wks {
 
 // 0 when the current record (header and whole body) lies in the buffer at recordPtr; 1 at
-// the end of the data, which is final. Called again before ConsumeRecord it returns the
+// the end of the data, which is final. A record too long for the buffer is passed over. Called again before ConsumeRecord it returns the
 // same record.
 int32_t NextRecord(RecordCursor* cursor);
 // Moves past the current record.

@@ -160,6 +160,8 @@ TEST(ElementStream, RecordsWithoutACellHandlerAreSkipped) {
                            .continuation(0, 0, "orphan")
                            .continuation(0, 0, "orphan", 57)
                            .record(0x7FFF, Bytes(3, 0xFF))
+                           .record(0x5480, Bytes(0xFFFF, 0x0E)) // longer than the buffer
+                           .record(15, Bytes(30000, 'x'))       // a text cell too long to hold
                            .record(0xFFFF, {})
                            .rowHeight(1, 500)
                            .columnWidth(1, 500)

@@ -158,13 +158,43 @@ TEST(RecordReader, ARecordFillingTheWholeBufferIsDelivered) {
     EXPECT_EQ(r.stream.readCounts(), (std::vector<uint32_t>{kRecordBufferSize, kRecordBufferSize}));
 }
 
-// A record one byte longer than the buffer can never be completed: the reader asks for 0
-// bytes once, ends the data and never reads into the rest of that record.
-TEST(RecordReader, ARecordOneByteLongerThanTheBufferEndsTheData) {
-    Reader r(NumberedRecord(0x5499, kRecordBufferSize - 3, 1) + NumberedRecord(14, 20, 1));
-    EXPECT_EQ(r.next(), 1);
-    EXPECT_EQ(r.stream.readCounts(), (std::vector<uint32_t>{kRecordBufferSize, 0}));
-    r.expectEndIsFinal();
+// A record longer than the buffer can never be held whole. Its header gives its length, so
+// the reader reads past it and goes on with the records behind it; only the stream ending
+// within it ends the data, and an end-of-file record ends it whatever its length.
+TEST(RecordReader, RecordsLongerThanTheBufferArePassedOver) {
+    const Bytes before = NumberedRecord(0x5456, 10, 1), after = NumberedRecord(14, 20, 2);
+    const Bytes over = NumberedRecord(0x5499, kRecordBufferSize - 3, 3);
+    const Bytes longest = NumberedRecord(0x5499, 0xFFFF, 4);
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::vector<uint32_t> pattern; // bytes per Read, cycled; empty: as many as asked
+        std::vector<Bytes> records;
+    };
+    const Case cases[] = {
+        {"a byte over", before + over + after, {}, {before, after}},
+        {"first in the stream", over + after, {}, {after}},
+        {"the longest, twice", before + longest + longest + after, {}, {before, after}},
+        {"read in short pieces", before + longest + after, {999, 4096}, {before, after}},
+        {"cut within it", before + Bytes(longest.begin(), longest.end() - 1), {}, {before}},
+        {"an end-of-file record",
+         before + NumberedRecord(1, kRecordBufferSize, 5) + after,
+         {},
+         {before}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reader r(c.file);
+        r.stream.setReadPattern(c.pattern);
+        std::vector<Bytes> records;
+        while (r.next() == 0 && records.size() < 10) {
+            records.push_back(r.current());
+            ConsumeRecord(r.context.get());
+        }
+        EXPECT_EQ(records, c.records);
+        r.expectEndIsFinal();
+        for (uint32_t count : r.stream.readCounts()) EXPECT_LE(count, kRecordBufferSize);
+    }
 }
 
 // Every way the data can end early: the incomplete record is dropped, and the end stays.

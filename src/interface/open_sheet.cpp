@@ -46,9 +46,8 @@ bool OpenStream(WksSheet* context) {
     if (order == DoubleOrder::Unknown) return false;
     context->swapDoubles = order == DoubleOrder::Big ? 1u : 0u;
     if (context->stream->Open(context->stream) == 0) return false;
-    // The file's first record is skipped unread, whatever its type.
-    if (NextRecord(context) != 0) return false;
-    ConsumeRecord(context);
+    // The file's first record is skipped unread, whatever its type and length.
+    if (SkipRecord(context) != 0) return false;
     return ScanHeader(context);
 }
 

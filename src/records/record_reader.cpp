@@ -71,30 +71,54 @@ int32_t RefillBuffer(RecordCursor* cursor) {
     return stored;
 }
 
+namespace {
+
+// Loads the header at the cursor, reading once when fewer than its 4 bytes are buffered;
+// false when the data end first.
+bool LoadHeader(RecordCursor* cursor) {
+    if (cursor->bufferedBytes < static_cast<int32_t>(kRecordHeaderSize)) {
+        if (RefillBuffer(cursor) == 0 ||
+            cursor->bufferedBytes < static_cast<int32_t>(kRecordHeaderSize)) {
+            return false;
+        }
+    }
+    const uint8_t* header = cursor->recordPtr;
+    cursor->recordType = static_cast<uint32_t>(header[0] | header[1] << 8);
+    cursor->recordLength = static_cast<uint32_t>(header[2] | header[3] << 8);
+    return true;
+}
+
+// Reads once more when the loaded record, which fits the buffer, is not all buffered yet;
+// false when it still is not.
+bool CompleteRecord(RecordCursor* cursor) {
+    return RecordComplete(cursor) || (RefillBuffer(cursor) != 0 && RecordComplete(cursor));
+}
+
+} // namespace
+
 int32_t NextRecord(RecordCursor* cursor) {
     if (cursor->dataEnded) return 1;
     UnpoisonRecordBuffer(cursor);
     for (;;) {
-        if (cursor->bufferedBytes < static_cast<int32_t>(kRecordHeaderSize)) {
-            if (RefillBuffer(cursor) == 0 ||
-                cursor->bufferedBytes < static_cast<int32_t>(kRecordHeaderSize)) {
-                return EndOfData(cursor);
-            }
-        }
-        const uint8_t* header = cursor->recordPtr;
-        cursor->recordType = static_cast<uint32_t>(header[0] | header[1] << 8);
-        cursor->recordLength = static_cast<uint32_t>(header[2] | header[3] << 8);
+        if (!LoadHeader(cursor)) return EndOfData(cursor);
         if (FitsBuffer(cursor)) break;
         // An end-of-file record ends the data whatever its length.
         if (cursor->recordType == kEndOfFileType || !PassOverRecord(cursor)) {
             return EndOfData(cursor);
         }
     }
-    if (!RecordComplete(cursor)) {
-        if (RefillBuffer(cursor) == 0 || !RecordComplete(cursor)) return EndOfData(cursor);
-    }
+    if (!CompleteRecord(cursor)) return EndOfData(cursor);
     PoisonBeyondRecord(cursor);
     return 0;
+}
+
+int32_t SkipRecord(RecordCursor* cursor) {
+    if (cursor->dataEnded) return 1;
+    UnpoisonRecordBuffer(cursor);
+    if (!LoadHeader(cursor)) return EndOfData(cursor);
+    if (!FitsBuffer(cursor)) return PassOverRecord(cursor) ? 0 : EndOfData(cursor);
+    if (!CompleteRecord(cursor)) return EndOfData(cursor);
+    return ConsumeRecord(cursor);
 }
 
 int32_t ConsumeRecord(RecordCursor* cursor) {

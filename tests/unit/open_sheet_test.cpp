@@ -131,6 +131,21 @@ TEST(OpenSheetScan, ALayoutRecordStandingFirstIsSkippedWithTheFirstRecord) {
     EXPECT_EQ(s.sheet->rowCount, 32700u);
 }
 
+// Only the first record is skipped, even when it is too long for the buffer and is read past:
+// the record behind it is the scan's first.
+TEST(OpenSheetScan, AFirstRecordTooLongForTheBufferIsSkippedAlone) {
+    SheetSession s(WksWriter(false)
+                       .record(0x0000, Bytes(0xFFFF, 0x04))
+                       .extent(9, 99)
+                       .version(4)
+                       .number(0, 0, 0, 1)
+                       .build());
+    ASSERT_TRUE(s.open());
+    EXPECT_EQ(s.sheet->columnCount, 10u);
+    EXPECT_EQ(s.sheet->rowCount, 100u);
+    EXPECT_EQ(CellsOf(s.readAll()).size(), 1u);
+}
+
 TEST(OpenSheetScan, DataEndingBeforeAnyCellStillOpens) {
     // No end-of-file record: the stream simply stops after the settings.
     SheetSession s(WksWriter().version(4).rowHeight(2, 300).build());

@@ -1072,7 +1072,8 @@ static void settings(struct Fixture* f) {
 }
 
 /* A sheet with every settings record and every cell kind, followed by enough cells of mixed
- * lengths that the file passes the module's buffer twice and records straddle its end. */
+ * lengths that the file passes the module's buffer twice and records straddle its end, and
+ * among them one record longer than that buffer. */
 static void build_accepted(struct Fixture* f) {
     rec(f, 0x0000, (const u8[]){0x04, 0x04}, 2);
     rec(f, 0x5405, (const u8[]){0x00, 0x0C}, 2);         /* version 3 */
@@ -1116,8 +1117,11 @@ static void build_accepted(struct Fixture* f) {
     cell(f, 12, 255, 0xFFFF, 0, NULL, 0, YIELDS_CELL);
 
     char text[24];
+    static const u8 oversized[30000];
     for (u32 i = 0; i < 3000; ++i) {
         u32 column = i % 8, row = 10 + i / 8;
+        /* longer than the module's buffer: read past, and the cells behind it still come */
+        if (i == 1500) rec(f, 0x5480, oversized, sizeof oversized);
         switch (i % 3) {
         case 0: cell(f, 12, column, row, i % 4, NULL, 0, YIELDS_CELL); break;
         case 1: compact_cell(f, column, row, i << 2 | 2); break;

@@ -104,6 +104,15 @@ def group_inputs(args, failures, work):
                    and os.path.exists(os.path.join(work, "ansi", "texts.csv")),
                    f"a list's name not in UTF-8: exit {status}, {stderr!r}")
 
+    # A list from find -print0 read without -0: its line holds NULs, and the name up to the
+    # first NUL is another file than the one the whole line names.
+    status, _, stderr = run(args, ["--files-from", "-", "-o", "nul-lines"], work,
+                            stdin=b"a/render.wks\0a/layout.wks\0")
+    failures.check(status == 2 and "holds a NUL byte" in stderr and "-0" in stderr
+                   and os.listdir(os.path.join(work, "nul-lines")) == [],
+                   f"a NUL-separated list read as lines: exit {status}, {stderr!r}, "
+                   f"{os.listdir(os.path.join(work, 'nul-lines'))}")
+
     # A list as Windows editors save UTF-8 (a byte order mark first, CR LF line ends) with
     # an empty line, and failures among the files, read on several threads: every line of
     # standard error in the list's order.

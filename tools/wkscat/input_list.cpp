@@ -52,6 +52,14 @@ std::optional<std::string> InputList::next() {
         std::string path;
         int c;
         while ((c = nextByte()) != EOF && c != static_cast<unsigned char>(separator_)) {
+            // No system has a NUL in a name: the name would end there, on another file than
+            // the line names, and its output take the name of the line's last part. Such a
+            // list is one of NUL-ended paths read as lines; nothing more of it is trusted.
+            if (c == '\0') {
+                error_ = "the file list " + Printable(listName_) +
+                         " holds a NUL byte: a list of NUL-ended paths (find -print0) needs -0";
+                return std::nullopt;
+            }
             if (path.size() == kMaxPathBytes) {
                 error_ = "the file list " + Printable(listName_) + " holds a path longer than " +
                          std::to_string(kMaxPathBytes) + " bytes";

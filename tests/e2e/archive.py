@@ -19,6 +19,7 @@ import os
 import resource
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -230,6 +231,33 @@ def group_outputs(args, failures, work):
 
     if args.wine:
         return
+    # -o naming a device or a pipe writes into it, as a redirection would; nothing is put in
+    # its place. In a directory of outputs such a name is refused, and not waited on.
+    wanted = expected(args, "render.csv")
+    got, _, stderr = run(args, ["-o", "/dev/null", "a/render.wks"], work)
+    failures.check(got == 0 and stderr == "" and os.path.exists("/dev/null")
+                   and stat.S_ISCHR(os.stat("/dev/null").st_mode), f"-o /dev/null: exit {got}, {stderr!r}")
+    reading, writing = os.pipe()
+    process = subprocess.Popen(command(args, ["-o", f"/dev/fd/{writing}", "a/render.wks"]), cwd=work,
+                               pass_fds=(writing,), stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    os.close(writing)
+    with os.fdopen(reading, "rb") as pipe:
+        through = pipe.read()
+    stderr = process.communicate(timeout=RUN_TIMEOUT)[1].decode()
+    failures.check(process.returncode == 0 and through == wanted,
+                   f"-o a pipe: exit {process.returncode}, {stderr!r}, {through!r}")
+    os.mkdir(os.path.join(work, "special"))
+    os.mkfifo(os.path.join(work, "special", "render.csv"))
+    try:
+        done = subprocess.run(command(args, ["-o", "special/", "--overwrite", "a/render.wks"]), cwd=work,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=20)
+        got, stderr = done.returncode, done.stderr.decode()
+    except subprocess.TimeoutExpired:
+        got, stderr = None, "(waited on the FIFO)"
+    failures.check(got == 2 and "its output special/render.csv exists and is not a regular file" in stderr
+                   and stat.S_ISFIFO(os.stat(os.path.join(work, "special", "render.csv")).st_mode),
+                   f"a FIFO in the way in a directory of outputs: exit {got}, {stderr!r}")
+
     # A full disk, as a file size limit: the error, and no output at all.
     def small_files():
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)

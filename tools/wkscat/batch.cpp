@@ -31,6 +31,7 @@
 #if defined(_WIN32)
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -94,22 +95,23 @@ class StandardOutputSpool {
         return put(bytes, error);
     }
 
-    bool copyToStandardOutput(std::string& error) {
-        bool written = std::fwrite(held_.data(), 1, held_.size(), stdout) == held_.size();
+    // Hands what is held to the stream to, which is named so in error ("standard output").
+    bool copyTo(std::FILE* to, const std::string& name, std::string& error) {
+        bool written = std::fwrite(held_.data(), 1, held_.size(), to) == held_.size();
         if (file_ != nullptr && written) {
             std::rewind(file_);
             std::unique_ptr<char[]> block(new char[kOutputBufferBytes]);
             size_t got = 0;
             while (written && (got = std::fread(block.get(), 1, kOutputBufferBytes, file_)) != 0)
-                written = std::fwrite(block.get(), 1, got, stdout) == got;
+                written = std::fwrite(block.get(), 1, got, to) == got;
             if (written && std::ferror(file_)) {
-                error = std::string("cannot read back the temporary file for standard output: ") +
-                        std::strerror(errno);
+                error =
+                    "cannot read back the temporary file for " + name + ": " + std::strerror(errno);
                 return false;
             }
         }
-        if (!written || std::fflush(stdout) != 0) {
-            error = std::string("cannot write to standard output: ") + std::strerror(errno);
+        if (!written || std::fflush(to) != 0) {
+            error = "cannot write to " + name + ": " + std::strerror(errno);
             return false;
         }
         return true;
@@ -147,6 +149,42 @@ bool ErrorIsTerminal() {
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     return fs::equivalent(PathFromUtf8(a), PathFromUtf8(b), ec) && !ec;
+}
+
+// What stands under an output's name, as far as it decides how the output is written.
+enum class Existing {
+    Stream,  // a character device or a pipe: written into
+    Special, // a block device or a socket: left alone
+    Other,   // a file, a directory, or nothing
+};
+
+Existing ExistingKindOf(const std::string& path) {
+    std::error_code ec;
+    switch (fs::status(PathFromUtf8(path), ec).type()) {
+    case fs::file_type::fifo:
+    case fs::file_type::character: return Existing::Stream;
+    case fs::file_type::block:
+    case fs::file_type::socket: return Existing::Special;
+    default: return Existing::Other;
+    }
+}
+
+// Opens the device or pipe at path for writing, without making a file in its place should
+// it have gone since it was looked at.
+std::FILE* OpenExisting(const std::string& path) {
+#if defined(_WIN32)
+    return OpenFile(path, "wb");
+#else
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    std::FILE* stream = fdopen(descriptor, "wb");
+    if (stream == nullptr) {
+        const int saved = errno;
+        ::close(descriptor);
+        errno = saved;
+    }
+    return stream;
+#endif
 }
 
 const char* SignalName(int signal) {
@@ -411,6 +449,9 @@ class Batch {
     }
 
     Outcome run(const std::string& input, const std::string& output) {
+        // A device or a pipe named by -o (/dev/null, /dev/stdout, >(gzip >x.gz)) is written
+        // into as standard output is: a file renamed onto it would take the device's place.
+        bool intoStream = false;
         if (!output.empty()) {
             if (SameFile(input, output)) {
                 return failure(input, "the output " + Printable(output) + " is the input itself");
@@ -418,7 +459,20 @@ class Batch {
             if (inputKeys_.count(FileKey(output)) != 0) {
                 return failure(input, "its output " + Printable(output) + " is one of the inputs");
             }
-            if (auto stands = existing(input, output)) return *stands;
+            switch (ExistingKindOf(output)) {
+            case Existing::Stream:
+                if (!toDirectory_) {
+                    intoStream = true;
+                    break;
+                }
+                [[fallthrough]];
+            case Existing::Special:
+                return failure(input, "its output " + Printable(output) +
+                                          " exists and is not a regular file: not replaced");
+            case Existing::Other:
+                if (auto stands = existing(input, output)) return *stands;
+                break;
+            }
         }
         std::string error, warning;
         // The text is made as the sheet is read, a block at a time (each block is where a
@@ -433,7 +487,7 @@ class Batch {
                 sinkError = "stopped";
                 return false;
             }
-            if (output.empty()) return spool.add(bytes, sinkError);
+            if (output.empty() || intoStream) return spool.add(bytes, sinkError);
             if (!created) {
                 if (!prepare(output, file, sinkError)) return false;
                 created = true;
@@ -457,7 +511,16 @@ class Batch {
         }
         }
         if (output.empty()) {
-            if (!spool.copyToStandardOutput(error)) return failure(input, error);
+            if (!spool.copyTo(stdout, "standard output", error)) return failure(input, error);
+            return done;
+        }
+        if (intoStream) {
+            if (!copyIntoStream(spool, output, error)) {
+                if (StopRequest() != 0) return {Kind::Stopped, {}};
+                Outcome failed = failure(input, error);
+                failed.lines = done.lines + failed.lines;
+                return failed;
+            }
             return done;
         }
         // An empty output still makes its file.
@@ -473,6 +536,24 @@ class Batch {
             return failed;
         }
         return done;
+    }
+
+    // Writes a complete text into the device or pipe at output. Opened only now, so that a
+    // pipe's reader sees nothing of a file that fails; a FIFO is waited on until its reader
+    // comes, or a stop request.
+    static bool copyIntoStream(StandardOutputSpool& spool, const std::string& output,
+                               std::string& error) {
+        std::FILE* stream = OpenExisting(output);
+        if (stream == nullptr) {
+            error = "cannot write " + Printable(output) + ": " + std::strerror(errno);
+            return false;
+        }
+        bool copied = spool.copyTo(stream, Printable(output), error);
+        if (std::fclose(stream) != 0 && copied) {
+            error = "cannot write to " + Printable(output) + ": " + std::strerror(errno);
+            copied = false;
+        }
+        return copied;
     }
 
     // Makes the output's folder where the names are relative, and its temporary file.

@@ -258,6 +258,19 @@ def group_outputs(args, failures, work):
                    and stat.S_ISFIFO(os.stat(os.path.join(work, "special", "render.csv")).st_mode),
                    f"a FIFO in the way in a directory of outputs: exit {got}, {stderr!r}")
 
+    # An output name near the longest a name may be: its temporary name, longer still, is
+    # shortened; the output arrives under its own name.
+    for length in (240, 255):
+        name = "é" * ((length - 4) // 2) + "x" * ((length - 4) % 2) + ".wks"
+        shutil.copy(os.path.join(work, "a", "texts.wks"), os.path.join(work, name))
+        got, _, stderr = run(args, ["-o", "long/", name], work)
+        made = os.path.join(work, "long", name[:-4] + ".csv")
+        failures.check(got == 0 and os.path.exists(made) and read(made) == texts
+                       and os.listdir(os.path.join(work, "long")) == [name[:-4] + ".csv"],
+                       f"an input name of {length} bytes: exit {got}, {stderr!r}")
+        if os.path.exists(made):
+            os.remove(made)
+
     # A full disk, as a file size limit: the error, and no output at all.
     def small_files():
         signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
@@ -424,12 +437,13 @@ def group_messages(args, failures, work):
         got, _, stderr = run(args, [name], work)
         failures.check(got == 2 and stderr == "wkscat: fake\\nwkscat: other.wks: converted\\x1b[2J.wks: "
                        "cannot open it: No such file or directory\n", f"a name with a line end: {stderr!r}")
-        # The same in a message about its output: here a temporary name too long to make.
-        name = "fake\nwkscat: other.wks: converted " + "x" * 207 + ".wks"
+        # The same in a message about its output: here a name of 254 bytes, whose output's
+        # is 256, too long to make.
+        name = "fake\nwkscat: other.wks: converted " + "x" * 216 + ".wks"
         shutil.copy(os.path.join(work, "a", "texts.wks"), os.path.join(work, name))
-        got, _, stderr = run(args, ["-o", "long/", name], work)
+        got, _, stderr = run(args, ["--format", "jsonl", "-o", "long/", name], work)
         shown = name.replace("\n", "\\n")
-        failures.check(got == 2 and f"wkscat: {shown}: cannot write long/{shown[:-4]}.csv: "
+        failures.check(got == 2 and f"wkscat: {shown}: cannot write long/{shown[:-4]}.jsonl: "
                        "File name too long\n" in stderr, f"an output name with a line end: {stderr!r}")
 
 

@@ -30,6 +30,18 @@ namespace {
 constexpr int kTemporaryNameTries = 100;
 // The most read to tell a text from a binary file.
 constexpr size_t kSniffBytes = 4096;
+// The most of the target's name a temporary name repeats. A name may have 255 bytes (255
+// UTF-16 units on Windows), and the rest of the temporary name takes up to 32: a target
+// whose name is near the longest would otherwise never be written.
+constexpr size_t kTemporaryStemBytes = 200;
+
+// name cut to at most limit bytes, never inside a UTF-8 sequence.
+std::string ShortenedName(const std::string& name, size_t limit) {
+    if (name.size() <= limit) return name;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
+    return name.substr(0, end);
+}
 
 std::atomic<unsigned> gTemporaryCount{0};
 
@@ -89,8 +101,9 @@ bool OutputFile::create(const std::string& target, std::string& error) {
     target_ = target;
     const std::filesystem::path path = PathFromUtf8(target);
     const std::string directory = Utf8FromPath(path.parent_path());
-    const std::string stem =
-        "." + Utf8FromPath(path.filename()) + ".wkscat-" + std::to_string(ProcessId());
+    const std::string stem = "." +
+                             ShortenedName(Utf8FromPath(path.filename()), kTemporaryStemBytes) +
+                             ".wkscat-" + std::to_string(ProcessId());
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
         std::string name = stem + "-" + std::to_string(gTemporaryCount++) + ".part";
         temporary_ =

@@ -433,10 +433,15 @@ def group_messages(args, failures, work):
         failures.check(done.returncode == 1 and done.stderr.decode().startswith("wkscat: no input: "),
                        f"no file names from a terminal: exit {done.returncode}, {done.stderr!r}")
 
-        name = "fake\nwkscat: other.wks: converted\x1b[2J.wks"
-        got, _, stderr = run(args, [name], work)
-        failures.check(got == 2 and stderr == "wkscat: fake\\nwkscat: other.wks: converted\\x1b[2J.wks: "
-                       "cannot open it: No such file or directory\n", f"a name with a line end: {stderr!r}")
+        # Control characters of both ranges: C0, and C1 (CSI, NEL) as UTF-8 or as a stray
+        # byte, which terminals of 8-bit character sets take for CSI. Letters stay as they are.
+        for name, shown in (
+                ("fake\nwkscat: other.wks: converted\x1b[2J.wks",
+                 "fake\\nwkscat: other.wks: converted\\x1b[2J.wks"),
+                ("fake\u009b2J\u0085café\udc9b2J\udce9.wks", "fake\\xc2\\x9b2J\\xc2\\x85café\\x9b2J\ufffd.wks")):
+            got, _, stderr = run(args, [name], work)
+            failures.check(got == 2 and stderr == f"wkscat: {shown}: cannot open it: No such file or directory\n",
+                           f"a name with control characters: {stderr!r}")
         # The same in a message about its output: here a name of 254 bytes, whose output's
         # is 256, too long to make.
         name = "fake\nwkscat: other.wks: converted " + "x" * 216 + ".wks"

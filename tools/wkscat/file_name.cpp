@@ -40,6 +40,11 @@ size_t SequenceAt(std::string_view text, size_t at, size_t* taken) {
 
 } // namespace
 
+size_t Utf8SequenceAt(std::string_view text, size_t at) {
+    size_t taken = 0;
+    return SequenceAt(text, at, &taken);
+}
+
 std::string ValidUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());

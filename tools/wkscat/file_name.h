@@ -11,6 +11,9 @@ namespace wkscat {
 // not part of a well-formed sequence becomes U+FFFD, so the result is always valid UTF-8.
 std::string DisplayName(std::string_view path);
 
+// The length of the well-formed UTF-8 sequence that starts at text[at], 0 when none does.
+size_t Utf8SequenceAt(std::string_view text, size_t at);
+
 // text with every ill-formed UTF-8 sequence replaced by U+FFFD, one per maximal
 // ill-formed part (the practice browsers follow).
 std::string ValidUtf8(std::string_view text);

@@ -295,6 +295,7 @@ def group_errors(args, failures):
             (["--format", "html", "--bom", "render.wks"], "a byte order mark in HTML"),
             (["--format", "xml", "render.wks"], "an unknown format"),
             (["--jobs", "0", "render.wks"], "no threads"),
+            (["--heap-limit", "-5", "render.wks"], "a negative bound, which would wrap to none"),
             (["--no-such-option", "render.wks"], "an unknown option"),
             (["render.wks", "old-version.wks"], "several files without -o"),
             (["--encoding", "raw", "--format", "html", "render.wks"], "raw bytes in HTML"),

@@ -46,6 +46,18 @@ std::optional<char> DelimiterOf(const std::string& name) {
     return name[0];
 }
 
+// The size parser takes "-5" for 2^64 - 5, which would be no bound at all.
+CLI::Validator NotNegative() {
+    return CLI::Validator(
+        [](std::string& text) {
+            const size_t first = text.find_first_not_of(" \t");
+            return first != std::string::npos && text[first] == '-'
+                       ? std::string("a size cannot be negative")
+                       : std::string();
+        },
+        "");
+}
+
 } // namespace
 
 int UsageError(const std::string& message) {
@@ -139,6 +151,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_option("--heap-limit", options.heapLimit,
                    "The most memory the reader may hold at once for one file (suffixes K, M, "
                    "G); a sheet that needs more fails as out of memory. Default no bound")
+        ->check(NotNegative())
         ->transform(CLI::AsSizeValue(false))
         ->type_name("SIZE");
     app.add_option("-j,--jobs", options.jobs,

@@ -415,6 +415,14 @@ def group_messages(args, failures, work):
     failures.check(got == 0 and len(lines) == 2 and lines[0] == f"wkscat {args.version}"
                    and lines[1].startswith("module ") and lines[1].endswith(module),
                    f"--version: exit {got}, {stdout!r}")
+    if not args.wine:
+        # What only prints, printed nowhere, has failed.
+        for cmdline in (["--version"], ["--help"]):
+            with open("/dev/full", "wb") as full:
+                done = subprocess.run(command(args, cmdline), cwd=work, stdout=full,
+                                      stderr=subprocess.PIPE, timeout=RUN_TIMEOUT)
+            failures.check(done.returncode != 0 and done.stderr.startswith(b"wkscat: "),
+                           f"{cmdline[0]} onto a full disk: exit {done.returncode}, {done.stderr!r}")
 
     got, _, stderr = run(args, ["--quiet", "-o", "quiet", "a/texts.wks", "a/old-version.wks"], work)
     failures.check(got == 2 and stderr == f"wkscat: a/old-version.wks: {REFUSAL}\n",

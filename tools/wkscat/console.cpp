@@ -1,5 +1,7 @@
 #include "console.h"
 
+#include <iostream>
+
 #if defined(_WIN32)
 #include <windows.h>
 
@@ -98,5 +100,12 @@ void SetUpConsole() {
 void SetUpConsole() {}
 
 #endif
+
+bool PrintedWhole() {
+    // The stream's state holds no reason, and errno may be that of a later call.
+    if (std::cout.flush()) return true;
+    std::cerr << "wkscat: cannot write to standard output\n";
+    return false;
+}
 
 } // namespace wkscat

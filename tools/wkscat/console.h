@@ -9,4 +9,8 @@ namespace wkscat {
 // as they are. Elsewhere nothing changes.
 void SetUpConsole();
 
+// Flushes what was printed on standard output (help, version); false, with a message on
+// standard error, when it could not be written.
+bool PrintedWhole();
+
 } // namespace wkscat

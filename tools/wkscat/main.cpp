@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     }
     if (options.showVersion) {
         std::cout << "module " << module.path() << "\n";
-        return 0;
+        return wkscat::PrintedWhole() ? 0 : 2;
     }
     wkscat::CatchStopRequests();
     const int status = wkscat::RunBatch(module, options);

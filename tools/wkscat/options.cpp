@@ -5,6 +5,8 @@
 #include <iostream>
 #include <map>
 
+#include "console.h"
+
 #if defined(_WIN32)
 #include <io.h>
 #else
@@ -167,7 +169,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        const int status = app.exit(e);
+        return PrintedWhole() ? status : 2;
     } catch (const CLI::ParseError& e) {
         return UsageError(e.what());
     }

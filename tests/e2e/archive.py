@@ -93,6 +93,19 @@ def group_inputs(args, failures, work):
         feeder.join()
         failures.check(status == 0 and stdout == wanted, f"a FIFO: exit {status}, {stderr!r}")
 
+        # Standard input closed: reading it fails at once, rather than reading whatever file
+        # is opened next under its number.
+        for cmdline, message in ((["-o", "closed.csv", "-"], "wkscat: -: cannot read it: "),
+                                 (["--files-from", "-", "-o", "closed"], "wkscat: cannot read the file list -: ")):
+            try:
+                done = subprocess.run(command(args, cmdline), cwd=work, stdin=subprocess.DEVNULL,
+                                      preexec_fn=lambda: os.close(0), capture_output=True, timeout=20)
+                status, stderr = done.returncode, done.stderr.decode()
+            except subprocess.TimeoutExpired:
+                status, stderr = None, "(waited)"
+            failures.check(status == 2 and stderr.startswith(message),
+                           f"{' '.join(cmdline)} with standard input closed: exit {status}, {stderr!r}")
+
     # A name in the ANSI code page, as "dir /b" writes it: Windows cannot name a file by it,
     # and it fails alone.
     with open(os.path.join(work, "ansi.txt"), "wb") as f:

@@ -14,6 +14,11 @@
 #include <string>
 
 #include "file_names.h"
+#else
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace wkscat {
@@ -97,7 +102,19 @@ void SetUpConsole() {
 
 #else
 
-void SetUpConsole() {}
+void SetUpConsole() {
+    // A standard descriptor left closed by the caller is taken by the next file opened (the
+    // stop request's pipe, an output), which would then be read as standard input or written
+    // as standard output. Each closed one is held by /dev/null opened the other way round,
+    // so that using it still fails as on a closed descriptor. The lowest free number is
+    // taken, so in turn each open lands on the one looked at.
+    for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        const int held =
+            ::open("/dev/null", (descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+        if (held >= 0 && held != descriptor) ::close(held);
+    }
+}
 
 #endif
 

@@ -6,7 +6,8 @@ namespace wkscat {
 
 // On Windows: the data stays byte for byte, every line of the program's own text ends in
 // CR LF, and text bound for a console window is written as UTF-16 so that file names show
-// as they are. Elsewhere nothing changes.
+// as they are. Elsewhere a standard descriptor that is closed stays unusable, never taken
+// by a file wkscat opens.
 void SetUpConsole();
 
 // Flushes what was printed on standard output (help, version); false, with a message on

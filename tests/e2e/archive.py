@@ -356,6 +356,27 @@ def group_outputs(args, failures, work):
                    f"SIGINT while the list pipe stays open: exit {status}, {stderr!r}")
     failures.check(os.listdir(out) == ["render.jsonl"], f"a stopped list left {os.listdir(out)}")
 
+    # Stopped before a list on a FIFO has its writer: nothing converted, and the summary says so.
+    os.mkfifo(os.path.join(work, "unwritten.list"))
+    process = subprocess.Popen(command(args, ["--files-from", "unwritten.list", "-o", "unwritten"]),
+                               cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+    # Once the list is open, the stop requests are caught.
+    fifo = os.path.join(work, "unwritten.list")
+    deadline = time.monotonic() + RUN_TIMEOUT
+    while time.monotonic() < deadline:
+        try:
+            fds = os.listdir(f"/proc/{process.pid}/fd")
+            if any(os.readlink(f"/proc/{process.pid}/fd/{fd}") == fifo for fd in fds):
+                break
+        except OSError:
+            pass
+        time.sleep(0.02)
+    process.send_signal(signal.SIGTERM)
+    stderr = process.communicate(timeout=RUN_TIMEOUT)[1].decode()
+    failures.check(process.returncode == 143 and stderr == "wkscat: stopped by SIGTERM: 0 converted\n",
+                   f"SIGTERM while a list waits for its writer: exit {process.returncode}, {stderr!r}")
+
 
 # ---- Failures ----------------------------------------------------------------------------
 

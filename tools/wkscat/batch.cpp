@@ -608,8 +608,14 @@ int RunBatch(const ReaderModule& module, const Options& options) {
     InputList inputs(options.inputs, options.nulSeparated);
     std::string error;
     if (!options.filesFrom.empty() && !inputs.openList(options.filesFrom, error)) {
-        // A FIFO's writer waited for, and the wait stopped.
-        if (const int stop = StopRequest()) return 128 + stop;
+        // A FIFO's writer waited for, and the wait stopped: the batch ends as any stopped
+        // batch does, with nothing converted.
+        if (const int stop = StopRequest()) {
+            if (!options.quiet) {
+                std::cerr << "wkscat: stopped by " << SignalName(stop) << ": 0 converted\n";
+            }
+            return 128 + stop;
+        }
         std::cerr << "wkscat: " << error << "\n";
         return 2;
     }

@@ -271,6 +271,23 @@ def group_outputs(args, failures, work):
                    and stat.S_ISFIFO(os.stat(os.path.join(work, "special", "render.csv")).st_mode),
                    f"a FIFO in the way in a directory of outputs: exit {got}, {stderr!r}")
 
+    # A link to nothing under an output's name is there as any file is: skipped, or in the
+    # way; only --overwrite replaces it.
+    os.mkdir(os.path.join(work, "dangling"))
+    link = os.path.join(work, "dangling", "render.csv")
+    for flags, status, line in (
+            (["--skip-existing"], 0, "wkscat: 0 converted, 1 skipped"),
+            ([], 2, "wkscat: a/render.wks: its output dangling/render.csv exists (--overwrite "
+                    "replaces it, --skip-existing leaves the input alone)"),
+            (["--overwrite"], 0, "wkscat: 1 converted")):
+        if not os.path.lexists(link):
+            os.symlink("nowhere", link)
+        got, _, stderr = run(args, flags + ["-o", "dangling/", "a/render.wks"], work)
+        failures.check(got == status and line in stderr.splitlines(),
+                       f"{' '.join(flags)} onto a link to nothing: exit {got}, {stderr!r}")
+    failures.check(os.path.isfile(link) and not os.path.islink(link) and read(link) == wanted,
+                   "--overwrite did not replace a link to nothing")
+
     # An output name near the longest a name may be: its temporary name, longer still, is
     # shortened; the output arrives under its own name.
     for length in (240, 255):

@@ -428,8 +428,13 @@ class Batch {
     // with --overwrite); Skipped with --skip-existing.
     std::optional<Outcome> existing(const std::string& input, const std::string& output) {
         std::error_code ec;
-        if (!fs::exists(PathFromUtf8(output), ec)) return std::nullopt;
-        const std::optional<int64_t> written = WriteTimeOf(output);
+        // A link to nothing holds the name as a file would: the output could not be put in
+        // its place without replacing it. Nothing is lost when it is.
+        const fs::path path = PathFromUtf8(output);
+        const bool exists = fs::exists(path, ec);
+        const bool linkToNothing = !exists && fs::is_symlink(path, ec);
+        if (!exists && !linkToNothing) return std::nullopt;
+        const std::optional<int64_t> written = exists ? WriteTimeOf(output) : std::nullopt;
         if (started_ && written && *written >= *started_) {
             return failure(input, "its output " + Printable(output) +
                                       " was written by this run, for an earlier input");
@@ -440,7 +445,7 @@ class Batch {
                                       " exists (--overwrite replaces it, --skip-existing "
                                       "leaves the input alone)");
         }
-        if (LooksBinary(output) != false) {
+        if (!linkToNothing && LooksBinary(output) != false) {
             return failure(input, "its output " + Printable(output) +
                                       " exists and is not a text file: not replaced, even with "
                                       "--overwrite");

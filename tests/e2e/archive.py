@@ -259,6 +259,19 @@ def group_outputs(args, failures, work):
     stderr = process.communicate(timeout=RUN_TIMEOUT)[1].decode()
     failures.check(process.returncode == 0 and through == wanted,
                    f"-o a pipe: exit {process.returncode}, {stderr!r}, {through!r}")
+    # A name for standard output (/dev/stdout, /dev/fd/1) is that descriptor, whatever it is
+    # open on: here a file opened for appending, behind a link of the caller's own.
+    os.symlink("/dev/stdout", os.path.join(work, "to-stdout"))
+    with open(os.path.join(work, "appended.csv"), "wb") as f:
+        f.write(b"kept\n")
+    with open(os.path.join(work, "appended.csv"), "ab") as appended:
+        done = subprocess.run(command(args, ["-o", "to-stdout", "--overwrite", "a/render.wks"]), cwd=work,
+                              stdin=subprocess.DEVNULL, stdout=appended, stderr=subprocess.PIPE,
+                              timeout=RUN_TIMEOUT)
+    failures.check(done.returncode == 0 and os.path.islink(os.path.join(work, "to-stdout"))
+                   and read(os.path.join(work, "appended.csv")) == b"kept\n" + wanted,
+                   f"-o a link to /dev/stdout: exit {done.returncode}, {done.stderr!r}, "
+                   f"{read(os.path.join(work, 'appended.csv'))!r}")
     os.mkdir(os.path.join(work, "special"))
     os.mkfifo(os.path.join(work, "special", "render.csv"))
     try:

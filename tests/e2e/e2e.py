@@ -692,6 +692,12 @@ def group_locale(args, failures):
     overridden = subprocess.run(command + ["--locale", "C"], cwd=directory, env=environment,
                                 capture_output=True, timeout=RUN_TIMEOUT)
     plain = run(args, ["--locale", "C", name], directory)
+    # A locale the environment names but the system lacks: the defaults, with a warning.
+    missing = subprocess.run(command, cwd=directory, env=dict(os.environ, LC_ALL="xx_NOWHERE.UTF-8"),
+                             capture_output=True, timeout=RUN_TIMEOUT)
+    failures.check(missing.returncode == 0 and missing.stdout == plain[1] and
+                   b"warning: the environment names a locale that is not installed" in missing.stderr,
+                   f"an uninstalled locale: exit {missing.returncode} {missing.stderr!r}")
     failures.check(given[0] == 0 and inherited.returncode == 0, "a conversion failed")
     failures.check(inherited.stdout == given[1], "the user's locale is not the one the module used")
     failures.check(overridden.stdout == plain[1], "--locale C did not override the user's locale")

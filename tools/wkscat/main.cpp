@@ -49,7 +49,11 @@ int main(int argc, char** argv) {
             if (options.locale) {
                 return wkscat::UsageError("the locale " + *options.locale + " is not available");
             }
-            std::setlocale(LC_ALL, "C"); // the user's settings name a locale not installed
+            // The user's settings name a locale not installed: the module's defaults, said
+            // aloud, since its separators and designators then differ from what the user set.
+            std::setlocale(LC_ALL, "C");
+            std::cerr << "wkscat: warning: the environment names a locale that is not "
+                         "installed; reading with the defaults (C)\n";
         }
     }
     // The bytes pass untouched in raw CSV, so nothing is misread there.

@@ -240,7 +240,6 @@ def group_outputs(args, failures, work):
                    f"a clash 1100 files apart: exit {got}, {stderr!r}")
     failures.check(read(os.path.join(work, "far", "texts.csv")) == texts,
                    "a clash 1100 files apart: the earlier output replaced")
-    failures.check(read(os.path.join(work, "far", "texts.csv")) == texts, "a clash 1100 files apart: replaced")
 
     if args.wine:
         return
@@ -324,7 +323,7 @@ def group_outputs(args, failures, work):
     failures.check(os.listdir(os.path.join(work, "full")) == [], "a full disk left a file")
 
     # Stopped in the middle of a batch, on the second input, a FIFO that never ends.
-    for number, status in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+    for number, status in ((signal.SIGHUP, 129), (signal.SIGINT, 130), (signal.SIGTERM, 143)):
         out = os.path.join(work, f"stopped-{status}")
         fifo = os.path.join(work, f"endless-{status}.wks")
         os.mkfifo(fifo)

@@ -228,7 +228,12 @@ std::FILE* OpenExisting(const std::string& path) {
 }
 
 const char* SignalName(int signal) {
-    return signal == 2 ? "SIGINT" : signal == 15 ? "SIGTERM" : "a signal";
+    switch (signal) {
+    case 1: return "SIGHUP";
+    case 2: return "SIGINT";
+    case 15: return "SIGTERM";
+    default: return "a signal";
+    }
 }
 
 class Progress {

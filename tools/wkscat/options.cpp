@@ -29,7 +29,7 @@ constexpr char kDescription[] =
     "under a temporary name and renamed into place when complete; an existing file is\n"
     "never replaced without --overwrite.\n"
     "Exit status: 0 when every file was converted, 1 for a usage error, 2 when any file\n"
-    "failed, 130 or 143 when stopped by SIGINT or SIGTERM.";
+    "failed, 129, 130 or 143 when stopped by SIGHUP, SIGINT or SIGTERM.";
 
 bool InputIsTerminal() {
 #if defined(_WIN32)

@@ -97,7 +97,8 @@ void CatchStopRequests() {
     struct sigaction action {};
     action.sa_handler = &OnStopSignal;
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+    // SIGHUP too: a closed terminal or a dropped ssh session stops a batch as Ctrl-C does.
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
 #endif
 }
 

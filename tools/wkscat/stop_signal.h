@@ -1,4 +1,4 @@
-// Stopping a batch from outside: SIGINT and SIGTERM on POSIX, Ctrl-C and Ctrl-Break or the
+// Stopping a batch from outside: SIGHUP, SIGINT and SIGTERM on POSIX, Ctrl-C and Ctrl-Break or the
 // console closing on Windows.
 #pragma once
 
@@ -9,7 +9,7 @@ namespace wkscat {
 // once, as the first would have without this: the user has asked twice.
 void CatchStopRequests();
 
-// The signal that first asked the batch to stop (SIGINT 2, SIGTERM 15), 0 while none has.
+// The signal that first asked the batch to stop (SIGHUP 1, SIGINT 2, SIGTERM 15), 0 while none has.
 int StopRequest();
 
 // Called once the batch has cleaned up and printed its summary. Windows ends a process

@@ -175,6 +175,9 @@ def test_failures_raise_what_the_caller_expects(tmp_path):
         (lambda: wksreader.read(42.0), TypeError),
         (lambda: wksreader.read(SHOWCASE, codepage="no-such-code-page"), ValueError),
         (lambda: wksreader.read(SHOWCASE, locale="xx_NOWHERE.UTF-8"), ValueError),
+        (lambda: wksreader.read(SHOWCASE, locale="C\0de_DE.UTF-8"), ValueError),
+        (lambda: wksreader.read(SHOWCASE, locale=5), TypeError),
+        (lambda: wksreader.iter_cells(SHOWCASE, locale=b"C"), TypeError),
     ]
     (tmp_path / "empty.txt").write_bytes(b"")
     with open(SHOWCASE, encoding="utf-8") as text_file, open(tmp_path / "empty.txt") as empty_text_file:

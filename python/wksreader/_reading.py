@@ -28,6 +28,10 @@ def _reading_locale(locale):
     """The locale to read with. An environment that names a locale not installed here (a
     LANG carried over from another machine) reads with the defaults, as wkscat does; a
     locale named by the caller must exist."""
+    if locale is not None and not isinstance(locale, str):
+        raise TypeError("locale names a locale, such as 'de_DE.UTF-8', or is None")
+    if "\0" in (locale or ""):
+        raise ValueError("a locale name holds no NUL character")
     if locale == "" and not _native.has_locale(""):
         warnings.warn(
             "the environment names a locale that is not installed; reading with the defaults (C)",

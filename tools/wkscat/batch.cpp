@@ -217,13 +217,7 @@ std::FILE* OpenExisting(const std::string& path) {
     const int descriptor =
         named >= 0 ? fcntl(named, F_DUPFD_CLOEXEC, 0) : ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (descriptor < 0) return nullptr;
-    std::FILE* stream = fdopen(descriptor, "wb");
-    if (stream == nullptr) {
-        const int saved = errno;
-        ::close(descriptor);
-        errno = saved;
-    }
-    return stream;
+    return StreamOnDescriptor(descriptor, "wb");
 #endif
 }
 

@@ -60,6 +60,16 @@ std::FILE* OpenFile(const std::string& name, const char* mode) {
 
 #else
 
+std::FILE* StreamOnDescriptor(int descriptor, const char* mode) {
+    std::FILE* stream = fdopen(descriptor, mode);
+    if (stream == nullptr) {
+        const int saved = errno;
+        ::close(descriptor);
+        errno = saved;
+    }
+    return stream;
+}
+
 std::FILE* OpenFile(const std::string& name, const char* mode) {
     if (std::strcmp(mode, "rb") != 0) return std::fopen(name.c_str(), mode);
     // Opening a FIFO waits for its writer, which may never come; opened without waiting, it
@@ -69,20 +79,17 @@ std::FILE* OpenFile(const std::string& name, const char* mode) {
     struct stat status {};
     const bool fifo = fstat(descriptor, &status) == 0 && S_ISFIFO(status.st_mode);
     const int flags = fcntl(descriptor, F_GETFL);
-    std::FILE* file = nullptr;
     if (fifo && !WaitReadable(descriptor)) {
         errno = EINTR;
     } else if (flags == -1 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         // errno tells why
     } else {
-        file = fdopen(descriptor, "rb");
+        return StreamOnDescriptor(descriptor, "rb");
     }
-    if (file == nullptr) {
-        const int saved = errno;
-        ::close(descriptor);
-        errno = saved;
-    }
-    return file;
+    const int saved = errno;
+    ::close(descriptor);
+    errno = saved;
+    return nullptr;
 }
 
 #endif

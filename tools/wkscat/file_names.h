@@ -14,6 +14,12 @@ std::string Utf8FromPath(const std::filesystem::path& path);
 // fopen for a UTF-8 name; errno tells why it failed.
 std::FILE* OpenFile(const std::string& name, const char* mode);
 
+#if !defined(_WIN32)
+// fdopen that closes the descriptor when it fails, keeping fdopen's errno: the descriptor is
+// the stream's from here on either way.
+std::FILE* StreamOnDescriptor(int descriptor, const char* mode);
+#endif
+
 #if defined(_WIN32)
 std::wstring WideFromUtf8(const std::string& text);
 std::string Utf8FromWide(const std::wstring& text);

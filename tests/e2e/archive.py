@@ -258,6 +258,27 @@ def group_outputs(args, failures, work):
     stderr = process.communicate(timeout=RUN_TIMEOUT)[1].decode()
     failures.check(process.returncode == 0 and through == wanted,
                    f"-o a pipe: exit {process.returncode}, {stderr!r}, {through!r}")
+    # Standard output beyond what is held in memory waits in a file in TMPDIR. Seen while the
+    # copy to a pipe nobody reads yet is blocked, with the spill file still open.
+    spill = os.path.join(work, "spill")
+    os.mkdir(spill)
+    process = subprocess.Popen(command(args, ["g/far.wks"]), cwd=work, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                               env=dict(os.environ, TMPDIR=spill))
+    seen, deadline = [], time.monotonic() + RUN_TIMEOUT
+    while not seen and process.poll() is None and time.monotonic() < deadline:
+        try:
+            links = [os.readlink(f"/proc/{process.pid}/fd/{fd}")
+                     for fd in os.listdir(f"/proc/{process.pid}/fd")]
+        except OSError:
+            links = []
+        seen = [link for link in links if link.startswith(spill + "/wkscat-spill-")]
+        time.sleep(0.01)
+    through = process.communicate(timeout=RUN_TIMEOUT)[0]
+    failures.check(process.returncode == 0 and seen and len(through) > 8 << 20,
+                   f"standard output's spill file: exit {process.returncode}, seen {seen}, "
+                   f"{len(through)} bytes")
+    failures.check(os.listdir(spill) == [], f"the spill file stayed: {os.listdir(spill)}")
     # A name for standard output (/dev/stdout, /dev/fd/1) is that descriptor, whatever it is
     # open on: here a file opened for appending, behind a link of the caller's own.
     os.symlink("/dev/stdout", os.path.join(work, "to-stdout"))

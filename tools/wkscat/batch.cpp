@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -32,6 +33,7 @@
 #if defined(_WIN32)
 #include <io.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -63,6 +65,23 @@ struct Outcome {
     std::string lines; // what goes to standard error, whole lines
 };
 
+// A file no other process can open, removed when it is closed: in TMPDIR on POSIX, where
+// users point large temporary files (tmpfile() takes /tmp, often a small tmpfs, whatever
+// TMPDIR says).
+std::FILE* SpillFile() {
+#if defined(_WIN32)
+    return std::tmpfile();
+#else
+    const char* folder = std::getenv("TMPDIR");
+    std::string name = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+                       "/wkscat-spill-XXXXXX";
+    const int descriptor = mkostemp(name.data(), O_CLOEXEC);
+    if (descriptor < 0) return std::tmpfile();
+    ::unlink(name.c_str());
+    return StreamOnDescriptor(descriptor, "w+b");
+#endif
+}
+
 // The text of a file bound for standard output, held until the file is complete so that a
 // file that fails writes nothing there: in memory up to kHeldForStandardOutput, beyond that
 // in a temporary file the system removes when it is closed (or still in memory where the
@@ -83,7 +102,7 @@ class StandardOutputSpool {
             return true;
         }
         if (file_ == nullptr) {
-            file_ = std::tmpfile();
+            file_ = SpillFile();
             if (file_ == nullptr) {
                 noFile_ = true;
                 held_.append(bytes);

@@ -74,14 +74,15 @@ def group_inputs(args, failures, work):
     # Standard input is read as bytes: texts.wks holds a CR LF and layout.wks a 0x1A, which
     # a read in text mode would change or stop at.
     cases = [("-", ["-"], "render"), ("no file names", [], "texts"),
-             ("- -o FILE", ["-", "-o", "from-stdin.csv"], "layout")]
+             ("- -o FILE", ["-", "-o", "from-stdin.csv"], "layout"), ("- -o -", ["-", "-o", "-"], "render")]
     for what, cmdline, sheet in cases:
         status, stdout, stderr = run(args, cmdline, work,
                                      stdin=read(os.path.join(work, "a", sheet + ".wks")))
-        if "-o" in cmdline:
+        if "from-stdin.csv" in cmdline:
             stdout = read(os.path.join(work, "from-stdin.csv")) if status == 0 else b""
         failures.check(status == 0 and stdout == expected(args, sheet + ".csv"),
                        f"{what} < {sheet}.wks: exit {status}, {stderr!r}")
+    failures.check(not os.path.exists(os.path.join(work, "-")), "-o - made a file named -")
 
     if not args.wine:
         # A FIFO (what a process substitution names) cannot rewind.

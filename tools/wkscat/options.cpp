@@ -109,7 +109,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         ->type_name("FORMAT");
     app.add_option("-o,--output", options.output,
                    "Where the result goes: a file for one input, a directory for several "
-                   "(created when missing); default standard output")
+                   "(created when missing); default (and -) standard output")
         ->type_name("PATH");
     app.add_flag("--relative", options.relative,
                  "With -o DIRECTORY: each output keeps its input's folders below the directory "
@@ -201,6 +201,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         return UsageError("--overwrite and --skip-existing ask opposite things of an existing "
                           "output");
     }
+    // As for inputs, - is standard output, never a file of that name (./- names one).
+    if (options.output == "-") options.output.clear();
     if (options.nulSeparated && options.filesFrom.empty()) {
         return UsageError("--null describes a --files-from list, and none is given");
     }

@@ -649,13 +649,55 @@ def check_overflow(rows, failures):
     failures.check((0, 0, 128) in frame, f"no frame drawn at the left of D7: {frame}")
 
 
+def check_spaces_and_widths(rows, failures):
+    """spaces.wks: a cell's spaces are drawn as it holds them; gridlines stand at the edges of
+    columns of different widths in an empty row."""
+    yellow, cyan = (255, 255, 0), (0, 255, 255)
+    marker = box_of(rows, yellow)
+    if not failures.check(marker is not None, "spaces.wks: the markers of row 1 are not drawn"):
+        return
+    # The columns A to D as the markers' runs along one line.
+    y = (marker[1] + marker[3]) // 2
+    runs = []
+    for x, pixel in enumerate(rows[y]):
+        if pixel in (yellow, cyan):
+            if runs and runs[-1][2] == pixel and runs[-1][1] == x - 1:
+                runs[-1][1] = x
+            else:
+                runs.append([x, x, pixel])
+    if not failures.check([r[2] for r in runs] == [yellow, cyan, yellow, cyan],
+                          f"spaces.wks: row 1 is not marked yellow, cyan, yellow, cyan: {runs}"):
+        return
+    y = marker[3] + 8  # inside the empty row 2
+    for name, (left, right, _) in zip("ABCD", runs):
+        failures.check(GRID in rows[y][right - 1:right + 3],
+                       f"spaces.wks: no gridline at the right of {name}2 (x {right})")
+        failures.check(GRID not in rows[y][left + 3:right - 3],
+                       f"spaces.wks: a gridline inside {name}2 (x {left} to {right})")
+
+    def strong(channel):
+        return lambda p: p[channel] > 200 and max(p[:channel] + p[channel + 1:]) < 80
+    found = boxes_of(rows, {"red": strong(0), "blue": strong(2),
+                            "green": lambda p: p[1] > 200 and p[0] < 80 and p[2] < 80,
+                            "magenta": lambda p: p[0] > 200 and p[2] > 200 and p[1] < 80})
+    missing = [name for name, box in found.items() if box is None]
+    if not failures.check(not missing, f"spaces.wks: nothing drawn in {missing}"):
+        return
+    red, blue, green, magenta = (found[n] for n in ("red", "blue", "green", "magenta"))
+    failures.check(red[0] - blue[0] >= 20, f"A3's leading spaces are lost: {red} against {blue}")
+    failures.check((green[2] - green[0]) - (blue[2] - blue[0]) >= 20,
+                   f"A5's inner spaces are lost: {green} against {blue}")
+    failures.check(magenta[3] - magenta[1] < 1.5 * (blue[3] - blue[1]),
+                   f"A6, which does not wrap, is drawn on more than one line: {magenta}")
+
+
 def group_render(args, failures):
     if not args.chromium or not os.path.exists(args.chromium):
         print("render: skipped, Chromium is absent (scripts/setup.sh installs it)")
         return SKIP
     work = tempfile.mkdtemp(prefix="wkscat-render-")
     try:
-        for name in ("render.wks", "overflow.wks"):
+        for name in ("render.wks", "overflow.wks", "spaces.wks"):
             shutil.copy(os.path.join(args.fixtures, name), work)
         rows = draw_page(args, work, "render.wks", "C", failures)
         if rows:
@@ -671,6 +713,9 @@ def group_render(args, failures):
         rows = draw_page(args, work, "overflow.wks", "C", failures)
         if rows:
             check_overflow(rows, failures)
+        rows = draw_page(args, work, "spaces.wks", "C", failures)
+        if rows:
+            check_spaces_and_widths(rows, failures)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return None

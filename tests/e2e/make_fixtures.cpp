@@ -176,6 +176,29 @@ WksWriter Overflow() {
     return w;
 }
 
+// Spaces as the cells hold them and gridlines over columns of different widths, for the page
+// drawing test: A1 to D1 are shaded yellow, cyan, yellow, cyan to mark the columns, which are
+// 10, 5, 20 and 5 characters wide; row 2 is empty. A3 is indented by spaces (red), A4 is not
+// (blue), A5 has spaces inside (green) and A6 a line end (magenta).
+WksWriter Spaces() {
+    WksWriter w;
+    w.version(4).columnWidth(1, 480).columnWidth(2, 1920).columnWidth(3, 480);
+    for (const uint32_t colour : {kRed, kBlue, kGreen, kMagenta}) {
+        w.font(static_cast<uint8_t>(colour << 4 | 1), "Arial", 0x22, 40); // bold, 20 points
+    }
+    WksWriter::Style yellow = Plain(0), cyan = Plain(0);
+    yellow.shading = 1 | kYellow << 5;
+    cyan.shading = 1 | kCyan << 5;
+    w.style(Plain(1 << 2, 0)).style(Plain(1 << 2, 1)).style(Plain(1 << 2, 2));
+    w.style(Plain(1 << 2, 3)).style(yellow).style(cyan);
+    w.blank(0, 0, 4).blank(1, 0, 5).blank(2, 0, 4).blank(3, 0, 5).text(4, 0, 0xFFFF, "E");
+    w.text(0, 2, 0, "     MM")
+        .text(0, 3, 1, "MM")
+        .text(0, 4, 2, "M     M")
+        .text(0, 5, 3, "two\r\nlines");
+    return w;
+}
+
 // Texts written under the Cyrillic Windows code page, 1251, a face name among them: read
 // right only with --codepage cp1251.
 WksWriter Cyrillic() {
@@ -207,7 +230,7 @@ int main(int argc, char** argv) {
         {"overlap.wks", Overlap().endOfFile()}, {"nocells.wks", NoCells()},
         {"cut.wks", Cut()},                   {"old-version.wks", OldVersion().endOfFile()},
         {"render.wks", Render().endOfFile()}, {"cyrillic.wks", Cyrillic().endOfFile()},
-        {"overflow.wks", Overflow().endOfFile()},
+        {"overflow.wks", Overflow().endOfFile()}, {"spaces.wks", Spaces().endOfFile()},
     };
     // clang-format on
     bool ok = true;

@@ -229,6 +229,17 @@ Room RoomOf(uint32_t align, const std::vector<uint64_t>& edges, uint32_t column,
     return room;
 }
 
+// A text that does not wrap stays on one line, each line end in it shown as a space.
+std::string OneLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        line += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+    }
+    return line;
+}
+
 size_t CharacterCount(std::string_view utf8) {
     return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -311,7 +322,8 @@ class HtmlWriter : public SheetWriter {
         out += "table.sheet tbody tr{height:var(--h," + RowPoints(sheet_.defaultRowHeight) +
                "pt);background:linear-gradient(to top," + grid + " 1px,transparent 1px)}\n";
         // Cells let their texts run on over their neighbours; the text itself is cut.
-        out += "table.sheet td{padding:0;white-space:nowrap;text-align:left;"
+        // Spaces are kept as the cell holds them: a sheet indents its labels with them.
+        out += "table.sheet td{padding:0;white-space:pre;text-align:left;"
                "vertical-align:bottom}\n";
         out += "table.sheet th{background:#e8e8e8;border:1px solid #b4b4b4;color:#404040;"
                "font:normal 9pt sans-serif;text-align:center;padding:0;overflow:hidden}\n";
@@ -365,15 +377,24 @@ class HtmlWriter : public SheetWriter {
                        ? std::string("<tr>")
                        : "<tr style=\"--h:" + RowPoints(height->second) + "pt\">";
             out += "<th><div>" + Whole(row) + "</div></th>";
-            uint32_t emptyRun = 0; // columns without a cell, drawn as one span
+            // Columns without a cell, drawn as one span while they are all as wide: a span's
+            // gridlines repeat at its first column's width, as the browser draws the column
+            // background over the whole span.
+            uint32_t emptyRun = 0;
             for (uint32_t column = 1; column <= columns; ++column) {
                 const TableCell* element = line[column];
-                if (element == nullptr) {
+                const bool sameWidth = emptyRun == 0 || edges[column] - edges[column - 1] ==
+                                                            edges[column - 1] - edges[column - 2];
+                if (element == nullptr && sameWidth) {
                     ++emptyRun;
                     continue;
                 }
                 appendEmpty(out, emptyRun);
                 emptyRun = 0;
+                if (element == nullptr) {
+                    emptyRun = 1;
+                    continue;
+                }
                 out += "<td class=\"" + classOf(element->raw.cell) + "\">";
                 // A column of no width hides its text, as it hides the column.
                 if (shows(column) && edges[column] != edges[column - 1]) {
@@ -420,7 +441,7 @@ class HtmlWriter : public SheetWriter {
             }
         }
         out += ">";
-        AppendEscaped(out, text);
+        AppendEscaped(out, (cell.alignFlags & kWrap) != 0 ? text : OneLine(text));
         out += "</div>";
     }
 

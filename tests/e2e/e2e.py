@@ -292,6 +292,7 @@ def group_errors(args, failures):
             (["--overwrite", "--skip-existing", "render.wks"], "opposite answers to an existing output"),
             (["--relative", "render.wks"], "--relative without a directory"),
             (["--delimiter", "ab", "render.wks"], "a delimiter of two characters"),
+            (["--delimiter", os.fsdecode(b"\xa7"), "render.wks"], "a byte no UTF-8 text holds alone"),
             (["--format", "html", "--bom", "render.wks"], "a byte order mark in HTML"),
             (["--format", "xml", "render.wks"], "an unknown format"),
             (["--jobs", "0", "render.wks"], "no threads"),

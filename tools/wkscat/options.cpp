@@ -191,6 +191,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                           "or tab");
     }
     options.delimiter = *delimiter;
+    // A byte from 0x80 up is only a piece of a character in UTF-8: alone it would make the
+    // output no UTF-8 text at all. The bytes as they are may be split on any byte.
+    if (static_cast<unsigned char>(options.delimiter) >= 0x80 &&
+        options.encoding != Encoding::Raw) {
+        return UsageError("--delimiter takes an ASCII character in UTF-8 output; any byte "
+                          "with --encoding raw");
+    }
     if (options.format != Format::Csv && (options.delimiter != ',' || options.bom)) {
         return UsageError("--delimiter and --bom apply to csv only");
     }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -191,4 +192,49 @@ TEST(CsvWriter, GridFromCellsInRunsAndRepeated) {
     };
     EXPECT_EQ(Csv(cells, wkscat::Encoding::Utf8, false, Page("cp1252")),
               "A1,B1,\r\na2,,\r\na3,,c3\r\n");
+}
+
+// A page whose one byte is a syllable of several characters (TSCII's 0x82 is four, twelve
+// bytes of UTF-8) makes a text far longer than its bytes; a text so long that the line is
+// written apart from the buffer, and runs of texts that fill the buffer, must each come out
+// whole and valid.
+TEST(JsonlWriter, TextsThatDecodeLongerThanThreeBytesAByte) {
+    std::string error;
+    const std::optional<wkscat::CodePage> page = wkscat::CodePage::Open("TSCII", error);
+    if (!page) GTEST_SKIP() << "no TSCII decoder here: " << error;
+    const std::string syllable = page->decode("\x82");
+    ASSERT_GT(syllable.size(), 6u);
+    std::string wantedFace;
+    for (size_t i = 0; i < sizeof(WksFontBlock::faceName); ++i) wantedFace += syllable;
+    for (const size_t length : {size_t{2000}, wkscat::kOutputBufferBytes / 4}) {
+        const std::string bytes(length, '\x82');
+        std::string wantedText;
+        for (size_t i = 0; i < length; ++i) wantedText += syllable;
+        std::vector<wkscat::Element> cells;
+        for (uint32_t row = 1; row <= 200 && cells.size() * length < 4 * wkscat::kOutputBufferBytes;
+             ++row) {
+            cells.push_back(MakeCell({UINT32_MAX, row, nullptr}));
+            cells.back().hasText = true;
+            cells.back().text = bytes;
+            // A face name of syllables, and every part of the style there is.
+            WksCell& cell = cells.back().raw.cell;
+            cell.hasFont = cell.hasBorder = 1;
+            std::memset(cell.fontBlock.faceName, 0x82, sizeof cell.fontBlock.faceName);
+            cell.fontBlock.size = UINT32_MAX;
+        }
+        const std::string output = Jsonl(cells, *page);
+        size_t lines = 0;
+        for (size_t at = 0; at < output.size(); ++lines) {
+            const size_t end = output.find('\n', at);
+            ASSERT_NE(end, std::string::npos);
+            const std::string line = output.substr(at, end - at);
+            EXPECT_NE(line.find(",\"text\":\"" + wantedText + "\","), std::string::npos)
+                << "line " << lines << " of texts of " << length << " bytes";
+            EXPECT_NE(line.find("{\"face\":\"" + wantedFace + "\",\"size\":4294967295,"),
+                      std::string::npos)
+                << "line " << lines;
+            at = end + 1;
+        }
+        EXPECT_EQ(lines, cells.size());
+    }
 }

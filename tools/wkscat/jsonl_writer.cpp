@@ -142,8 +142,10 @@ char* PutEscapedBytes(char* p, std::string_view bytes, const bool (&plain)[256],
 // The file's text bytes as a quoted UTF-8 string, escaped as the JSON texts have always been:
 // the quote, the backslash and the controls below 0x20, the common ones by their letter.
 // Windows-1252, the module's own code page, is decoded here byte by byte; any other through
-// the code page's decoder first. Each byte becomes at most kEscapedByteRoom bytes either way:
-// a decoder gives at most three bytes of UTF-8 for one byte of the file.
+// the code page's decoder first. A byte of Windows-1252 becomes at most kEscapedByteRoom
+// bytes, and so does a byte of decoded text; a byte of another page may decode to several
+// characters, so a cell's text is measured decoded. A face name is short enough that even
+// twelve bytes a byte fit in the element's room.
 char* PutText(char* p, std::string_view bytes, const CodePage& codePage) {
     *p++ = '"';
     if (codePage.isWindows1252()) {
@@ -311,14 +313,24 @@ char* PutCachedStyle(char* p, const WksCell& cell, StyleCache& cache, const Code
     return PutSlotText(p, slot);
 }
 
-char* PutCell(char* p, const Element& element, StyleCache& styleCache, const CodePage& codePage) {
+// text is the cell's text, already decoded when decoded is set.
+char* PutCell(char* p, const Element& element, std::string_view text, bool decoded,
+              StyleCache& styleCache, const CodePage& codePage) {
     const WksCell& cell = element.raw.cell;
     p = Put(p, "{\"kind\":\"cell\",\"column\":");
     p = PutNumber(p, cell.column);
     p = Put(p, ",\"row\":");
     p = PutNumber(p, cell.row);
     p = Put(p, ",\"text\":");
-    p = element.hasText ? PutText(p, element.text, codePage) : Put(p, "null");
+    if (!element.hasText) {
+        p = Put(p, "null");
+    } else if (decoded) {
+        *p++ = '"';
+        p = PutEscapedBytes(p, text, kPlain.decoded, true);
+        *p++ = '"';
+    } else {
+        p = PutText(p, text, codePage);
+    }
     return PutCachedStyle(p, cell, styleCache, codePage);
 }
 
@@ -343,21 +355,32 @@ class JsonlWriter : public SheetWriter {
     JsonlWriter(OutputBuffer& out, const CodePage& codePage) : out_(out), codePage_(codePage) {}
 
     void add(const Element& element) override {
-        const std::string_view text = element.hasText ? element.text : std::string_view();
+        std::string_view text = element.hasText ? element.text : std::string_view();
+        // Another page than Windows-1252 is decoded before the room is measured: one of its
+        // bytes may be several characters (a syllable of TSCII is four, twelve bytes), so
+        // only the decoded text tells how much room it takes.
+        std::string decoded;
+        const bool decodeFirst =
+            element.raw.kind == WKS_ELEMENT_CELL && element.hasText && !codePage_.isWindows1252();
+        if (decodeFirst) {
+            decoded = codePage_.decode(text);
+            text = decoded;
+        }
         const size_t room = RoomFor(text);
         // A text too long for the buffer's room goes through a string of its own.
         if (room > kOutputBufferBytes) {
             std::string line(room, '\0');
-            line.resize(static_cast<size_t>(put(line.data(), element) - line.data()));
+            line.resize(
+                static_cast<size_t>(put(line.data(), element, text, decodeFirst) - line.data()));
             out_.append(line);
             return;
         }
-        out_.commit(put(out_.reserve(room), element));
+        out_.commit(put(out_.reserve(room), element, text, decodeFirst));
     }
     void finish() override {}
 
   private:
-    char* put(char* p, const Element& element) {
+    char* put(char* p, const Element& element, std::string_view text, bool decoded) {
         switch (element.raw.kind) {
         case WKS_ELEMENT_SHEET_INFO: return PutSheet(p, element.raw.sheet, codePage_);
         case WKS_ELEMENT_COLUMN_WIDTH:
@@ -365,7 +388,7 @@ class JsonlWriter : public SheetWriter {
                               element.raw.column.width);
         case WKS_ELEMENT_ROW_HEIGHT:
             return PutIndexed(p, "row", "height", element.raw.row.index, element.raw.row.height);
-        case WKS_ELEMENT_CELL: return PutCell(p, element, *styleCache_, codePage_);
+        case WKS_ELEMENT_CELL: return PutCell(p, element, text, decoded, *styleCache_, codePage_);
         default: return p; // no kind the module delivers
         }
     }

@@ -206,8 +206,7 @@ class CellIterator:
                 self._batch = self._stream.next()
             self._at = 0
             if not self._batch:
-                self._stream.close()
-                self._stream = None
+                self._release()
                 raise StopIteration
         values = self._batch[self._at]
         self._batch[self._at] = None  # the cell belongs to the caller from here
@@ -216,10 +215,14 @@ class CellIterator:
 
     def close(self):
         with self._lock:
-            if self._stream is not None:
-                self._stream.close()
-                self._stream = None
-            self._batch, self._at = [], 0
+            self._release()
+
+    def _release(self):
+        """Closes the stream and drops what is held; called with the lock held."""
+        if self._stream is not None:
+            self._stream.close()
+            self._stream = None
+        self._batch, self._at = [], 0
 
     def __enter__(self):
         return self

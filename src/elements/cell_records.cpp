@@ -51,7 +51,9 @@ void StartCell(WksSheet* context, WksCell* cell, const RecordView& record) {
     ApplyCellStyle(context, cell, record.u16(kStyleOffset));
 }
 
-int32_t FormatAndFinish(WksSheet* context, WksCell* cell, double value) {
+// The value of a cell that holds a double, then its text.
+int32_t FormatAndFinish(WksSheet* context, WksCell* cell, CellKind kind, double value) {
+    context->cellValue = {kind, value};
     const int32_t width = FormatterWidth(context, cell->column);
     const int32_t status = SetCellValueText(context, cell, value, width);
     ConsumeRecord(context);
@@ -109,6 +111,7 @@ int32_t ReadBlankCell(WksSheet* context, WksOutputElement* element) {
     StartCell(context, cell, RecordView(context));
     AddAlignDefaults(cell, kLeft, false);
     cell->text = nullptr;
+    context->cellValue = {CellKind::Blank, 0.0};
     ConsumeRecord(context);
     return 0;
 }
@@ -117,7 +120,7 @@ int32_t ReadNumberCell(WksSheet* context, WksOutputElement* element) {
     if (BodyTooShort(context)) return Decline(context);
     uint8_t bytes[8];
     WksCell* cell = StartDoubleCell(context, element, bytes);
-    return FormatAndFinish(context, cell, ReadDouble(context, bytes));
+    return FormatAndFinish(context, cell, CellKind::Number, ReadDouble(context, bytes));
 }
 
 int32_t ReadTextCell(WksSheet* context, WksOutputElement* element) {
@@ -126,6 +129,7 @@ int32_t ReadTextCell(WksSheet* context, WksOutputElement* element) {
     RecordView record(context);
     StartCell(context, cell, record);
     AddAlignDefaults(cell, kLeft, true);
+    context->cellValue = {CellKind::Text, 0.0};
     const uint32_t length = record.textLength(kValueOffset);
     if (length == 0) {
         cell->text = nullptr;
@@ -148,16 +152,18 @@ int32_t ReadFormulaCell(WksSheet* context, WksOutputElement* element) {
         int32_t status = 1;
         if (bytes[7] & 0x80) {
             cell->text = DupText(context, kNotAvailable);
+            context->cellValue = {CellKind::NotAvailable, 0.0};
             status = 0;
         } else if ((bytes[0] | bytes[1] | bytes[2] | bytes[3] | bytes[4] | bytes[5]) == 0 &&
                    (bytes[6] & 0x0F) == 0) {
             cell->text = DupText(context, kError);
+            context->cellValue = {CellKind::Error, 0.0};
             status = 0;
         }
         ConsumeRecord(context);
         return status;
     }
-    return FormatAndFinish(context, cell, ReadDouble(context, bytes));
+    return FormatAndFinish(context, cell, CellKind::Formula, ReadDouble(context, bytes));
 }
 
 int32_t ReadCompactNumberCell(WksSheet* context, WksOutputElement* element) {
@@ -167,7 +173,7 @@ int32_t ReadCompactNumberCell(WksSheet* context, WksOutputElement* element) {
     StartCell(context, cell, record);
     const double value = DecodeCompactNumber(context, record.u32(kValueOffset));
     AddAlignDefaults(cell, kRight, false);
-    return FormatAndFinish(context, cell, value);
+    return FormatAndFinish(context, cell, CellKind::Number, value);
 }
 
 int32_t FormatterWidth(const WksSheet* context, uint32_t column) {

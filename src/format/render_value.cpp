@@ -64,6 +64,14 @@ constexpr FormRow kRows[kLastCode + 1] = {
 
 } // namespace
 
+bool RendersTimeDate(int32_t formatCode, double value) {
+    if (formatCode < 1 || formatCode > kLastCode) return false;
+    const FormRow& row = kRows[formatCode];
+    if (row.form != TimeDateForm) return false;
+    if ((row.flags & kFillBelowZero) != 0 && value < 0.0) return false;
+    return (row.flags & kWholePart) == 0 || WholePartFits(value);
+}
+
 RenderedValue RenderCellValue(const FormatLocale& locale, int32_t formatCode, uint32_t decimals,
                               double value, int32_t width, char* out) {
     const bool belowZero = value < 0.0;

@@ -32,6 +32,11 @@ struct RenderedValue {
 
 // Renders value under formatCode and decimals into out (kFormatBufferSize bytes),
 // NUL-terminated. width is the column's stored width (32 when that is 0).
+// Whether value's text under formatCode is one of the time and date forms (codes 7 to 22)
+// rather than the '*' fill of a value below zero or the general form of a value whose whole
+// part is no 32-bit integer.
+bool RendersTimeDate(int32_t formatCode, double value);
+
 RenderedValue RenderCellValue(const FormatLocale& locale, int32_t formatCode, uint32_t decimals,
                               double value, int32_t width, char* out);
 

@@ -19,6 +19,9 @@ struct RecordCursor {
     uint8_t buffer[kRecordBufferSize];
     // Set once the data has ended; every later NextRecord reports the end without reading.
     bool dataEnded;
+    // Set with dataEnded when the data ended inside a record (or its header) rather than
+    // between two records; the module ends alike either way, the typed face says which.
+    bool dataCut;
 };
 
 } // namespace wks

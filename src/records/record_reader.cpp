@@ -8,7 +8,9 @@ namespace wks {
 
 namespace {
 
-int32_t EndOfData(RecordCursor* cursor) {
+// cut: the data ended inside a record or its header, not between two records.
+int32_t EndOfData(RecordCursor* cursor, bool cut) {
+    cursor->dataCut = cut;
     cursor->recordType = kEndOfFileType;
     cursor->recordLength = 0;
     cursor->bufferedBytes = 0;
@@ -54,6 +56,7 @@ void ResetRecordCursor(RecordCursor* cursor) {
     cursor->bufferedBytes = 0;
     cursor->recordPtr = cursor->buffer;
     cursor->dataEnded = false;
+    cursor->dataCut = false;
 }
 
 int32_t RefillBuffer(RecordCursor* cursor) {
@@ -100,14 +103,13 @@ int32_t NextRecord(RecordCursor* cursor) {
     if (cursor->dataEnded) return 1;
     UnpoisonRecordBuffer(cursor);
     for (;;) {
-        if (!LoadHeader(cursor)) return EndOfData(cursor);
+        if (!LoadHeader(cursor)) return EndOfData(cursor, cursor->bufferedBytes != 0);
         if (FitsBuffer(cursor)) break;
         // An end-of-file record ends the data whatever its length.
-        if (cursor->recordType == kEndOfFileType || !PassOverRecord(cursor)) {
-            return EndOfData(cursor);
-        }
+        if (cursor->recordType == kEndOfFileType) return EndOfData(cursor, false);
+        if (!PassOverRecord(cursor)) return EndOfData(cursor, true);
     }
-    if (!CompleteRecord(cursor)) return EndOfData(cursor);
+    if (!CompleteRecord(cursor)) return EndOfData(cursor, true);
     PoisonBeyondRecord(cursor);
     return 0;
 }
@@ -115,9 +117,9 @@ int32_t NextRecord(RecordCursor* cursor) {
 int32_t SkipRecord(RecordCursor* cursor) {
     if (cursor->dataEnded) return 1;
     UnpoisonRecordBuffer(cursor);
-    if (!LoadHeader(cursor)) return EndOfData(cursor);
-    if (!FitsBuffer(cursor)) return PassOverRecord(cursor) ? 0 : EndOfData(cursor);
-    if (!CompleteRecord(cursor)) return EndOfData(cursor);
+    if (!LoadHeader(cursor)) return EndOfData(cursor, cursor->bufferedBytes != 0);
+    if (!FitsBuffer(cursor)) return PassOverRecord(cursor) ? 0 : EndOfData(cursor, true);
+    if (!CompleteRecord(cursor)) return EndOfData(cursor, true);
     return ConsumeRecord(cursor);
 }
 

@@ -61,6 +61,8 @@ int32_t CheckFileVersion(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     const uint32_t version = (record.u8(5) >> 2) & 7u;
+    context->versionRecordSeen = true;
+    context->version = version;
     ConsumeRecord(context);
     return version < kFirstReadableVersion ? 1 : 0;
 }

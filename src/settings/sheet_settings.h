@@ -37,6 +37,9 @@ struct SheetSettings : RecordCursor {
     uint32_t sheetFlags[3];
     uint32_t margins[4];
     uint32_t orientation;
+    // Whether a Works version record stood among the settings, and its version number.
+    bool versionRecordSeen;
+    uint32_t version;
     FontEntry* fonts;
     StyleEntry* styles;
     // Fonts by number, and what a cell takes from each style by number, beside their lists.

@@ -8,6 +8,7 @@
 #include "settings/number_index.h"
 #include "settings/settings_entries.h"
 #include "settings/sheet_settings.h"
+#include "sheet/cell_value.h"
 #include "wksreader.h"
 
 namespace wks {
@@ -28,6 +29,8 @@ struct WksSheet : wks::SheetSettings {
     int32_t columnCursor;
     const wks::CellStyle* currentStyle;
     uint32_t swapDoubles;
+    // The value of the cell the last handler delivered.
+    wks::CellValue cellValue;
 
     // Locale settings, read at open and fixed afterwards.
     char currencyChar;

@@ -1,0 +1,251 @@
+/* libwks: the cells of a Works spreadsheet file (.wks) as typed values.
+ *
+ * The same reading core as the reader module (wksreader.h), with a plain C face for programs
+ * that want the values rather than the texts: each cell comes with its type, the double the
+ * file holds, its number format, its calendar fields where the format is a date or a time,
+ * the text the module would deliver for it, and its style. Nothing is read from the process:
+ * the locale characters and month names are options, and every byte the library holds comes
+ * from the allocator the caller gives (or malloc).
+ *
+ *     wks_sheet* sheet;
+ *     wks_status status = wks_open_path("budget.wks", NULL, &sheet);
+ *     if (status == WKS_OK || status == WKS_EMPTY_SHEET) {
+ *         wks_cell cell;
+ *         while ((status = wks_next_cell(sheet, &cell)) == WKS_OK)
+ *             if (cell.type == WKS_CELL_NUMBER) printf("%u,%u,%.17g\n", cell.column, cell.row, cell.value);
+ *         wks_close(sheet);
+ *     }
+ *
+ * Threads: a sheet serves one call at a time; separate sheets may be read on separate
+ * threads at once. No function throws, none prints, none exits. Every function that takes a
+ * pointer checks it: a null or malformed argument is WKS_BAD_ARGUMENT, never a crash. */
+#ifndef WKS_H
+#define WKS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32) && !defined(WKS_STATIC)
+#if defined(WKS_BUILDING_LIBRARY)
+#define WKS_API __declspec(dllexport)
+#else
+#define WKS_API __declspec(dllimport)
+#endif
+#elif defined(WKS_BUILDING_LIBRARY)
+#define WKS_API __attribute__((visibility("default")))
+#else
+#define WKS_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---- Statuses ----------------------------------------------------------------------- */
+
+typedef enum wks_status {
+    WKS_OK = 0,              /* done; for wks_next_cell: *cell holds the next cell */
+    WKS_END = 1,             /* wks_next_cell: the sheet has no more cells */
+    WKS_EMPTY_SHEET = 2,     /* wks_open_*: the file holds a sheet's settings and no cell;
+                                the sheet is open (close it), its information is there and
+                                wks_next_cell gives WKS_END */
+    WKS_NOT_WORKS_SHEET = 3, /* wks_open_*: a refused version, or no first record */
+    WKS_IO_ERROR = 4,        /* reading failed; wks_sheet_errno or wks_open_errno tells why */
+    WKS_OUT_OF_MEMORY = 5,   /* the allocator gave no room */
+    WKS_CUT_STREAM = 6,      /* wks_next_cell: the data ended inside a record; every cell
+                                before it has been given */
+    WKS_BAD_ARGUMENT = 7     /* a null pointer, an options record of unknown size, ... */
+} wks_status;
+
+/* A sentence for the status, static, never null (an unknown value has one too). */
+WKS_API const char* wks_status_message(wks_status status);
+/* The status's name as it stands above ("WKS_OK", ...), static, never null. */
+WKS_API const char* wks_status_name(wks_status status);
+
+/* ---- Options ------------------------------------------------------------------------ */
+
+/* Where every byte a sheet holds comes from. allocate returns a block of at least size
+ * bytes aligned for any object, or null; release takes back a block allocate gave (never
+ * null). Both receive user. A bound on what allocate gives bounds what a sheet holds. */
+typedef struct wks_allocator {
+    void* (*allocate)(void* user, size_t size);
+    void (*release)(void* user, void* block);
+    void* user;
+} wks_allocator;
+
+#define WKS_MONTH_COUNT 12
+
+/* Every text is the module's 8-bit code-page text (Windows-1252 unless the file's texts are
+ * in another page), NUL-terminated. A field left 0 or null takes the module's default. The
+ * texts are copied when the sheet is opened: they need live only during the wks_open_* call. */
+typedef struct wks_options {
+    uint32_t size;          /* sizeof(wks_options); wks_options_init sets it */
+    char currency;          /* 0: '$' */
+    char thousands;         /* 0: ',', or '.' when the decimal separator is ',' */
+    char decimal;           /* 0: '.' */
+    const char* am_text;    /* null: "AM" (longer texts are cut to 127 bytes) */
+    const char* pm_text;    /* null: "PM" */
+    const char* month_names[WKS_MONTH_COUNT]; /* January first; null: the built-in name */
+    const wks_allocator* allocator; /* null: malloc and free; copied at open */
+} wks_options;
+
+/* Fills *options with the defaults: size set, everything else 0 or null. */
+WKS_API void wks_options_init(wks_options* options);
+
+/* ---- Opening and closing ------------------------------------------------------------ */
+
+typedef struct wks_sheet wks_sheet;
+
+/* The read callback of wks_open_read: stores at most size bytes at buffer and returns how
+ * many (0 at the end of the data), or -1 when the read failed, with errno set (0 is taken
+ * as EIO). A return above size counts as a failed read. */
+typedef long (*wks_read_fn)(void* user, void* buffer, size_t size);
+
+/* Each opens the sheet and reads its settings. On WKS_OK and WKS_EMPTY_SHEET *sheet is the
+ * open sheet, to be given to wks_close; on any other status *sheet is null and nothing is
+ * held. options may be null for every default. */
+
+/* path: a file name (UTF-8 on Windows). */
+WKS_API wks_status wks_open_path(const char* path, const wks_options* options,
+                                 wks_sheet** sheet);
+/* fd: an open descriptor, read from where it stands; never closed by the library. */
+WKS_API wks_status wks_open_fd(int fd, const wks_options* options, wks_sheet** sheet);
+/* read with user: the bytes of the file in order. */
+WKS_API wks_status wks_open_read(wks_read_fn read, void* user, const wks_options* options,
+                                 wks_sheet** sheet);
+
+/* The error number of the last failed open of this thread's calls that returned
+ * WKS_IO_ERROR (the path's open or a read), else 0. */
+WKS_API int wks_open_errno(void);
+
+/* Returns everything the sheet holds to its allocator; closes the file the library opened.
+ * Null is allowed and does nothing. */
+WKS_API void wks_close(wks_sheet* sheet);
+
+/* ---- The sheet ---------------------------------------------------------------------- */
+
+/* Lengths share one unit: a default column is 960 wide, one character of width 96, a
+ * default row 240 high; margins in twentieths of a point as the module delivers them. */
+
+typedef struct wks_font {
+    char face[32];           /* NUL-terminated */
+    uint32_t size;           /* points */
+    uint8_t style_flags[4];  /* 0 or 1 each: the font record's bits 0 to 3 as the module
+                                delivers them (its byte 36 onwards) */
+    uint8_t pitch_and_family;
+} wks_font;
+
+typedef struct wks_index_length {
+    uint32_t index;  /* 1-based column or row */
+    uint32_t length; /* width or height */
+} wks_index_length;
+
+typedef struct wks_sheet_info {
+    uint32_t row_count;            /* the extent the sheet record declares (32700 and 256 */
+    uint32_t column_count;         /* when it has none) */
+    uint32_t default_column_width;
+    uint32_t default_row_height;
+    uint32_t margins[4];           /* as the module's sheet description gives them */
+    uint32_t orientation;          /* 0 no page setup, 1 portrait, 2 landscape */
+    uint32_t sheet_flag1;          /* the module's sheetFlag1 and sheetFlag2, 0 or 1 */
+    uint32_t sheet_flag2;
+    wks_font default_font;         /* Times 12, as the module describes the sheet */
+    uint32_t column_width_count;   /* the columns whose width is not the default, */
+    const wks_index_length* column_widths; /* in the order the module delivers them */
+    uint32_t row_height_count;     /* the rows with a height of their own, */
+    const wks_index_length* row_heights;   /* in the order the module delivers them */
+    int32_t has_version_record;    /* 1 when the file held a Works version record */
+    uint32_t version;              /* its version number, 0 without one */
+} wks_sheet_info;
+
+/* The sheet's information, owned by the sheet and valid until wks_close; null for a null
+ * sheet. */
+WKS_API const wks_sheet_info* wks_get_sheet_info(const wks_sheet* sheet);
+
+/* ---- Cells -------------------------------------------------------------------------- */
+
+typedef enum wks_cell_type {
+    WKS_CELL_BLANK = 0,
+    WKS_CELL_TEXT = 1,
+    WKS_CELL_NUMBER = 2,
+    WKS_CELL_FORMULA = 3, /* a formula's result; the formula itself is not decoded */
+    WKS_CELL_ERROR = 4
+} wks_cell_type;
+
+typedef enum wks_error_value {
+    WKS_ERROR_NONE = 0,
+    WKS_ERROR_NA = 1, /* N/A */
+    WKS_ERROR_ERR = 2 /* ERR */
+} wks_error_value;
+
+typedef enum wks_calendar_kind {
+    WKS_CALENDAR_NONE = 0, /* the format code is neither a date nor a time */
+    WKS_CALENDAR_DATE = 1, /* codes 11 to 22 */
+    WKS_CALENDAR_TIME = 2  /* codes 7 to 10 */
+} wks_calendar_kind;
+
+/* The general form of a cell without a style, as the formatter takes it. */
+#define WKS_FORMAT_GENERAL (-1)
+#define WKS_UNSTYLED_DECIMALS 2u
+
+typedef struct wks_border {
+    uint8_t style;   /* 0 none, 1 to 8 */
+    uint32_t colour; /* 0x00BBGGRR */
+} wks_border;
+
+typedef struct wks_cell {
+    uint32_t column; /* 1-based */
+    uint32_t row;    /* 1-based */
+    int32_t type;    /* a wks_cell_type */
+    int32_t error;   /* a wks_error_value: set for WKS_CELL_ERROR only */
+    double value;    /* number and formula cells: the double as the file holds it (a compact
+                        number decoded as the module decodes it); else 0 */
+    int32_t format_code; /* the style's code, WKS_FORMAT_GENERAL without a style */
+    uint32_t decimals;   /* the style's decimals, 2 without a style */
+
+    /* The text the module delivers for the cell (the rendered number, the text, "N/A "),
+     * null when it delivers none. Owned by the sheet: valid until the next wks_next_cell
+     * or wks_close on it. */
+    const char* text;
+    uint32_t text_length;
+
+    /* Number and formula cells whose format code is a date or a time: the result of the
+     * formatter's own split of the value (a date's year, month and day; a time's hour,
+     * minute and second, seconds included whatever the form prints; a time within half a
+     * second of the next day is the midnight the text shows). calendar_valid is 0 when
+     * there is no such value: the text is no date or time form (the '*' fill of a value
+     * below zero; the general form of a NaN, an infinity or a whole part beyond 32 bits),
+     * the calendar has no such day (day 0; 29 February of 1900 and of any later century
+     * year not divisible by 400) or the year is above 9999. Fields not given are 0. */
+    int32_t calendar; /* a wks_calendar_kind */
+    int32_t calendar_valid;
+    int32_t year, month, day;
+    int32_t hour, minute, second;
+
+    /* The style, with the module's values. */
+    uint16_t align_flags;  /* the alignment word with the defaults of the cell's kind */
+    uint32_t text_colour;  /* 0x00BBGGRR; red where the format turns a negative red */
+    uint32_t shade_colour; /* 0xFFFFFFFF for none */
+    int32_t has_border;    /* borders meaningful only when 1 */
+    wks_border borders[4];
+    int32_t has_font;      /* font meaningful only when 1 */
+    wks_font font;
+} wks_cell;
+
+/* The next cell in file order, exactly those the module delivers as cells. WKS_OK with
+ * *cell filled; WKS_END after the last; WKS_CUT_STREAM when the data ended inside a record;
+ * WKS_IO_ERROR, WKS_OUT_OF_MEMORY. Once it has returned anything but WKS_OK, it returns the
+ * same again. */
+WKS_API wks_status wks_next_cell(wks_sheet* sheet, wks_cell* cell);
+
+/* The error number behind a WKS_IO_ERROR of wks_next_cell, else 0. */
+WKS_API int wks_sheet_errno(const wks_sheet* sheet);
+
+/* The library's version, "MAJOR.MINOR.PATCH", static. */
+WKS_API const char* wks_version(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* WKS_H */

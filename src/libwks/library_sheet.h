@@ -1,0 +1,43 @@
+// The sheet a libwks caller holds: the core's context with the services the library gives
+// it (a heap over the caller's allocator, a stream over the caller's bytes, two arenas for
+// texts), what the open read of the sheet, and where the cell stream stands.
+#pragma once
+
+#include <cstdint>
+
+#include "libwks/byte_source.h"
+#include "libwks/text_arena.h"
+#include "sheet/sheet_context.h"
+#include "wks.h"
+#include "wksreader.h"
+
+struct wks_sheet {
+    wks_allocator allocator;
+    // Set by any allocation the allocator refused: what the core then does without (a
+    // text, a font, an index) would be lost silently, so the caller hears of it instead.
+    bool outOfMemory;
+    WksHostServices services; // its heap word holds this sheet
+    WksInputStream stream;    // its first reserved bytes hold this sheet
+    wks::ByteSource source;
+    // Texts made at open (designators, month names) live as long as the sheet; a cell's
+    // texts until the next cell.
+    wks::TextArena sheetTexts;
+    wks::TextArena cellTexts;
+    wks::TextArena* texts; // the arena the text allocator serves now
+    WksSheet* context;
+
+    wks_sheet_info info;
+    wks_index_length* lengths; // the column widths, then the row heights, of info
+
+    WksOutputElement element;
+    bool cellPending;  // element holds the first cell, read at open
+    wks_status ended;  // WKS_OK while cells may come, else what every later call returns
+};
+
+namespace wks {
+
+// Memory from the sheet's allocator, marking the sheet when it gives none.
+void* LibraryAllocate(wks_sheet* sheet, size_t size);
+void LibraryRelease(wks_sheet* sheet, void* block);
+
+} // namespace wks

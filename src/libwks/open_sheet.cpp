@@ -1,0 +1,194 @@
+// Opening and closing a library sheet: the arguments checked, the sheet made over the
+// caller's allocator and bytes, the shared open, the caller's locale, then the sheet's
+// information read ahead of its cells.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "libwks/library_services.h"
+#include "libwks/library_sheet.h"
+#include "libwks/sheet_information.h"
+#include "reading/sheet_open.h"
+#include "sheet/locale_settings.h"
+
+namespace {
+
+using namespace wks;
+
+thread_local int gOpenErrno = 0;
+
+void* DefaultAllocate(void* /*user*/, size_t size) { return std::malloc(size); }
+void DefaultRelease(void* /*user*/, void* block) { std::free(block); }
+
+bool ValidOptions(const wks_options* options) {
+    if (options == nullptr) return true;
+    if (options->size != sizeof(wks_options)) return false;
+    const wks_allocator* allocator = options->allocator;
+    return allocator == nullptr || (allocator->allocate != nullptr && allocator->release != nullptr);
+}
+
+GivenLocale LocaleOf(const wks_options* options) {
+    GivenLocale given{};
+    if (options == nullptr) return given;
+    given.currency = options->currency;
+    given.thousands = options->thousands;
+    given.decimal = options->decimal;
+    given.amText = options->am_text;
+    given.pmText = options->pm_text;
+    for (uint32_t i = 0; i < kMonthCount; ++i) given.monthNames[i] = options->month_names[i];
+    return given;
+}
+
+wks_sheet* NewLibrarySheet(const wks_options* options) {
+    wks_allocator allocator{DefaultAllocate, DefaultRelease, nullptr};
+    if (options != nullptr && options->allocator != nullptr) allocator = *options->allocator;
+    auto* sheet = static_cast<wks_sheet*>(allocator.allocate(allocator.user, sizeof(wks_sheet)));
+    if (sheet == nullptr) return nullptr;
+    std::memset(sheet, 0, sizeof(*sheet));
+    sheet->allocator = allocator;
+    sheet->source.fd = -1;
+    sheet->texts = &sheet->sheetTexts;
+    sheet->ended = WKS_OK;
+    BindServices(sheet);
+    return sheet;
+}
+
+void FreeLibrarySheet(wks_sheet* sheet) {
+    if (sheet->context != nullptr) CloseAndFreeSheet(sheet->context);
+    CloseSource(&sheet->source);
+    ArenaRelease(sheet, &sheet->cellTexts);
+    ArenaRelease(sheet, &sheet->sheetTexts);
+    LibraryRelease(sheet, sheet->lengths);
+    const wks_allocator allocator = sheet->allocator;
+    allocator.release(allocator.user, sheet);
+}
+
+// What the header scan's end means for the caller, before the memory and the reads have
+// had their say.
+wks_status StatusOfHeader(HeaderEnd end) {
+    switch (end) {
+    case HeaderEnd::FirstCell:
+    case HeaderEnd::DataEnded: return WKS_OK;
+    case HeaderEnd::EndOfFileRecord: return WKS_EMPTY_SHEET;
+    case HeaderEnd::Refused:
+    case HeaderEnd::NoFirstRecord: return WKS_NOT_WORKS_SHEET;
+    case HeaderEnd::StreamRefused: break;
+    }
+    return WKS_IO_ERROR;
+}
+
+// The memory and the reads first: a scan cut short by either says nothing of the file.
+wks_status Verdict(const wks_sheet* sheet, wks_status status) {
+    if (sheet->source.failure != 0) return WKS_IO_ERROR;
+    if (sheet->outOfMemory) return WKS_OUT_OF_MEMORY;
+    return status;
+}
+
+// The shared open, the locale, then the sheet's information.
+wks_status OpenInto(wks_sheet* sheet, const wks_options* options) {
+    sheet->context = NewSheet(&sheet->services, &sheet->stream, LibraryTextAllocator(),
+                              LibraryTextUser(sheet));
+    if (sheet->context == nullptr) return WKS_OUT_OF_MEMORY;
+    wks_status status = Verdict(sheet, StatusOfHeader(ReadSheetHeader(sheet->context)));
+    if (status != WKS_OK && status != WKS_EMPTY_SHEET) return status;
+    SetLocale(sheet->context, LocaleOf(options));
+    if (sheet->outOfMemory) return WKS_OUT_OF_MEMORY;
+    sheet->texts = &sheet->cellTexts;
+    const wks_status read = Verdict(sheet, ReadSheetInformation(sheet));
+    if (read != WKS_OK) return read;
+    // A sheet whose data end before any cell, cleanly, holds no cell either.
+    if (!sheet->cellPending && sheet->ended == WKS_END) status = WKS_EMPTY_SHEET;
+    return status;
+}
+
+wks_status Open(wks_sheet* sheet, const wks_options* options, wks_sheet** out) {
+    const wks_status status = OpenInto(sheet, options);
+    if (status == WKS_OK || status == WKS_EMPTY_SHEET) {
+        *out = sheet;
+        return status;
+    }
+    if (status == WKS_IO_ERROR) gOpenErrno = sheet->source.failure != 0 ? sheet->source.failure : EIO;
+    FreeLibrarySheet(sheet);
+    return status;
+}
+
+// The checks every open shares; the sheet to fill, or null with *status set.
+wks_sheet* Begin(const wks_options* options, wks_sheet** out, wks_status* status) {
+    gOpenErrno = 0;
+    if (out == nullptr) {
+        *status = WKS_BAD_ARGUMENT;
+        return nullptr;
+    }
+    *out = nullptr;
+    if (!ValidOptions(options)) {
+        *status = WKS_BAD_ARGUMENT;
+        return nullptr;
+    }
+    wks_sheet* sheet = NewLibrarySheet(options);
+    if (sheet == nullptr) *status = WKS_OUT_OF_MEMORY;
+    return sheet;
+}
+
+} // namespace
+
+extern "C" {
+
+WKS_API void wks_options_init(wks_options* options) {
+    if (options == nullptr) return;
+    std::memset(options, 0, sizeof(*options));
+    options->size = sizeof(wks_options);
+}
+
+WKS_API wks_status wks_open_path(const char* path, const wks_options* options,
+                                 wks_sheet** out) {
+    if (path == nullptr) {
+        if (out != nullptr) *out = nullptr;
+        gOpenErrno = 0;
+        return WKS_BAD_ARGUMENT;
+    }
+    wks_status status;
+    wks_sheet* sheet = Begin(options, out, &status);
+    if (sheet == nullptr) return status;
+    const int failure = OpenPathSource(&sheet->source, path);
+    if (failure != 0) {
+        FreeLibrarySheet(sheet);
+        gOpenErrno = failure;
+        return failure == ENOMEM ? WKS_OUT_OF_MEMORY : WKS_IO_ERROR;
+    }
+    return Open(sheet, options, out);
+}
+
+WKS_API wks_status wks_open_fd(int fd, const wks_options* options, wks_sheet** out) {
+    if (fd < 0) {
+        if (out != nullptr) *out = nullptr;
+        gOpenErrno = 0;
+        return WKS_BAD_ARGUMENT;
+    }
+    wks_status status;
+    wks_sheet* sheet = Begin(options, out, &status);
+    if (sheet == nullptr) return status;
+    DescriptorSource(&sheet->source, fd);
+    return Open(sheet, options, out);
+}
+
+WKS_API wks_status wks_open_read(wks_read_fn read, void* user, const wks_options* options,
+                                 wks_sheet** out) {
+    if (read == nullptr) {
+        if (out != nullptr) *out = nullptr;
+        gOpenErrno = 0;
+        return WKS_BAD_ARGUMENT;
+    }
+    wks_status status;
+    wks_sheet* sheet = Begin(options, out, &status);
+    if (sheet == nullptr) return status;
+    CallbackSource(&sheet->source, read, user);
+    return Open(sheet, options, out);
+}
+
+WKS_API int wks_open_errno(void) { return gOpenErrno; }
+
+WKS_API void wks_close(wks_sheet* sheet) {
+    if (sheet != nullptr) FreeLibrarySheet(sheet);
+}
+
+} // extern "C"

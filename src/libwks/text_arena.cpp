@@ -1,0 +1,60 @@
+#include "libwks/text_arena.h"
+
+#include "libwks/library_sheet.h"
+
+namespace wks {
+
+// Texts are bytes: no alignment beyond the block's own is needed.
+struct ArenaBlock {
+    ArenaBlock* next;
+    size_t size;
+    size_t used;
+    char* bytes() { return reinterpret_cast<char*>(this + 1); }
+};
+
+namespace {
+
+// Room for a page of cell texts; a longer text (a joined continuation of two long records)
+// gets a block of its own size.
+constexpr size_t kArenaBlockSize = 4096;
+
+void ReleaseFrom(wks_sheet* sheet, ArenaBlock* block) {
+    while (block != nullptr) {
+        ArenaBlock* next = block->next;
+        LibraryRelease(sheet, block);
+        block = next;
+    }
+}
+
+} // namespace
+
+char* ArenaAllocate(wks_sheet* sheet, TextArena* arena, size_t size) {
+    ArenaBlock* head = arena->head;
+    if (head == nullptr || head->size - head->used < size) {
+        const size_t room = size > kArenaBlockSize ? size : kArenaBlockSize;
+        auto* block = static_cast<ArenaBlock*>(LibraryAllocate(sheet, sizeof(ArenaBlock) + room));
+        if (block == nullptr) return nullptr;
+        block->next = head;
+        block->size = room;
+        block->used = 0;
+        arena->head = head = block;
+    }
+    char* text = head->bytes() + head->used;
+    head->used += size;
+    return text;
+}
+
+void ArenaReset(wks_sheet* sheet, TextArena* arena) {
+    ArenaBlock* head = arena->head;
+    if (head == nullptr) return;
+    ReleaseFrom(sheet, head->next);
+    head->next = nullptr;
+    head->used = 0;
+}
+
+void ArenaRelease(wks_sheet* sheet, TextArena* arena) {
+    ReleaseFrom(sheet, arena->head);
+    arena->head = nullptr;
+}
+
+} // namespace wks

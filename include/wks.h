@@ -11,8 +11,9 @@
  *     wks_status status = wks_open_path("budget.wks", NULL, &sheet);
  *     if (status == WKS_OK || status == WKS_EMPTY_SHEET) {
  *         wks_cell cell;
- *         while ((status = wks_next_cell(sheet, &cell)) == WKS_OK)
- *             if (cell.type == WKS_CELL_NUMBER) printf("%u,%u,%.17g\n", cell.column, cell.row, cell.value);
+ *         while ((status = wks_next_cell(sheet, &cell)) == WKS_OK) {
+ *             if (cell.type == WKS_CELL_NUMBER) printf("%.17g\n", cell.value);
+ *         }
  *         wks_close(sheet);
  *     }
  *
@@ -79,14 +80,14 @@ typedef struct wks_allocator {
  * in another page), NUL-terminated. A field left 0 or null takes the module's default. The
  * texts are copied when the sheet is opened: they need live only during the wks_open_* call. */
 typedef struct wks_options {
-    uint32_t size;          /* sizeof(wks_options); wks_options_init sets it */
-    char currency;          /* 0: '$' */
-    char thousands;         /* 0: ',', or '.' when the decimal separator is ',' */
-    char decimal;           /* 0: '.' */
-    const char* am_text;    /* null: "AM" (longer texts are cut to 127 bytes) */
-    const char* pm_text;    /* null: "PM" */
+    uint32_t size;                            /* sizeof(wks_options); wks_options_init sets it */
+    char currency;                            /* 0: '$' */
+    char thousands;                           /* 0: ',', or '.' when the decimal separator is ',' */
+    char decimal;                             /* 0: '.' */
+    const char* am_text;                      /* null: "AM" (longer texts are cut to 127 bytes) */
+    const char* pm_text;                      /* null: "PM" */
     const char* month_names[WKS_MONTH_COUNT]; /* January first; null: the built-in name */
-    const wks_allocator* allocator; /* null: malloc and free; copied at open */
+    const wks_allocator* allocator;           /* null: malloc and free; copied at open */
 } wks_options;
 
 /* Fills *options with the defaults: size set, everything else 0 or null. */
@@ -106,8 +107,7 @@ typedef long (*wks_read_fn)(void* user, void* buffer, size_t size);
  * held. options may be null for every default. */
 
 /* path: a file name (UTF-8 on Windows). */
-WKS_API wks_status wks_open_path(const char* path, const wks_options* options,
-                                 wks_sheet** sheet);
+WKS_API wks_status wks_open_path(const char* path, const wks_options* options, wks_sheet** sheet);
 /* fd: an open descriptor, read from where it stands; never closed by the library. */
 WKS_API wks_status wks_open_fd(int fd, const wks_options* options, wks_sheet** sheet);
 /* read with user: the bytes of the file in order. */
@@ -128,10 +128,10 @@ WKS_API void wks_close(wks_sheet* sheet);
  * default row 240 high; margins in twentieths of a point as the module delivers them. */
 
 typedef struct wks_font {
-    char face[32];           /* NUL-terminated */
-    uint32_t size;           /* points */
-    uint8_t style_flags[4];  /* 0 or 1 each: the font record's bits 0 to 3 as the module
-                                delivers them (its byte 36 onwards) */
+    char face[32];          /* NUL-terminated */
+    uint32_t size;          /* points */
+    uint8_t style_flags[4]; /* 0 or 1 each: the font record's bits 0 to 3 as the module
+                               delivers them (its byte 36 onwards) */
     uint8_t pitch_and_family;
 } wks_font;
 
@@ -141,21 +141,21 @@ typedef struct wks_index_length {
 } wks_index_length;
 
 typedef struct wks_sheet_info {
-    uint32_t row_count;            /* the extent the sheet record declares (32700 and 256 */
-    uint32_t column_count;         /* when it has none) */
+    uint32_t row_count;    /* the extent the sheet record declares (32700 and 256 */
+    uint32_t column_count; /* when it has none) */
     uint32_t default_column_width;
     uint32_t default_row_height;
-    uint32_t margins[4];           /* as the module's sheet description gives them */
-    uint32_t orientation;          /* 0 no page setup, 1 portrait, 2 landscape */
-    uint32_t sheet_flag1;          /* the module's sheetFlag1 and sheetFlag2, 0 or 1 */
+    uint32_t margins[4];  /* as the module's sheet description gives them */
+    uint32_t orientation; /* 0 no page setup, 1 portrait, 2 landscape */
+    uint32_t sheet_flag1; /* the module's sheetFlag1 and sheetFlag2, 0 or 1 */
     uint32_t sheet_flag2;
-    wks_font default_font;         /* Times 12, as the module describes the sheet */
-    uint32_t column_width_count;   /* the columns whose width is not the default, */
+    wks_font default_font;                 /* Times 12, as the module describes the sheet */
+    uint32_t column_width_count;           /* the columns whose width is not the default, */
     const wks_index_length* column_widths; /* in the order the module delivers them */
-    uint32_t row_height_count;     /* the rows with a height of their own, */
+    uint32_t row_height_count;             /* the rows with a height of their own, */
     const wks_index_length* row_heights;   /* in the order the module delivers them */
-    int32_t has_version_record;    /* 1 when the file held a Works version record */
-    uint32_t version;              /* its version number, 0 without one */
+    int32_t has_version_record;            /* 1 when the file held a Works version record */
+    uint32_t version;                      /* its version number, 0 without one */
 } wks_sheet_info;
 
 /* The sheet's information, owned by the sheet and valid until wks_close; null for a null
@@ -194,12 +194,12 @@ typedef struct wks_border {
 } wks_border;
 
 typedef struct wks_cell {
-    uint32_t column; /* 1-based */
-    uint32_t row;    /* 1-based */
-    int32_t type;    /* a wks_cell_type */
-    int32_t error;   /* a wks_error_value: set for WKS_CELL_ERROR only */
-    double value;    /* number and formula cells: the double as the file holds it (a compact
-                        number decoded as the module decodes it); else 0 */
+    uint32_t column;     /* 1-based */
+    uint32_t row;        /* 1-based */
+    int32_t type;        /* a wks_cell_type */
+    int32_t error;       /* a wks_error_value: set for WKS_CELL_ERROR only */
+    double value;        /* number and formula cells: the double as the file holds it (a compact
+                            number decoded as the module decodes it); else 0 */
     int32_t format_code; /* the style's code, WKS_FORMAT_GENERAL without a style */
     uint32_t decimals;   /* the style's decimals, 2 without a style */
 
@@ -228,7 +228,7 @@ typedef struct wks_cell {
     uint32_t shade_colour; /* 0xFFFFFFFF for none */
     int32_t has_border;    /* borders meaningful only when 1 */
     wks_border borders[4];
-    int32_t has_font;      /* font meaningful only when 1 */
+    int32_t has_font; /* font meaningful only when 1 */
     wks_font font;
 } wks_cell;
 

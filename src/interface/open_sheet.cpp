@@ -10,7 +10,9 @@ using namespace wks;
 
 // The module opens a sheet whose data end before any cell (it delivers no cell) and refuses
 // every other end of the scan that finds no cell.
-bool ModuleAccepts(HeaderEnd end) { return end == HeaderEnd::FirstCell || end == HeaderEnd::DataEnded; }
+bool ModuleAccepts(HeaderEnd end) {
+    return end == HeaderEnd::FirstCell || end == HeaderEnd::DataEnded;
+}
 
 } // namespace
 

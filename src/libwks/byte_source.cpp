@@ -36,9 +36,7 @@ int OpenForReading(const char* path) {
     delete[] name;
     return fd;
 }
-long ReadDescriptor(int fd, void* buffer, uint32_t size) {
-    return _read(fd, buffer, size);
-}
+long ReadDescriptor(int fd, void* buffer, uint32_t size) { return _read(fd, buffer, size); }
 void CloseDescriptor(int fd) { _close(fd); }
 #else
 int OpenForReading(const char* path) { return open(path, O_RDONLY | O_CLOEXEC); }
@@ -77,7 +75,9 @@ int OpenPathSource(ByteSource* source, const char* path) {
     return 0;
 }
 
-void DescriptorSource(ByteSource* source, int fd) { *source = ByteSource{nullptr, nullptr, fd, false, 0}; }
+void DescriptorSource(ByteSource* source, int fd) {
+    *source = ByteSource{nullptr, nullptr, fd, false, 0};
+}
 
 void CallbackSource(ByteSource* source, wks_read_fn read, void* user) {
     *source = ByteSource{read, user, -1, false, 0};

@@ -15,8 +15,8 @@ struct ByteSource {
     wks_read_fn read; // null: the descriptor
     void* user;
     int fd;
-    bool ownsFd;  // opened by the library from a path, closed with the sheet
-    int failure;  // the error number of the first failed read, 0 while none has failed
+    bool ownsFd; // opened by the library from a path, closed with the sheet
+    int failure; // the error number of the first failed read, 0 while none has failed
 };
 
 // Opens path for reading; the error number on failure, else 0.

@@ -73,7 +73,8 @@ void FillCell(const wks_sheet* sheet, wks_cell* cell) {
         SetCalendar(cell);
     }
     cell->text = element.text;
-    cell->text_length = element.text != nullptr ? static_cast<uint32_t>(std::strlen(element.text)) : 0;
+    cell->text_length =
+        element.text != nullptr ? static_cast<uint32_t>(std::strlen(element.text)) : 0;
     CopyStyle(element, cell);
 }
 

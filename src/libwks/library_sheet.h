@@ -30,8 +30,8 @@ struct wks_sheet {
     wks_index_length* lengths; // the column widths, then the row heights, of info
 
     WksOutputElement element;
-    bool cellPending;  // element holds the first cell, read at open
-    wks_status ended;  // WKS_OK while cells may come, else what every later call returns
+    bool cellPending; // element holds the first cell, read at open
+    wks_status ended; // WKS_OK while cells may come, else what every later call returns
 };
 
 namespace wks {

@@ -24,7 +24,8 @@ bool ValidOptions(const wks_options* options) {
     if (options == nullptr) return true;
     if (options->size != sizeof(wks_options)) return false;
     const wks_allocator* allocator = options->allocator;
-    return allocator == nullptr || (allocator->allocate != nullptr && allocator->release != nullptr);
+    return allocator == nullptr ||
+           (allocator->allocate != nullptr && allocator->release != nullptr);
 }
 
 GivenLocale LocaleOf(const wks_options* options) {
@@ -86,8 +87,8 @@ wks_status Verdict(const wks_sheet* sheet, wks_status status) {
 
 // The shared open, the locale, then the sheet's information.
 wks_status OpenInto(wks_sheet* sheet, const wks_options* options) {
-    sheet->context = NewSheet(&sheet->services, &sheet->stream, LibraryTextAllocator(),
-                              LibraryTextUser(sheet));
+    sheet->context =
+        NewSheet(&sheet->services, &sheet->stream, LibraryTextAllocator(), LibraryTextUser(sheet));
     if (sheet->context == nullptr) return WKS_OUT_OF_MEMORY;
     wks_status status = Verdict(sheet, StatusOfHeader(ReadSheetHeader(sheet->context)));
     if (status != WKS_OK && status != WKS_EMPTY_SHEET) return status;
@@ -107,7 +108,8 @@ wks_status Open(wks_sheet* sheet, const wks_options* options, wks_sheet** out) {
         *out = sheet;
         return status;
     }
-    if (status == WKS_IO_ERROR) gOpenErrno = sheet->source.failure != 0 ? sheet->source.failure : EIO;
+    if (status == WKS_IO_ERROR)
+        gOpenErrno = sheet->source.failure != 0 ? sheet->source.failure : EIO;
     FreeLibrarySheet(sheet);
     return status;
 }
@@ -139,8 +141,7 @@ WKS_API void wks_options_init(wks_options* options) {
     options->size = sizeof(wks_options);
 }
 
-WKS_API wks_status wks_open_path(const char* path, const wks_options* options,
-                                 wks_sheet** out) {
+WKS_API wks_status wks_open_path(const char* path, const wks_options* options, wks_sheet** out) {
     if (path == nullptr) {
         if (out != nullptr) *out = nullptr;
         gOpenErrno = 0;

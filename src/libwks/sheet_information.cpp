@@ -49,7 +49,8 @@ wks_status ReadSheetInformation(wks_sheet* sheet) {
     WksSheet* context = sheet->context;
     const uint32_t rows = RowHeightCount(context);
     const size_t slots = static_cast<size_t>(kColumnTableSize) + rows;
-    sheet->lengths = static_cast<wks_index_length*>(LibraryAllocate(sheet, slots * sizeof(wks_index_length)));
+    sheet->lengths =
+        static_cast<wks_index_length*>(LibraryAllocate(sheet, slots * sizeof(wks_index_length)));
     if (sheet->lengths == nullptr) return WKS_OUT_OF_MEMORY;
     wks_index_length* columns = sheet->lengths;
     wks_index_length* heights = sheet->lengths + kColumnTableSize;

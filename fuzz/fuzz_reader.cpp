@@ -1,15 +1,18 @@
 // Drives the whole interface on one input: the file is the input's front, and its last bytes
 // say how the host misbehaves (short reads, a failing heap, text allocator or stream). The
-// host checks every rule a module must keep with it, and any breach stops the run.
+// host checks every rule a module must keep with it, and any breach stops the run. The same
+// file is then read through libwks, whose cells must be the module's, one for one.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fake_platform.h"
 #include "test_host.h"
+#include "wks.h"
 #include "wksreader.h"
 
 extern "C" void WKS_CALL tprGetSSReaderInterface(WksReaderInterface* table);
@@ -44,9 +47,18 @@ void Check(bool ok, const char* what) {
     if (!ok) Breach(what);
 }
 
-// Reads one opened sheet to its end, checking each element.
+// A cell as both faces give it: its place and its text.
+struct PlacedText {
+    uint32_t column;
+    uint32_t row;
+    bool hasText;
+    std::string text;
+    bool operator==(const PlacedText&) const = default;
+};
+
+// Reads one opened sheet to its end, checking each element and keeping its cells.
 void ReadSheet(const WksReaderInterface& api, WksSheet* sheet, const TextRecorder& texts,
-               size_t fileSize) {
+               size_t fileSize, std::vector<PlacedText>* cells) {
     // Each element after the column widths stands for at least one 4-byte record.
     const size_t limit = 1 + 256 + fileSize / 4 + 1;
     size_t delivered = 0;
@@ -68,12 +80,109 @@ void ReadSheet(const WksReaderInterface& api, WksSheet* sheet, const TextRecorde
                 Check(texts.gave(element.cell.text), "cell text not from the text allocator");
                 Check(std::strlen(element.cell.text) < fileSize + 512, "cell text length");
             }
+            cells->push_back({element.cell.column, element.cell.row, element.cell.text != nullptr,
+                              element.cell.text != nullptr ? element.cell.text : ""});
             break;
         default: Breach("unknown element kind");
         }
     }
     WksOutputElement after;
     Check(api.ReadElement(sheet, &after) == 1, "the end is not final");
+}
+
+// libwks's side: the file in memory, handed out in the reads the pattern gives, and an
+// allocator that counts its blocks and may refuse one.
+struct LibrarySource {
+    const std::vector<uint8_t>* file;
+    size_t offset;
+    const std::vector<uint32_t>* pattern;
+    size_t reads;
+};
+
+long LibraryRead(void* user, void* buffer, size_t size) {
+    auto* source = static_cast<LibrarySource*>(user);
+    size_t count = size;
+    if (!source->pattern->empty()) {
+        const uint32_t step = (*source->pattern)[source->reads++ % source->pattern->size()];
+        if (step < count) count = step;
+    }
+    const size_t left = source->file->size() - source->offset;
+    if (count > left) count = left;
+    if (count > 0) std::memcpy(buffer, source->file->data() + source->offset, count);
+    source->offset += count;
+    return static_cast<long>(count);
+}
+
+struct LibraryHeap {
+    uint32_t calls;
+    uint32_t failAt; // 0: never
+    long live;
+};
+
+void* LibraryAllocate(void* user, size_t size) {
+    auto* heap = static_cast<LibraryHeap*>(user);
+    if (++heap->calls == heap->failAt) return nullptr;
+    void* block = std::malloc(size);
+    if (block != nullptr) ++heap->live;
+    return block;
+}
+
+void LibraryRelease(void* user, void* block) {
+    --static_cast<LibraryHeap*>(user)->live;
+    std::free(block);
+}
+
+// Reads the file through libwks, checking its statuses and its blocks, and, when compare is
+// set, holds its cells against the module's. A library source reads on until its buffer is
+// full, where the module takes what one read gives: the module's cells are the reference
+// only when its host gave it whole reads and everything it asked for.
+void CheckLibrary(const std::vector<uint8_t>& file, const std::vector<uint32_t>& pattern,
+                  uint32_t failAllocation, const char locale[3], bool compare, bool moduleOpened,
+                  const std::vector<PlacedText>& moduleCells) {
+    LibrarySource source{&file, 0, &pattern, 0};
+    LibraryHeap heap{0, failAllocation, 0};
+    const wks_allocator allocator{LibraryAllocate, LibraryRelease, &heap};
+    wks_options options;
+    wks_options_init(&options);
+    options.allocator = &allocator;
+    options.currency = locale[0];
+    options.thousands = locale[1];
+    options.decimal = locale[2];
+    wks_sheet* sheet = nullptr;
+    const wks_status opened = wks_open_read(LibraryRead, &source, &options, &sheet);
+    std::vector<PlacedText> cells;
+    wks_status end = opened;
+    if (opened == WKS_OK || opened == WKS_EMPTY_SHEET) {
+        Check(sheet != nullptr, "libwks: an open sheet is null");
+        wks_cell cell;
+        while ((end = wks_next_cell(sheet, &cell)) == WKS_OK) {
+            Check(cell.text == nullptr || std::strlen(cell.text) == cell.text_length,
+                  "libwks: text length");
+            cells.push_back({cell.column, cell.row, cell.text != nullptr,
+                             cell.text != nullptr ? cell.text : ""});
+        }
+        Check(wks_next_cell(sheet, &cell) == end, "libwks: the end is not final");
+        Check(opened != WKS_EMPTY_SHEET || cells.empty(), "libwks: cells in an empty sheet");
+        wks_close(sheet);
+    } else {
+        Check(sheet == nullptr, "libwks: a failed open gives a sheet");
+    }
+    Check(heap.live == 0, "libwks: a block was lost");
+    if (failAllocation != 0 && heap.calls >= failAllocation) {
+        Check(end == WKS_OUT_OF_MEMORY, "libwks: a refused allocation not reported");
+        return;
+    }
+    Check(end != WKS_OUT_OF_MEMORY && end != WKS_IO_ERROR && end != WKS_BAD_ARGUMENT,
+          "libwks: a failure with a sound allocator and stream");
+    if (!compare) return;
+    if (moduleOpened) {
+        Check(opened == WKS_OK || opened == WKS_EMPTY_SHEET,
+              "libwks refuses what the module opens");
+        Check(cells == moduleCells, "libwks's cells differ from the module's");
+    } else {
+        Check(opened == WKS_NOT_WORKS_SHEET || opened == WKS_EMPTY_SHEET,
+              "libwks opens what the module refuses");
+    }
 }
 
 } // namespace
@@ -96,12 +205,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t negativeRead =
         faults & kNegativeRead ? input.ConsumeIntegralInRange<uint32_t>(1, 8) : 0;
     FakePlatform::reset();
+    char locale[3] = {};
     if (faults & kLocale) {
         const char keys[3][10] = {"sCurrency", "sThousand", "sDecimal"};
         // Each a one-character setting; never NUL, which no profile text can start with.
-        for (const char* key : keys) {
+        for (int i = 0; i < 3; ++i) {
             const int character = input.ConsumeIntegralInRange<int>(1, 255);
-            FakePlatform::setProfile(key, std::string(1, static_cast<char>(character)));
+            locale[i] = static_cast<char>(character);
+            FakePlatform::setProfile(keys[i], std::string(1, locale[i]));
         }
     }
     const std::vector<uint8_t> file = input.ConsumeRemainingBytes<uint8_t>();
@@ -117,6 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stream.negativeReadAt(negativeRead);
     stream.failOpen((faults & kFailOpen) != 0);
 
+    std::vector<PlacedText> moduleCells;
+    bool moduleOpened = false;
     WksReaderInstance* instance = api.CreateInstance(0, 0, stream.stream(), heap.services(), 0, 0);
     if (instance != nullptr) {
         WksReaderInfo info{};
@@ -125,7 +238,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < opens; ++i) {
             WksSheet* sheet = api.OpenSheet(instance, texts.user(), 0, texts.function(), 0);
             if (sheet == nullptr) continue;
-            ReadSheet(api, sheet, texts, file.size());
+            std::vector<PlacedText> cells;
+            ReadSheet(api, sheet, texts, file.size(), &cells);
+            if (i == 0) {
+                moduleOpened = true;
+                moduleCells = std::move(cells);
+            }
             Check(api.CloseSheet(sheet) == 0, "CloseSheet result");
         }
         api.DestroyInstance(instance);
@@ -134,5 +252,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(heap.badFrees() == 0, "a block freed that the heap never gave (a text among them)");
     Check(texts.badCalls() == 0, "text allocator called against its rules");
     Check(stream.opens() == stream.closes(), "stream opened and closed unevenly");
+    const bool soundModuleHost =
+        (faults & (kReadPattern | kFailAllocation | kFailText | kNegativeRead | kFailOpen)) == 0;
+    CheckLibrary(file, pattern, failAllocation, locale, soundModuleHost, moduleOpened, moduleCells);
     return 0;
 }

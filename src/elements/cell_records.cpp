@@ -54,10 +54,9 @@ void StartCell(WksSheet* context, WksCell* cell, const RecordView& record) {
 // The value of a cell that holds a double, then its text.
 int32_t FormatAndFinish(WksSheet* context, WksCell* cell, CellKind kind, double value) {
     context->cellValue = {kind, value};
-    const int32_t width = FormatterWidth(context, cell->column);
-    const int32_t status = SetCellValueText(context, cell, value, width);
+    SetCellValueText(context, cell, value, FormatterWidth(context, cell->column));
     ConsumeRecord(context);
-    return status != 0 ? 1 : 0;
+    return 0;
 }
 
 // Joins one continuation of the text just read, when the next record is one for the same

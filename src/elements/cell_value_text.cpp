@@ -9,7 +9,7 @@ namespace {
 constexpr uint32_t kRed = 0x0000FF;
 } // namespace
 
-int32_t SetCellValueText(WksSheet* context, WksCell* cell, double value, int32_t width) {
+void SetCellValueText(WksSheet* context, WksCell* cell, double value, int32_t width) {
     const CellStyle* style = context->currentStyle;
     CellFormat format{};
     const CellFormat* styled = nullptr;
@@ -23,7 +23,6 @@ int32_t SetCellValueText(WksSheet* context, WksCell* cell, double value, int32_t
     const RenderedValue rendered = FormatCellValue(locale, styled, value, width, text);
     if (rendered.turnRed) cell->textColour = kRed;
     cell->text = rendered.length != 0 ? DupTextN(context, text, rendered.length) : nullptr;
-    return 0;
 }
 
 } // namespace wks

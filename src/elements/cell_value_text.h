@@ -10,7 +10,7 @@
 namespace wks {
 
 // Sets the cell's text (null when the value renders empty or the allocator gives nothing)
-// and turns it red where the format asks; always 0.
-int32_t SetCellValueText(WksSheet* context, WksCell* cell, double value, int32_t width);
+// and turns it red where the format asks.
+void SetCellValueText(WksSheet* context, WksCell* cell, double value, int32_t width);
 
 } // namespace wks

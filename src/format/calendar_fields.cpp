@@ -1,22 +1,20 @@
 #include "format/calendar_fields.h"
 
 #include "format/date_time_forms.h"
+#include "format/format_code.h"
 #include "format/render_value.h"
 
 namespace wks {
 
 namespace {
 
-constexpr int32_t kFirstTimeCode = 7;
-constexpr int32_t kLastTimeCode = 10;
-constexpr int32_t kLastDateCode = 22;
 constexpr int32_t kBaseYear = 1900;
 // A year beyond this has no four-digit form, and no date type of the usual libraries holds it.
 constexpr int32_t kLastYear = 9999;
 
 CalendarKind KindOf(int32_t code) {
-    if (code < kFirstTimeCode || code > kLastDateCode) return CalendarKind::None;
-    return code <= kLastTimeCode ? CalendarKind::Time : CalendarKind::Date;
+    if (IsTimeCode(code)) return CalendarKind::Time;
+    return IsDateCode(code) ? CalendarKind::Date : CalendarKind::None;
 }
 
 // The sheet's calendar counts every fourth year as a leap year; the Gregorian one leaves out

@@ -2,6 +2,7 @@
 // split into a time of day or a calendar date once, then the pattern is written out.
 #include "format/date_time_forms.h"
 
+#include "format/format_code.h"
 #include "format/text_writer.h"
 
 namespace wks {
@@ -50,7 +51,7 @@ struct Pattern {
     const char* fields;
 };
 
-constexpr int32_t kFirstCode = 7;
+// Indexed from the first time code, in code order.
 constexpr Pattern kPatterns[] = {
     {Split::kTime, "h:M A "},   // 7
     {Split::kTime, "h:M:S A "}, // 8
@@ -76,6 +77,9 @@ constexpr uint32_t kPatternReserve = 32;
 const char* MonthName(const FormatLocale& locale, int32_t month) {
     return locale.monthNames != nullptr ? locale.monthNames[month] : nullptr;
 }
+
+static_assert(sizeof(kPatterns) / sizeof(kPatterns[0]) == kLastDateCode - kFirstTimeCode + 1,
+              "a pattern for every time and date code");
 
 } // namespace
 
@@ -114,7 +118,7 @@ CalendarDate SplitDate(double value) {
 }
 
 char* TimeDateForm(const FormInput& input, char* out) {
-    const Pattern& pattern = kPatterns[input.code - kFirstCode];
+    const Pattern& pattern = kPatterns[input.code - kFirstTimeCode];
     const FormatLocale& locale = input.locale;
     const char* textLimit = out + kFormatBufferSize - kPatternReserve;
     TimeOfDay time{0, 0, 0};

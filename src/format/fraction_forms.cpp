@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "format/format_code.h"
 #include "format/fraction_search.h"
 #include "format/text_writer.h"
 
@@ -20,7 +21,7 @@ constexpr int32_t kDenominators[kFixedCodes] = {2, 3, 4, 8, 10, 16, 32, 100, 4, 
 
 // The style's decimals (0 to 15) as a fraction code, for code 24 (denominator kept) and
 // code 25 (reduced).
-constexpr int32_t kFirstFractionFormat = 24;
+constexpr int32_t kFirstFractionFormat = Code(FormatCode::Fraction);
 constexpr int32_t kFractionCodes[2][kMaxDecimals + 1] = {
     {0, 1, 2, 3, 4, 5, 6, 7, kSearch, kSearch, kSearch, kSearch, kSearch, kSearch, kSearch,
      kSearch},

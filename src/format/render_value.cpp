@@ -29,43 +29,42 @@ constexpr uint8_t kTimeDate = kFillBelowZero | kWholePart;
 
 constexpr FormRow kGeneralRow = {GeneralForm, kPointStep};
 
-constexpr int32_t kLastCode = 27;
 // Indexed by code; row 0 is never used (code 0 is the general form).
-constexpr FormRow kRows[kLastCode + 1] = {
+constexpr FormRow kRows[kLastFormCode + 1] = {
     kGeneralRow,
-    {ScientificForm, kPointStep},   // 1
-    {FixedForm, kPointStep},        // 2
-    {CurrencyForm, 0},              // 3
-    {PercentForm, kPointStep},      // 4
-    {ThousandsForm, 0},             // 5
-    {TrueFalseForm, 0},             // 6
-    {TimeDateForm, kTimeDate},      // 7
-    {TimeDateForm, kTimeDate},      // 8
-    {TimeDateForm, kTimeDate},      // 9
-    {TimeDateForm, kTimeDate},      // 10
-    {TimeDateForm, kTimeDate},      // 11
-    {TimeDateForm, kTimeDate},      // 12
-    {TimeDateForm, kTimeDate},      // 13
-    {TimeDateForm, kTimeDate},      // 14
-    {TimeDateForm, kTimeDate},      // 15
-    {TimeDateForm, kTimeDate},      // 16
-    {TimeDateForm, kTimeDate},      // 17
-    {TimeDateForm, kTimeDate},      // 18
-    {TimeDateForm, kTimeDate},      // 19
-    {TimeDateForm, kTimeDate},      // 20
-    {TimeDateForm, kTimeDate},      // 21
-    {TimeDateForm, kTimeDate},      // 22
-    {LeadingZerosForm, kWholePart}, // 23
-    {FractionForm, kWholePart},     // 24
-    {FractionForm, kWholePart},     // 25
-    {CurrencyForm, kRedBelowZero},  // 26
-    {ThousandsForm, kRedBelowZero}, // 27
+    {ScientificForm, kPointStep},   // 1 Scientific
+    {FixedForm, kPointStep},        // 2 Fixed
+    {CurrencyForm, 0},              // 3 Currency
+    {PercentForm, kPointStep},      // 4 Percent
+    {ThousandsForm, 0},             // 5 Thousands
+    {TrueFalseForm, 0},             // 6 TrueFalse
+    {TimeDateForm, kTimeDate},      // 7 Time12
+    {TimeDateForm, kTimeDate},      // 8 Time12Seconds
+    {TimeDateForm, kTimeDate},      // 9 Time24
+    {TimeDateForm, kTimeDate},      // 10 Time24Seconds
+    {TimeDateForm, kTimeDate},      // 11 MonthDayYear
+    {TimeDateForm, kTimeDate},      // 12 MonthNameDayYear
+    {TimeDateForm, kTimeDate},      // 13 MonthYear
+    {TimeDateForm, kTimeDate},      // 14 MonthNameYear
+    {TimeDateForm, kTimeDate},      // 15 MonthDay
+    {TimeDateForm, kTimeDate},      // 16 MonthNameDay
+    {TimeDateForm, kTimeDate},      // 17 Month
+    {TimeDateForm, kTimeDate},      // 18 MonthName
+    {TimeDateForm, kTimeDate},      // 19 Day
+    {TimeDateForm, kTimeDate},      // 20 Day2
+    {TimeDateForm, kTimeDate},      // 21 ShortYear
+    {TimeDateForm, kTimeDate},      // 22 Year
+    {LeadingZerosForm, kWholePart}, // 23 LeadingZeros
+    {FractionForm, kWholePart},     // 24 Fraction
+    {FractionForm, kWholePart},     // 25 FractionReduced
+    {CurrencyForm, kRedBelowZero},  // 26 CurrencyRedNegative
+    {ThousandsForm, kRedBelowZero}, // 27 ThousandsRedNegative
 };
 
 } // namespace
 
 bool RendersTimeDate(int32_t formatCode, double value) {
-    if (formatCode < 1 || formatCode > kLastCode) return false;
+    if (!IsFormCode(formatCode)) return false;
     const FormRow& row = kRows[formatCode];
     if (row.form != TimeDateForm) return false;
     if ((row.flags & kFillBelowZero) != 0 && value < 0.0) return false;
@@ -75,8 +74,7 @@ bool RendersTimeDate(int32_t formatCode, double value) {
 RenderedValue RenderCellValue(const FormatLocale& locale, int32_t formatCode, uint32_t decimals,
                               double value, int32_t width, char* out) {
     const bool belowZero = value < 0.0;
-    const FormRow* row =
-        formatCode >= 1 && formatCode <= kLastCode ? &kRows[formatCode] : &kGeneralRow;
+    const FormRow* row = IsFormCode(formatCode) ? &kRows[formatCode] : &kGeneralRow;
     const FormInput input{locale, formatCode, decimals > kMaxDecimals ? kMaxDecimals : decimals,
                           value, width};
     char* end;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "format/format_code.h"
+
 namespace wks {
 
 // Every text is built in a buffer of this many characters, terminator included. With at
@@ -11,8 +13,9 @@ namespace wks {
 // parentheses) has 430 characters.
 constexpr uint32_t kFormatBufferSize = 512;
 
-// Format codes: 1 to 27 name a form; everything else is the general form.
-constexpr int32_t kFormatGeneral = -1;
+// The code of a cell without a style; 1 to 27 name a form (format_code.h), anything else is
+// the general form.
+constexpr int32_t kFormatGeneral = Code(FormatCode::General);
 
 // The locale characters and texts the forms use. amText, pmText and monthNames[i] may be
 // null (the text allocator failed when the sheet was opened): they print as empty texts.

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "format/format_code.h"
 #include "settings/numbered_entry.h"
 #include "settings/palette.h"
 
@@ -24,17 +25,32 @@ constexpr uint32_t kShadingForegroundWeight[32] = {
     100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100,
 };
 
+// clang-format on
+
 // FormatCode by format type, for the types whose code does not depend on the decimals.
-// Types 5, 6 and 7 take their sub-form from the decimals (kBySubForm).
-constexpr int32_t kBySubForm = 0;
-constexpr int32_t kFormatCodeByType[32] = {
-    2, 1, 3, 4, 5, kBySubForm, kBySubForm, kBySubForm, -1, -1, 23, 24, 25, 26, 27, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+// Types 5, 6 and 7 take their sub-form from the decimals (kBySubForm); a type or sub-form
+// with no form of its own is the general form.
+using enum FormatCode;
+constexpr FormatCode kBySubForm = General;
+// Short, so that the tables read as rows.
+constexpr FormatCode G = General;
+// clang-format off
+constexpr FormatCode kFormatCodeByType[32] = {
+    Fixed, Scientific, Currency, Percent, Thousands, kBySubForm, kBySubForm, kBySubForm,
+    G, G, LeadingZeros, Fraction, FractionReduced, CurrencyRedNegative, ThousandsRedNegative, G,
+    G, G, G, G, G, G, G, G, G, G, G, G, G, G, G, G,
 };
 // Sub-forms of type 5 (true or false and the four times), 6 (dates), 7 (days and years).
-constexpr int32_t kType5Codes[16] = {-1, 6, 7, 8, 9, 10, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-constexpr int32_t kType6Codes[16] = {11, 12, 13, 14, 15, 16, 17, 18, -1, -1, -1, -1, -1, -1, -1, -1};
-constexpr int32_t kType7Codes[16] = {19, 20, 21, 22, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+constexpr FormatCode kType5Codes[16] = {
+    G, TrueFalse, Time12, Time12Seconds, Time24, Time24Seconds, G, G, G, G, G, G, G, G, G, G,
+};
+constexpr FormatCode kType6Codes[16] = {
+    MonthDayYear, MonthNameDayYear, MonthYear, MonthNameYear, MonthDay, MonthNameDay, Month,
+    MonthName, G, G, G, G, G, G, G, G,
+};
+constexpr FormatCode kType7Codes[16] = {
+    Day, Day2, ShortYear, Year, G, G, G, G, G, G, G, G, G, G, G, G,
+};
 // clang-format on
 
 uint32_t Channel(uint32_t colour, uint32_t shift) { return colour >> shift & 0xFFu; }
@@ -53,10 +69,10 @@ int32_t FormatCodeFor(uint32_t formatType, uint32_t decimals) {
                       std::size(kType7Codes) == 16,
                   "every sub-form of the 4 decimal bits");
     switch (type) {
-    case 5: return kType5Codes[sub];
-    case 6: return kType6Codes[sub];
-    case 7: return kType7Codes[sub];
-    default: return kFormatCodeByType[type];
+    case 5: return Code(kType5Codes[sub]);
+    case 6: return Code(kType6Codes[sub]);
+    case 7: return Code(kType7Codes[sub]);
+    default: return Code(kFormatCodeByType[type]);
     }
 }
 

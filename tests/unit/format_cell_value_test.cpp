@@ -37,13 +37,13 @@ struct FormatterSheet {
         for (uint32_t i = 0; i < wks::kMonthSlots; ++i) sheet->monthNames[i] = kEnglishMonths[i];
     }
     // Formats value under code and decimals, the cell's colour preset to kFontColour.
-    int32_t format(int32_t code, uint32_t decimals, double value, int32_t width = 32) {
+    void format(int32_t code, uint32_t decimals, double value, int32_t width = 32) {
         style.formatCode = code;
         style.decimals = static_cast<uint8_t>(decimals);
         sheet->currentStyle = &style;
         cell.textColour = kFontColour;
         cell.text = nullptr;
-        return wks::SetCellValueText(sheet.get(), &cell, value, width);
+        wks::SetCellValueText(sheet.get(), &cell, value, width);
     }
     std::string text() const { return cell.text != nullptr ? cell.text : "(null)"; }
 };
@@ -70,7 +70,7 @@ TEST(FormatCellValue, RedOnlyForNegativesUnderCodes26And27) {
     FormatterSheet f;
     for (const auto& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.code) + " value " + std::to_string(c.value));
-        EXPECT_EQ(f.format(c.code, 2, c.value, 10), 0);
+        f.format(c.code, 2, c.value, 10);
         EXPECT_EQ(f.text(), c.text);
         EXPECT_EQ(f.cell.textColour, c.colour);
     }
@@ -78,14 +78,14 @@ TEST(FormatCellValue, RedOnlyForNegativesUnderCodes26And27) {
 
 TEST(FormatCellValue, OneCopyPerCellAndNoneWhenTheAllocatorFails) {
     FormatterSheet f;
-    ASSERT_EQ(f.format(3, 2, 1234.5), 0);
+    f.format(3, 2, 1234.5);
     EXPECT_EQ(f.text(), "$1,234.50 ");
     EXPECT_TRUE(f.texts.gave(f.cell.text));
     ASSERT_EQ(f.texts.calls(), 1u);
     EXPECT_EQ(f.texts.sizes()[0], 11u);
 
     f.texts.failAt(2);
-    EXPECT_EQ(f.format(3, 2, 1234.5), 0);
+    f.format(3, 2, 1234.5);
     EXPECT_EQ(f.cell.text, nullptr);
     EXPECT_EQ(f.texts.calls(), 2u);
     EXPECT_EQ(f.texts.badCalls(), 0u);
@@ -99,7 +99,7 @@ TEST(FormatCellValue, NoStyleIsGeneralWithTwoDecimals) {
          {std::pair{42.0, "42 "}, std::pair{2.5, "2,5 "}, std::pair{0.000001, "1,00E-006 "}}) {
         SCOPED_TRACE(value);
         f.cell.text = nullptr;
-        EXPECT_EQ(wks::SetCellValueText(f.sheet.get(), &f.cell, value, 7), 0);
+        wks::SetCellValueText(f.sheet.get(), &f.cell, value, 7);
         EXPECT_EQ(f.text(), text);
     }
 }

@@ -52,17 +52,17 @@ void StartCell(WksSheet* context, WksCell* cell, const RecordView& record) {
 }
 
 // The value of a cell that holds a double, then its text.
-int32_t FormatAndFinish(WksSheet* context, WksCell* cell, CellKind kind, double value) {
+CellOutcome FormatAndFinish(WksSheet* context, WksCell* cell, CellKind kind, double value) {
     context->cellValue = {kind, value};
     SetCellValueText(context, cell, value, FormatterWidth(context, cell->column));
     ConsumeRecord(context);
-    return 0;
+    return CellOutcome::Element;
 }
 
 // Joins one continuation of the text just read, when the next record is one for the same
 // cell; leaves any other record current for the stream to read next.
 void JoinContinuation(WksSheet* context, WksCell* cell) {
-    if (NextRecord(context) != 0) return;
+    if (NextRecord(context) == RecordRead::EndOfData) return;
     const uint32_t type = context->recordType;
     if (type != kTextContinuationType && type != kTextContinuation2Type) return;
     RecordView record(context);
@@ -84,9 +84,9 @@ void JoinContinuation(WksSheet* context, WksCell* cell) {
 }
 
 // A record too short for its fields: consumed, no element.
-int32_t Decline(WksSheet* context) {
+CellOutcome Decline(WksSheet* context) {
     ConsumeRecord(context);
-    return 1;
+    return CellOutcome::NoElement;
 }
 
 // The start shared by the two cells that hold a double: head, style, the right-aligned
@@ -104,7 +104,7 @@ bool IsSpecial(const uint8_t b[8]) { return (b[6] & 0xF0) == 0xF0 && (b[7] & 0x7
 
 } // namespace
 
-int32_t ReadBlankCell(WksSheet* context, WksOutputElement* element) {
+CellOutcome ReadBlankCell(WksSheet* context, WksOutputElement* element) {
     if (BodyTooShort(context)) return Decline(context);
     WksCell* cell = &element->cell;
     StartCell(context, cell, RecordView(context));
@@ -112,17 +112,17 @@ int32_t ReadBlankCell(WksSheet* context, WksOutputElement* element) {
     cell->text = nullptr;
     context->cellValue = {CellKind::Blank, 0.0};
     ConsumeRecord(context);
-    return 0;
+    return CellOutcome::Element;
 }
 
-int32_t ReadNumberCell(WksSheet* context, WksOutputElement* element) {
+CellOutcome ReadNumberCell(WksSheet* context, WksOutputElement* element) {
     if (BodyTooShort(context)) return Decline(context);
     uint8_t bytes[8];
     WksCell* cell = StartDoubleCell(context, element, bytes);
     return FormatAndFinish(context, cell, CellKind::Number, ReadDouble(context, bytes));
 }
 
-int32_t ReadTextCell(WksSheet* context, WksOutputElement* element) {
+CellOutcome ReadTextCell(WksSheet* context, WksOutputElement* element) {
     if (BodyTooShort(context)) return Decline(context);
     WksCell* cell = &element->cell;
     RecordView record(context);
@@ -133,31 +133,31 @@ int32_t ReadTextCell(WksSheet* context, WksOutputElement* element) {
     if (length == 0) {
         cell->text = nullptr;
         ConsumeRecord(context);
-        return 0;
+        return CellOutcome::Element;
     }
     cell->text = DupTextN(context, record.textAt(kValueOffset), length);
     ConsumeRecord(context);
-    if (cell->text == nullptr) return 1;
+    if (cell->text == nullptr) return CellOutcome::NoElement;
     JoinContinuation(context, cell);
-    return 0;
+    return CellOutcome::Element;
 }
 
-int32_t ReadFormulaCell(WksSheet* context, WksOutputElement* element) {
+CellOutcome ReadFormulaCell(WksSheet* context, WksOutputElement* element) {
     if (BodyTooShort(context)) return Decline(context);
     uint8_t bytes[8];
     WksCell* cell = StartDoubleCell(context, element, bytes);
     // The marks are read from the file's own bytes, whatever the host's byte order.
     if (IsSpecial(bytes)) {
-        int32_t status = 1;
+        CellOutcome status = CellOutcome::NoElement;
         if (bytes[7] & 0x80) {
             cell->text = DupText(context, kNotAvailable);
             context->cellValue = {CellKind::NotAvailable, 0.0};
-            status = 0;
+            status = CellOutcome::Element;
         } else if ((bytes[0] | bytes[1] | bytes[2] | bytes[3] | bytes[4] | bytes[5]) == 0 &&
                    (bytes[6] & 0x0F) == 0) {
             cell->text = DupText(context, kError);
             context->cellValue = {CellKind::Error, 0.0};
-            status = 0;
+            status = CellOutcome::Element;
         }
         ConsumeRecord(context);
         return status;
@@ -165,7 +165,7 @@ int32_t ReadFormulaCell(WksSheet* context, WksOutputElement* element) {
     return FormatAndFinish(context, cell, CellKind::Formula, ReadDouble(context, bytes));
 }
 
-int32_t ReadCompactNumberCell(WksSheet* context, WksOutputElement* element) {
+CellOutcome ReadCompactNumberCell(WksSheet* context, WksOutputElement* element) {
     if (BodyTooShort(context)) return Decline(context);
     WksCell* cell = &element->cell;
     RecordView record(context);

@@ -1,21 +1,22 @@
 // Handlers of the cell records. Each takes the sheet whose current record is of its type,
-// fills the Cell fields of the element from offset 8 on, consumes its record, and returns 0
-// when the element is filled or 1 when the record yields none. A record shorter than its
+// fills the Cell fields of the element from offset 8 on, consumes its record, and says
+// whether the element is filled or the record yields none. A record shorter than its
 // fields (the record table says how long) yields none and leaves the element as it was.
 #pragma once
 
 #include <cstdint>
 
+#include "elements/record_handlers.h"
 #include "sheet/sheet_context.h"
 #include "wksreader.h"
 
 namespace wks {
 
-int32_t ReadBlankCell(WksSheet* context, WksOutputElement* element);
-int32_t ReadNumberCell(WksSheet* context, WksOutputElement* element);
-int32_t ReadTextCell(WksSheet* context, WksOutputElement* element);
-int32_t ReadFormulaCell(WksSheet* context, WksOutputElement* element);
-int32_t ReadCompactNumberCell(WksSheet* context, WksOutputElement* element);
+CellOutcome ReadBlankCell(WksSheet* context, WksOutputElement* element);
+CellOutcome ReadNumberCell(WksSheet* context, WksOutputElement* element);
+CellOutcome ReadTextCell(WksSheet* context, WksOutputElement* element);
+CellOutcome ReadFormulaCell(WksSheet* context, WksOutputElement* element);
+CellOutcome ReadCompactNumberCell(WksSheet* context, WksOutputElement* element);
 
 // The double at the 8 file bytes, in the host's byte order.
 double ReadDouble(const WksSheet* context, const uint8_t bytes[8]);

@@ -72,14 +72,14 @@ int32_t DeliverCell(WksSheet* context, WksOutputElement* element) {
     element->cell.kind = WKS_ELEMENT_CELL;
     element->cell.zero132 = 0;
     for (;;) {
-        if (NextRecord(context) != 0) return 1;
+        if (NextRecord(context) == RecordRead::EndOfData) return 1;
         if (context->recordType == kEndOfFileType) return 1;
         const RecordHandlers* kind = FindRecordHandlers(context->recordType);
         if (kind == nullptr || kind->cell == nullptr) {
             ConsumeRecord(context);
             continue;
         }
-        if (kind->cell(context, element) == 0) return 0;
+        if (kind->cell(context, element) == CellOutcome::Element) return 0;
     }
 }
 

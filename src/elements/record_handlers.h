@@ -18,9 +18,14 @@ enum class ScanAction : uint8_t {
     Fail,   // the end-of-file record: the open fails
 };
 
-using SettingsHandler = int32_t (*)(SheetSettings* settings);
-// 0: the element is filled; non-zero: the record yields no element.
-using CellHandler = int32_t (*)(WksSheet* sheet, WksOutputElement* element);
+using SettingsHandler = SettingsVerdict (*)(SheetSettings* settings);
+
+// What a cell handler made of its record.
+enum class CellOutcome : uint8_t {
+    Element,   // the element is filled
+    NoElement, // the record yields none (too short, a special value without a mark, ...)
+};
+using CellHandler = CellOutcome (*)(WksSheet* sheet, WksOutputElement* element);
 
 struct RecordHandlers {
     uint32_t type;

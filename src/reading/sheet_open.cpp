@@ -23,7 +23,7 @@ void SetLayoutDefaults(WksSheet* context) {
 
 HeaderEnd ScanHeader(WksSheet* context) {
     for (;;) {
-        if (NextRecord(context) != 0) return HeaderEnd::DataEnded;
+        if (NextRecord(context) == RecordRead::EndOfData) return HeaderEnd::DataEnded;
         const RecordHandlers* kind = FindRecordHandlers(context->recordType);
         const ScanAction action = kind != nullptr ? kind->scan : ScanAction::Skip;
         switch (action) {
@@ -31,7 +31,7 @@ HeaderEnd ScanHeader(WksSheet* context) {
         case ScanAction::Fail: return HeaderEnd::EndOfFileRecord;
         case ScanAction::Skip: ConsumeRecord(context); break;
         case ScanAction::Handle:
-            if (kind->settings(context) != 0) return HeaderEnd::Refused;
+            if (kind->settings(context) == SettingsVerdict::Refuse) return HeaderEnd::Refused;
             break;
         }
     }
@@ -60,7 +60,7 @@ HeaderEnd ReadSheetHeader(WksSheet* context) {
     context->swapDoubles = order == DoubleOrder::Big ? 1u : 0u;
     if (context->stream->Open(context->stream) == 0) return HeaderEnd::StreamRefused;
     // The file's first record is skipped unread, whatever its type and length.
-    if (SkipRecord(context) != 0) return HeaderEnd::NoFirstRecord;
+    if (SkipRecord(context) == RecordRead::EndOfData) return HeaderEnd::NoFirstRecord;
     return ScanHeader(context);
 }
 

@@ -9,7 +9,7 @@ namespace wks {
 namespace {
 
 // cut: the data ended inside a record or its header, not between two records.
-int32_t EndOfData(RecordCursor* cursor, bool cut) {
+RecordRead EndOfData(RecordCursor* cursor, bool cut) {
     cursor->dataCut = cut;
     cursor->recordType = kEndOfFileType;
     cursor->recordLength = 0;
@@ -18,7 +18,7 @@ int32_t EndOfData(RecordCursor* cursor, bool cut) {
     // Reading on would resume inside whatever record was dropped and deliver its bytes as
     // records of their own, so the end is final.
     cursor->dataEnded = true;
-    return 1;
+    return RecordRead::EndOfData;
 }
 
 bool RecordComplete(const RecordCursor* cursor) {
@@ -99,8 +99,8 @@ bool CompleteRecord(RecordCursor* cursor) {
 
 } // namespace
 
-int32_t NextRecord(RecordCursor* cursor) {
-    if (cursor->dataEnded) return 1;
+RecordRead NextRecord(RecordCursor* cursor) {
+    if (cursor->dataEnded) return RecordRead::EndOfData;
     UnpoisonRecordBuffer(cursor);
     for (;;) {
         if (!LoadHeader(cursor)) return EndOfData(cursor, cursor->bufferedBytes != 0);
@@ -111,23 +111,25 @@ int32_t NextRecord(RecordCursor* cursor) {
     }
     if (!CompleteRecord(cursor)) return EndOfData(cursor, true);
     PoisonBeyondRecord(cursor);
-    return 0;
+    return RecordRead::Current;
 }
 
-int32_t SkipRecord(RecordCursor* cursor) {
-    if (cursor->dataEnded) return 1;
+RecordRead SkipRecord(RecordCursor* cursor) {
+    if (cursor->dataEnded) return RecordRead::EndOfData;
     UnpoisonRecordBuffer(cursor);
     if (!LoadHeader(cursor)) return EndOfData(cursor, cursor->bufferedBytes != 0);
-    if (!FitsBuffer(cursor)) return PassOverRecord(cursor) ? 0 : EndOfData(cursor, true);
+    if (!FitsBuffer(cursor)) {
+        return PassOverRecord(cursor) ? RecordRead::Current : EndOfData(cursor, true);
+    }
     if (!CompleteRecord(cursor)) return EndOfData(cursor, true);
-    return ConsumeRecord(cursor);
+    ConsumeRecord(cursor);
+    return RecordRead::Current;
 }
 
-int32_t ConsumeRecord(RecordCursor* cursor) {
+void ConsumeRecord(RecordCursor* cursor) {
     const uint32_t size = cursor->recordLength + kRecordHeaderSize;
     cursor->bufferedBytes -= static_cast<int32_t>(size);
     cursor->recordPtr += size;
-    return 0;
 }
 
 } // namespace wks

@@ -7,15 +7,20 @@
 
 namespace wks {
 
-// 0 when the current record (header and whole body) lies in the buffer at recordPtr; 1 at
-// the end of the data, which is final. A record too long for the buffer is passed over. Called
-// again before ConsumeRecord it returns the same record.
-int32_t NextRecord(RecordCursor* cursor);
+// What a read of the next record found.
+enum class RecordRead : uint8_t {
+    Current,   // the record (header and whole body) lies in the buffer at recordPtr
+    EndOfData, // the data ended, which is final
+};
+
+// Makes the next record current. A record too long for the buffer is passed over. Called
+// again before ConsumeRecord it gives the same record.
+RecordRead NextRecord(RecordCursor* cursor);
 // Moves past the current record.
-int32_t ConsumeRecord(RecordCursor* cursor);
-// Moves past the record at the cursor unread, whatever its length: 0, or 1 at the end of
-// the data (the record was not complete).
-int32_t SkipRecord(RecordCursor* cursor);
+void ConsumeRecord(RecordCursor* cursor);
+// Moves past the record at the cursor unread, whatever its length: Current once it is
+// passed, EndOfData when the data ended within it.
+RecordRead SkipRecord(RecordCursor* cursor);
 // Moves the unconsumed bytes to the front and reads behind them once; the bytes stored.
 int32_t RefillBuffer(RecordCursor* cursor);
 

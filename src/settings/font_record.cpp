@@ -16,11 +16,11 @@ constexpr uint32_t kFaceNameField = sizeof(WksFontBlock::faceName);
 
 } // namespace
 
-int32_t ReadFontRecord(SheetSettings* context) {
+SettingsVerdict ReadFontRecord(SheetSettings* context) {
     // A short record takes no entry and so no number.
     if (wks::BodyTooShort(context)) {
         wks::ConsumeRecord(context);
-        return 0;
+        return SettingsVerdict::GoOn;
     }
     wks::RecordView record(context);
     wks::FontEntry* entry =
@@ -38,7 +38,7 @@ int32_t ReadFontRecord(SheetSettings* context) {
         entry->block.reserved = 0;
     }
     wks::ConsumeRecord(context);
-    return 0;
+    return SettingsVerdict::GoOn;
 }
 
 } // namespace wks

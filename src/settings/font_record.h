@@ -1,5 +1,5 @@
 // The handler of font records, called as the layout handlers are: it consumes its record
-// and returns 0; a short record takes no entry and so no number.
+// and goes on; a short record takes no entry and so no number.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,6 @@
 
 namespace wks {
 
-int32_t ReadFontRecord(SheetSettings* context);
+SettingsVerdict ReadFontRecord(SheetSettings* context);
 
 } // namespace wks

@@ -19,14 +19,14 @@ constexpr uint32_t kFirstReadableVersion = 3;
 // Width and height words keep a flag in bit 15.
 constexpr uint32_t kLengthMask = 0x7FFF;
 
-int32_t Done(SheetSettings* context) {
+SettingsVerdict Done(SheetSettings* context) {
     ConsumeRecord(context);
-    return 0;
+    return SettingsVerdict::GoOn;
 }
 
 } // namespace
 
-int32_t ReadSheetExtent(SheetSettings* context) {
+SettingsVerdict ReadSheetExtent(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     context->columnCount = record.u16(8) + 1u;
@@ -34,7 +34,7 @@ int32_t ReadSheetExtent(SheetSettings* context) {
     return Done(context);
 }
 
-int32_t ReadDefaultColumnWidth(SheetSettings* context) {
+SettingsVerdict ReadDefaultColumnWidth(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     const uint32_t characters = record.u16(10);
@@ -49,7 +49,7 @@ int32_t ReadDefaultColumnWidth(SheetSettings* context) {
     return Done(context);
 }
 
-int32_t ReadColumnWidthInChars(SheetSettings* context) {
+SettingsVerdict ReadColumnWidthInChars(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     static_assert(kColumnTableSize > UINT8_MAX, "a slot for every column byte");
@@ -57,17 +57,17 @@ int32_t ReadColumnWidthInChars(SheetSettings* context) {
     return Done(context);
 }
 
-int32_t CheckFileVersion(SheetSettings* context) {
+SettingsVerdict CheckFileVersion(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     const uint32_t version = (record.u8(5) >> 2) & 7u;
     context->versionRecordSeen = true;
     context->version = version;
     ConsumeRecord(context);
-    return version < kFirstReadableVersion ? 1 : 0;
+    return version < kFirstReadableVersion ? SettingsVerdict::Refuse : SettingsVerdict::GoOn;
 }
 
-int32_t ReadPageSetup(SheetSettings* context) {
+SettingsVerdict ReadPageSetup(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     context->margins[2] = record.u16(4);
@@ -78,14 +78,14 @@ int32_t ReadPageSetup(SheetSettings* context) {
     return Done(context);
 }
 
-int32_t ReadSheetFlags(SheetSettings* context) {
+SettingsVerdict ReadSheetFlags(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     for (uint32_t i = 0; i < 3; ++i) context->sheetFlags[i] = record.u16(4 + 2 * i) != 0 ? 1u : 0u;
     return Done(context);
 }
 
-int32_t ReadRowHeight(SheetSettings* context) {
+SettingsVerdict ReadRowHeight(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     auto* entry = static_cast<wks::RowHeightEntry*>(
@@ -99,14 +99,14 @@ int32_t ReadRowHeight(SheetSettings* context) {
     return Done(context);
 }
 
-int32_t ReadDefaultRowHeight(SheetSettings* context) {
+SettingsVerdict ReadDefaultRowHeight(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     context->defaultRowHeight = record.u16(4);
     return Done(context);
 }
 
-int32_t ReadColumnWidth(SheetSettings* context) {
+SettingsVerdict ReadColumnWidth(SheetSettings* context) {
     if (BodyTooShort(context)) return Done(context);
     RecordView record(context);
     const uint32_t column = record.u16(4);

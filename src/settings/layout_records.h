@@ -1,6 +1,6 @@
 // Handlers of the layout records met before the first cell. Each takes the sheet's settings
 // part, whose current record is of its type and whole in the buffer; each consumes the
-// record and returns 0 to go on, non-zero to refuse the file. A record shorter than the
+// record and says whether the scan goes on or the file is refused. A record shorter than the
 // fields its handler reads (the record table says how long) is consumed and changes nothing.
 #pragma once
 
@@ -10,15 +10,15 @@
 
 namespace wks {
 
-int32_t ReadSheetExtent(SheetSettings* context);
-int32_t ReadDefaultColumnWidth(SheetSettings* context);
-int32_t ReadColumnWidthInChars(SheetSettings* context);
+SettingsVerdict ReadSheetExtent(SheetSettings* context);
+SettingsVerdict ReadDefaultColumnWidth(SheetSettings* context);
+SettingsVerdict ReadColumnWidthInChars(SheetSettings* context);
 // Refuses a file older than the first version the reader accepts.
-int32_t CheckFileVersion(SheetSettings* context);
-int32_t ReadPageSetup(SheetSettings* context);
-int32_t ReadSheetFlags(SheetSettings* context);
-int32_t ReadRowHeight(SheetSettings* context);
-int32_t ReadDefaultRowHeight(SheetSettings* context);
-int32_t ReadColumnWidth(SheetSettings* context);
+SettingsVerdict CheckFileVersion(SheetSettings* context);
+SettingsVerdict ReadPageSetup(SheetSettings* context);
+SettingsVerdict ReadSheetFlags(SheetSettings* context);
+SettingsVerdict ReadRowHeight(SheetSettings* context);
+SettingsVerdict ReadDefaultRowHeight(SheetSettings* context);
+SettingsVerdict ReadColumnWidth(SheetSettings* context);
 
 } // namespace wks

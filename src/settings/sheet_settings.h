@@ -25,6 +25,12 @@ constexpr uint32_t kDefaultColumnWidth = 960;
 constexpr uint32_t kDefaultRowHeight = 240;
 constexpr uint32_t kDefaultMargins[4] = {1800, 1800, 1440, 1440};
 
+// What a settings handler makes of its record for the header scan.
+enum class SettingsVerdict : uint8_t {
+    GoOn,   // read (or ignored); the scan goes on
+    Refuse, // the file is one the reader does not read
+};
+
 struct SheetSettings : RecordCursor {
     const WksHostServices* host;
 

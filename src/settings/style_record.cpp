@@ -10,11 +10,11 @@
 
 namespace wks {
 
-int32_t ReadStyleRecord(SheetSettings* context) {
+SettingsVerdict ReadStyleRecord(SheetSettings* context) {
     // A short record takes no entry and so no number.
     if (wks::BodyTooShort(context)) {
         wks::ConsumeRecord(context);
-        return 0;
+        return SettingsVerdict::GoOn;
     }
     wks::RecordView record(context);
     wks::StyleEntry* entry = wks::PushNumberedEntry(context->host, context->styles,
@@ -43,7 +43,7 @@ int32_t ReadStyleRecord(SheetSettings* context) {
         wks::StyleIndexAdd(&context->styleIndex, context->host, entry);
     }
     wks::ConsumeRecord(context);
-    return 0;
+    return SettingsVerdict::GoOn;
 }
 
 } // namespace wks

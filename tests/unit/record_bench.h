@@ -32,7 +32,7 @@ inline void LoadRecord(WksSheet* sheet, uint32_t type, const Bytes& body) {
     sheet->recordPtr = sheet->buffer;
     sheet->bufferedBytes = static_cast<int32_t>(record.size());
     sheet->dataEnded = false;
-    ASSERT_EQ(wks::NextRecord(sheet), 0);
+    ASSERT_EQ(wks::NextRecord(sheet), wks::RecordRead::Current);
 }
 
 // A sheet opened on a file with a version record and nothing else, ready for LoadRecord.

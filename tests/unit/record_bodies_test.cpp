@@ -29,11 +29,11 @@ template <typename Entry> Bytes EntryBytes(const Entry* entry) {
 
 // What a settings handler left, comparable between two sheets.
 struct SettingsOutcome {
-    int32_t status;
+    wks::SettingsVerdict status;
     Bytes scalars; // every value field of the sheet the handlers write
     Bytes rowHead, fontHead, styleHead;
 
-    SettingsOutcome(int32_t result, const WksSheet* s) : status(result) {
+    SettingsOutcome(wks::SettingsVerdict result, const WksSheet* s) : status(result) {
         const SettingsSnapshot snapshot(s);
         const auto* begin = reinterpret_cast<const uint8_t*>(&snapshot);
         scalars.assign(begin, begin + offsetof(SettingsSnapshot, rowHeights));
@@ -77,7 +77,7 @@ TEST(RecordBodies, ShortSettingsRecordsReachTheirHandlerAndChangeNothing) {
                 const uint32_t allocations = s.heap.allocationCalls();
                 LoadRecord(s.sheet, kind.type, Bytes(length, fill));
                 // A version record too short to hold a version never refuses the file.
-                EXPECT_EQ(handlers.settings(s.sheet), 0);
+                EXPECT_EQ(handlers.settings(s.sheet), wks::SettingsVerdict::GoOn);
                 EXPECT_EQ(s.sheet->bufferedBytes, 0) << "the record is consumed";
                 EXPECT_TRUE(SettingsSnapshot(s.sheet) == before);
                 EXPECT_EQ(s.heap.allocationCalls(), allocations) << "no entry is made";
@@ -138,9 +138,9 @@ TEST(RecordBodies, NoHandlerReadsPastTheBodyTheTableGives) {
             std::memset(&eb, 0x5A, sizeof(eb));
             LoadRecord(exact.sheet, kind.type, shortest);
             LoadRecord(longer.sheet, kind.type, shortest + tail);
-            const int32_t ra = handlers.cell(exact.sheet, &ea);
-            const int32_t rb = handlers.cell(longer.sheet, &eb);
-            EXPECT_EQ(ra, 0) << "the shortest body is a cell";
+            const wks::CellOutcome ra = handlers.cell(exact.sheet, &ea);
+            const wks::CellOutcome rb = handlers.cell(longer.sheet, &eb);
+            EXPECT_EQ(ra, wks::CellOutcome::Element) << "the shortest body is a cell";
             EXPECT_EQ(ra, rb);
             const std::string ta = ea.cell.text ? ea.cell.text : "(none)";
             const std::string tb = eb.cell.text ? eb.cell.text : "(none)";
@@ -165,7 +165,7 @@ TEST(RecordBodies, ShortCellRecordsLeaveTheElementUntouched) {
         std::memset(&element, 0x5A, sizeof(element));
         canary = element;
         LoadRecord(s.sheet, kind.type, Bytes(kind.minBody - 1, 0x01));
-        EXPECT_NE(handlers.cell(s.sheet, &element), 0);
+        EXPECT_EQ(handlers.cell(s.sheet, &element), wks::CellOutcome::NoElement);
         EXPECT_EQ(s.sheet->bufferedBytes, 0) << "the record is consumed";
         EXPECT_EQ(std::memcmp(&element, &canary, sizeof(element)), 0);
     }

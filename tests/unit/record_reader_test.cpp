@@ -36,9 +36,10 @@ struct Reader {
     }
     ~Reader() { wks::UnpoisonRecordBuffer(context.get()); }
 
-    // NextRecord, with the invariants every caller relies on checked after a record.
+    // NextRecord, with the invariants every caller relies on checked after a record: 0 for a
+    // record, 1 at the end.
     int32_t next() {
-        const int32_t result = NextRecord(context.get());
+        const int32_t result = NextRecord(context.get()) == wks::RecordRead::Current ? 0 : 1;
         const wks::RecordCursor& c = *context;
         if (result == 0) {
             EXPECT_GE(c.recordPtr, c.buffer);
@@ -259,7 +260,7 @@ TEST(RecordReader, AReadClaimingMoreThanAskedCountsAsNothing) {
     std::memset(context.get(), 0, sizeof(*context));
     context->stream = &boasting.base;
     wks::ResetRecordCursor(context.get());
-    EXPECT_EQ(NextRecord(context.get()), 1);
+    EXPECT_EQ(NextRecord(context.get()), wks::RecordRead::EndOfData);
     EXPECT_EQ(context->bufferedBytes, 0);
     wks::UnpoisonRecordBuffer(context.get());
 }

@@ -42,7 +42,7 @@ TEST(RecordPoisonDeathTest, AReadPastTheBodyInsideTheBufferIsCaught) {
         EXPECT_DEATH(
             {
                 OpenAtFirstCell s;
-                if (!s.open() || wks::NextRecord(s.sheet) != 0) std::abort();
+                if (!s.open() || wks::NextRecord(s.sheet) != wks::RecordRead::Current) std::abort();
                 BrokenHandlerSum(s.sheet, past);
             },
             "use-after-poison");
@@ -53,7 +53,7 @@ TEST(RecordPoisonDeathTest, TheRecordItselfAndTheBytesBeforeItStayReadable) {
     OpenAtFirstCell s;
     ASSERT_TRUE(s.open());
     for (int record = 0; record < 3; ++record) {
-        ASSERT_EQ(wks::NextRecord(s.sheet), 0);
+        ASSERT_EQ(wks::NextRecord(s.sheet), wks::RecordRead::Current);
         BrokenHandlerSum(s.sheet, 0);
         // The records already consumed lie before recordPtr and may still be read.
         const volatile uint8_t* first = s.sheet->buffer;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "base/assert.h"
 #include "elements/apply_cell_style.h"
 #include "elements/cell_value_text.h"
 #include "records/record_reader.h"
@@ -176,6 +177,7 @@ CellOutcome ReadCompactNumberCell(WksSheet* context, WksOutputElement* element) 
 }
 
 int32_t FormatterWidth(const WksSheet* context, uint32_t column) {
+    WKS_ASSERT(column >= 1 && column <= kColumnTableSize);
     // A cell's column is its record's column byte plus one, so every one has its slot.
     static_assert(kColumnTableSize > UINT8_MAX, "a slot for every column byte");
     const uint32_t width = context->columnWidths[column - 1];

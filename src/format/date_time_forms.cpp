@@ -2,6 +2,7 @@
 // split into a time of day or a calendar date once, then the pattern is written out.
 #include "format/date_time_forms.h"
 
+#include "base/assert.h"
 #include "format/format_code.h"
 #include "format/text_writer.h"
 
@@ -118,6 +119,8 @@ CalendarDate SplitDate(double value) {
 }
 
 char* TimeDateForm(const FormInput& input, char* out) {
+    WKS_ASSERT(input.code >= kFirstTimeCode && input.code <= kLastDateCode);
+    WKS_ASSERT(input.value >= 0.0 && WholePartFits(input.value));
     const Pattern& pattern = kPatterns[input.code - kFirstTimeCode];
     const FormatLocale& locale = input.locale;
     const char* textLimit = out + kFormatBufferSize - kPatternReserve;

@@ -1,7 +1,9 @@
 #include "format/exact_scaling.h"
 
+#include <cmath>
 #include <cstring>
 
+#include "base/assert.h"
 #include "format/wide_scaling.h"
 
 namespace wks {
@@ -93,12 +95,14 @@ Wide Multiply(uint64_t a, uint64_t b) {
 
 // n >> shift, for shift from 1 to 127.
 Wide ShiftRight(Wide n, uint32_t shift) {
+    WKS_ASSERT(shift >= 1 && shift <= 127);
     if (shift >= 64) return {0, n.high >> (shift - 64)};
     return {n.high >> shift, (n.low >> shift) | (n.high << (64 - shift))};
 }
 
 // Whether any of the bits of n below bit `count` is set, for count from 0 to 127.
 bool AnyLowBits(Wide n, uint32_t count) {
+    WKS_ASSERT(count <= 127);
     if (count < 64) return (n.low & ((uint64_t{1} << count) - 1)) != 0;
     if (n.low != 0) return true;
     return (n.high & ((uint64_t{1} << (count - 64)) - 1)) != 0;
@@ -111,6 +115,7 @@ bool BitSet(Wide n, uint32_t bit) {
 } // namespace
 
 int32_t BinaryExponent(double value) {
+    WKS_ASSERT(std::isfinite(value) && value != 0.0);
     const uint64_t bits = Bits(value);
     const auto biased = static_cast<int32_t>((bits >> kFractionBits) & kExponentMask);
     if (biased != 0) return biased - kExponentBias;
@@ -119,6 +124,7 @@ int32_t BinaryExponent(double value) {
 }
 
 bool ScaleByPowerOfTen(double value, uint32_t power, ScaledValue* scaled) {
+    WKS_ASSERT(std::isfinite(value));
     const uint64_t bits = Bits(value);
     const auto biased = static_cast<int32_t>((bits >> kFractionBits) & kExponentMask);
     uint64_t significand = bits & kFractionMask;
@@ -179,6 +185,7 @@ void SplitWhole(double value, uint64_t* significand, int32_t* exponent) {
 } // namespace
 
 bool ScaleDownByPowerOfTen(double value, uint32_t power, ScaledValue* scaled) {
+    WKS_ASSERT(std::isfinite(value) && std::fabs(value) >= kSmallestWideWhole);
     uint64_t significand = 0;
     int32_t exponent = 0;
     SplitWhole(value, &significand, &exponent);
@@ -186,6 +193,7 @@ bool ScaleDownByPowerOfTen(double value, uint32_t power, ScaledValue* scaled) {
 }
 
 char* WriteWholeDigits(char* p, double value) {
+    WKS_ASSERT(std::isfinite(value) && std::fabs(value) >= kSmallestWideWhole);
     uint64_t significand = 0;
     int32_t exponent = 0;
     SplitWhole(value, &significand, &exponent);

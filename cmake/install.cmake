@@ -1,6 +1,7 @@
 # What `cmake --install` puts where (cmake/install_dirs.cmake): the module, the header with
-# a CMake package and a pkg-config file to find it, wkscat with its manual page, the
-# documents and the embedding example. The debug information is its own component,
+# a CMake package and a pkg-config file to find it, libwks (shared and static, with its header,
+# CMake targets and pkg-config file), wkscat with its manual page, the documents and the
+# examples. The debug information is its own component,
 # installed only when asked for (--component debuginfo).
 include(CMakePackageConfigHelpers)
 
@@ -21,6 +22,27 @@ if(WKS_SPLIT_DEBUG_INFO)
           COMPONENT debuginfo EXCLUDE_FROM_ALL)
 endif()
 install(FILES ${CMAKE_SOURCE_DIR}/include/wksreader.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+# libwks is linked, not loaded: targets, so that the shared library comes with its version
+# links (on Windows the DLL beside the programs, its import library with the archive) and
+# find_package gives wksreader::wks and wksreader::wks_static.
+set_target_properties(wks_shared PROPERTIES EXPORT_NAME wks)
+set_target_properties(wks_static PROPERTIES EXPORT_NAME wks_static)
+install(TARGETS wks_shared wks_static EXPORT wksreaderTargets
+        RUNTIME DESTINATION ${WKS_INSTALL_BINDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/include/wks.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT wksreaderTargets NAMESPACE wksreader:: DESTINATION ${WKS_INSTALL_CMAKEDIR})
+if(WKS_SPLIT_DEBUG_INFO)
+  if(WIN32)
+    set(WKS_LIBRARY_DEBUG_DIR ${WKS_INSTALL_BINDIR})
+  else()
+    set(WKS_LIBRARY_DEBUG_DIR ${CMAKE_INSTALL_LIBDIR})
+  endif()
+  install(FILES $<TARGET_FILE:wks_shared>.debug DESTINATION ${WKS_LIBRARY_DEBUG_DIR}
+          COMPONENT debuginfo EXCLUDE_FROM_ALL)
+endif()
 if(WKS_MAN_PAGE)
   install(FILES ${WKS_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
@@ -32,7 +54,7 @@ if(NOT WIN32)
 endif()
 # The README's links and picture point into docs/.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${WKS_INSTALL_DOCDIR}/docs)
-install(FILES ${CMAKE_SOURCE_DIR}/examples/minimal_host.c
+install(FILES ${CMAKE_SOURCE_DIR}/examples/minimal_host.c ${CMAKE_SOURCE_DIR}/examples/values.c
         DESTINATION ${WKS_INSTALL_DOCDIR}/examples)
 install(FILES ${CMAKE_SOURCE_DIR}/examples/consumer/CMakeLists.txt
         DESTINATION ${WKS_INSTALL_DOCDIR}/examples/consumer)
@@ -54,4 +76,6 @@ file(RELATIVE_PATH WKS_PKGCONFIG_TO_PREFIX ${CMAKE_INSTALL_PREFIX}/${WKS_INSTALL
      ${CMAKE_INSTALL_PREFIX})
 configure_file(${CMAKE_SOURCE_DIR}/cmake/wksreader.pc.in ${CMAKE_BINARY_DIR}/package/wksreader.pc
                @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/package/wksreader.pc DESTINATION ${WKS_INSTALL_PKGCONFIGDIR})
+configure_file(${CMAKE_SOURCE_DIR}/cmake/wks.pc.in ${CMAKE_BINARY_DIR}/package/wks.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/package/wksreader.pc ${CMAKE_BINARY_DIR}/package/wks.pc
+        DESTINATION ${WKS_INSTALL_PKGCONFIGDIR})

@@ -37,7 +37,7 @@ else()
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # The lines below the synopsis, which CPack puts first from the summary.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "The reader module (in /usr/lib/wksreader), its host header with a CMake package and a\npkg-config file, and wkscat, which turns Works spreadsheets (.wks) into JSON Lines, CSV\nor HTML. Licence: MIT.")
+      "The reader module (in /usr/lib/wksreader), its host header with a CMake package and a\npkg-config file; libwks, the cells as typed values (libwks.so, libwks.a and wks.h, with\nCMake targets and a pkg-config file); and wkscat, which turns Works spreadsheets (.wks)\ninto JSON Lines, CSV or HTML. Licence: MIT.")
 endif()
 
 include(CPack)

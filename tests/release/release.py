@@ -2,11 +2,13 @@
 """What people install, tested as they would use it, one group per run:
 
   install   a DESTDIR install: its files, stripped binaries, the installed wkscat finding the
-            installed module, the consumer project built against it with find_package, the
-            pkg-config file (Linux)
+            installed module, libwks with its version links, the consumer project built
+            against it with find_package, the pkg-config files, wks_values built with wks.pc
+            (Linux)
   deb       the Debian package: its control fields, its files, unpacked with dpkg-deb -x and
             run from there, never installed (Linux)
-  zip       the Windows zip: its files, the version resources, wkscat.exe run from it (Wine)
+  zip       the Windows zip: its files, the version resources, wkscat.exe run from it, the
+            consumer project built against it (Wine)
   windows   wkscat.exe as a Windows user meets it: wildcards, Unicode file names, --locale,
             line endings, a Greek system's settings, and minimal_host.exe against the DLL
             (Wine)
@@ -16,6 +18,7 @@ import argparse
 import json
 import os
 import re
+import shlex
 import subprocess
 import sys
 import tempfile
@@ -95,7 +98,26 @@ INSTALLED = (
     "usr/lib/cmake/wksreader/wksreaderConfig.cmake",
     "usr/lib/cmake/wksreader/wksreaderConfigVersion.cmake",
     "usr/lib/pkgconfig/wksreader.pc",
+    "usr/include/wks.h", "usr/lib/libwks.so", "usr/lib/libwks.so.0", "usr/lib/libwks.a",
+    "usr/lib/cmake/wksreader/wksreaderTargets.cmake", "usr/lib/pkgconfig/wks.pc",
+    "usr/share/doc/wksreader/examples/values.c",
 )
+
+
+def libwks(args):
+    """The installed shared libwks, named by its full version, as a path under the root."""
+    return f"usr/lib/libwks.so.{args.version}"
+
+
+def compare_values(failures, what, program, args, env=None, wine=False):
+    """A wks_values built against an install lists the sheets as the built one does."""
+    for sheet in SHEETS:
+        path = os.path.join(args.fixtures, sheet)
+        built = run([args.values, path], wine=wine)
+        made = run([program, path], env=env, wine=wine)
+        failures.check(made == built and built[0] == 0 and built[1] != b"",
+                       f"{what}: {sheet}: exit {made[0]} {made[1][:200]!r} {made[2]!r}, "
+                       f"the built wks_values: exit {built[0]} {built[1][:200]!r}")
 
 
 def files_under(root):
@@ -109,14 +131,32 @@ def files_under(root):
 def check_tree(failures, what, root, args):
     """The files of an install under root/usr, and its wkscat at work from there."""
     found = files_under(root)
-    for name in INSTALLED:
+    for name in INSTALLED + (libwks(args),):
         failures.check(name in found, f"{what}: {name} missing")
     failures.check(not [n for n in found if n.endswith(".debug")],
                    f"{what}: debug files in a plain install: {sorted(found)}")
-    for name in ("usr/bin/wkscat", "usr/lib/wksreader/libwksreader.so"):
+    for name in ("usr/bin/wkscat", "usr/lib/wksreader/libwksreader.so", libwks(args)):
         path = os.path.join(root, name)
         failures.check(os.path.exists(path) and not has_debug_info(path),
                        f"{what}: {name} is not stripped")
+    # The name -lwks finds and the SONAME programs record, both links to the library.
+    links = {}
+    for name in ("libwks.so", "libwks.so.0"):
+        path = os.path.join(root, "usr/lib", name)
+        links[name] = os.readlink(path) if os.path.islink(path) else None
+    failures.check(links == {"libwks.so": "libwks.so.0",
+                             "libwks.so.0": os.path.basename(libwks(args))},
+                   f"{what}: the links of libwks: {links}")
+    library = os.path.join(root, libwks(args))
+    if os.path.exists(library):
+        dynamic = subprocess.run(["readelf", "-d", library], capture_output=True, text=True).stdout
+        failures.check("Library soname: [libwks.so.0]" in dynamic, f"{what}: libwks's SONAME")
+        # wks.h is the whole interface: nothing of the core's C++ is exported.
+        symbols = subprocess.run(["nm", "-D", "--defined-only", library], capture_output=True,
+                                 text=True).stdout.split("\n")
+        names = [line.split()[-1] for line in symbols if line.strip()]
+        failures.check(names and all(n.startswith("wks_") for n in names),
+                       f"{what}: libwks exports {[n for n in names if not n.startswith('wks_')][:10]}")
     wkscat = os.path.join(root, "usr/bin/wkscat")
     module = os.path.join(root, "usr/lib/wksreader/libwksreader.so")
     status, out, err = run([wkscat, "--version"])
@@ -153,7 +193,8 @@ def group_install(args):
         debug = os.path.join(work, "debug")
         run(["cmake", "--install", args.build, "--prefix", "/usr", "--component", "debuginfo"],
             env=dict(os.environ, DESTDIR=debug))
-        failures.check({"usr/bin/wkscat.debug", "usr/lib/wksreader/libwksreader.so.debug"}
+        failures.check({"usr/bin/wkscat.debug", "usr/lib/wksreader/libwksreader.so.debug",
+                        libwks(args) + ".debug"}
                        <= files_under(debug), f"debuginfo component: {files_under(debug)}")
 
         # A host project of its own, built against the installed tree alone.
@@ -180,6 +221,10 @@ def group_install(args):
                 failures.check(done.returncode != 0 and done.stderr != b"",
                                f"minimal_host > /dev/full: exit {done.returncode} "
                                f"{done.stderr!r}")
+                # libwks's example, linked to the installed library and to the archive.
+                for program in ("wks_values", "wks_values_static"):
+                    compare_values(failures, f"consumer {program}",
+                                   os.path.join(consumer, program), args)
 
         # pkg-config finds the header from wherever the tree lies.
         env = dict(os.environ, PKG_CONFIG_PATH=os.path.join(prefix, "lib/pkgconfig"))
@@ -193,6 +238,19 @@ def group_install(args):
                        f"pkg-config --variable=module: {out!r}")
         status, out, _ = run(["pkg-config", "--modversion", "wksreader"], env=env)
         failures.check(out.decode().strip() == args.version, f"pkg-config --modversion: {out!r}")
+
+        # wks.pc: libwks's example built with nothing but its flags.
+        status, out, _ = run(["pkg-config", "--modversion", "wks"], env=env)
+        failures.check(out.decode().strip() == args.version, f"pkg-config --modversion wks: {out!r}")
+        status, out, err = run(["pkg-config", "--cflags", "--libs", "wks"], env=env)
+        libdir = run(["pkg-config", "--variable=libdir", "wks"], env=env)[1].decode().strip()
+        if failures.check(status == 0, f"pkg-config --cflags --libs wks: {err!r}"):
+            program = os.path.join(work, "wks_values")
+            source = os.path.join(prefix, "share/doc/wksreader/examples/values.c")
+            status, _, err = run(shlex.split(args.cc) + [source, "-o", program]
+                                 + out.decode().split() + ["-Wl,-rpath," + libdir])
+            if failures.check(status == 0, f"values.c with wks.pc's flags: {err[-2000:]!r}"):
+                compare_values(failures, "wks_values built with wks.pc", program, args)
     return failures.finish("install")
 
 
@@ -240,9 +298,10 @@ def group_deb(args):
         wanted = re.fullmatch(r"libc6 \(>= ([0-9.]+)\)", depends)
         contents = subprocess.run(["dpkg-deb", "--contents", package], capture_output=True,
                                   text=True).stdout
-        listed = {line.split()[-1].lstrip(".").lstrip("/") for line in contents.splitlines()
-                  if not line.startswith("d")}
-        for name in INSTALLED:
+        # A link's line ends in " -> TARGET".
+        listed = {line.split(" -> ")[0].split()[-1].lstrip(".").lstrip("/")
+                  for line in contents.splitlines() if not line.startswith("d")}
+        for name in INSTALLED + (libwks(args),):
             failures.check(name in listed, f"the package lacks {name}")
 
         root = os.path.join(work, "root")
@@ -251,7 +310,7 @@ def group_deb(args):
             check_tree(failures, "deb", root, args)
             # The C library alone, at least at the newest symbol version the programs use.
             binaries = [os.path.join(root, n) for n in
-                        ("usr/bin/wkscat", "usr/lib/wksreader/libwksreader.so")]
+                        ("usr/bin/wkscat", "usr/lib/wksreader/libwksreader.so", libwks(args))]
             needs = newest_glibc(binaries)
             failures.check(wanted is not None and
                            tuple(int(n) for n in wanted.group(1).split(".")) >= needs,
@@ -296,10 +355,15 @@ def group_zip(args):
         with zipfile.ZipFile(package) as archive:
             names = set(archive.namelist())
             archive.extractall(work)
-        for name in ("wkscat.exe", "wksreader.dll", "README.md", "LICENSE", "include/wksreader.h"):
+        for name in ("wkscat.exe", "wksreader.dll", "README.md", "LICENSE", "include/wksreader.h",
+                     "wks.dll", "lib/libwks.dll.a", "lib/libwks.a", "include/wks.h",
+                     "lib/cmake/wksreader/wksreaderTargets.cmake", "examples/values.c"):
             failures.check(f"{folder}/{name}" in names, f"the zip lacks {name}: {sorted(names)}")
         failures.check(not [n for n in names if n.endswith(".debug")], f"debug files: {names}")
         root = os.path.join(work, folder)
+        library = os.path.join(root, "wks.dll")
+        failures.check(os.path.exists(library) and not has_debug_info(library, args.objdump),
+                       "wks.dll is missing or not stripped")
         for name in ("wkscat.exe", "wksreader.dll"):
             path = os.path.join(root, name)
             if not failures.check(os.path.exists(path), f"{name} missing"):
@@ -315,6 +379,20 @@ def group_zip(args):
         failures.check(status == 0 and re.fullmatch(
             rf"wkscat {re.escape(args.version)}\r\nmodule .*\\wksreader-[^\\]*\\wksreader\.dll\r\n",
             out.decode()), f"wkscat.exe --version from the zip: {status} {out!r} {err!r}")
+
+        # libwks's example built against the unpacked folder, to wks.dll (found on the
+        # path, as from any folder of a user's) and to the archive.
+        consumer = os.path.join(work, "consumer")
+        status, out, err = run(["cmake", "-G", "Ninja", "-S", os.path.join(root, "examples/consumer"),
+                                "-B", consumer, "-DCMAKE_TOOLCHAIN_FILE=" + args.toolchain,
+                                "-DCMAKE_PREFIX_PATH=" + root])
+        if failures.check(status == 0, f"consumer configure: {out[-2000:]!r} {err[-2000:]!r}"):
+            status, out, _ = run(["cmake", "--build", consumer])
+            if failures.check(status == 0, f"consumer build: {out[-2000:]!r}"):
+                env = dict(os.environ, WINEPATH="Z:" + root.replace("/", "\\"))
+                for program in ("wks_values.exe", "wks_values_static.exe"):
+                    compare_values(failures, f"consumer {program}", os.path.join(consumer, program),
+                                   args, env=env, wine=True)
     return failures.finish("zip")
 
 
@@ -436,6 +514,8 @@ def main():
     parser.add_argument("--wkscat", required=True)
     parser.add_argument("--minimal-host", required=True)
     parser.add_argument("--module", required=True)
+    parser.add_argument("--values", required=True, help="the built wks_values")
+    parser.add_argument("--cc", default="cc", help="the C compiler with the build's flags")
     parser.add_argument("--fixtures", required=True, help="tests/e2e/fixtures")
     parser.add_argument("--version", required=True, help="the version set in CMake")
     parser.add_argument("--toolchain", help="the toolchain file the consumer is built with")

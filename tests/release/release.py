@@ -364,7 +364,7 @@ def group_zip(args):
         library = os.path.join(root, "wks.dll")
         failures.check(os.path.exists(library) and not has_debug_info(library, args.objdump),
                        "wks.dll is missing or not stripped")
-        for name in ("wkscat.exe", "wksreader.dll"):
+        for name in ("wkscat.exe", "wksreader.dll", "wks.dll"):
             path = os.path.join(root, name)
             if not failures.check(os.path.exists(path), f"{name} missing"):
                 continue

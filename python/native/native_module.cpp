@@ -1,4 +1,4 @@
-// wksreader._native: the reader module hosted as wkscat hosts it, for the package around it
+// wksreader._native: sheets read through libwks, for the package around it
 // (wksreader/__init__.py), which gives the objects their names.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -10,14 +10,14 @@
 #include <string>
 #include <system_error>
 
+#include "cell_objects.h"
 #include "cell_stream.h"
 #include "codepage.h"
-#include "host_services.h"
+#include "frame_columns.h"
+#include "input_bytes.h"
 #include "locale_characters.h"
-#include "module_loader.h"
 #include "read_errors.h"
 #include "sheet_reading.h"
-#include "source_file.h"
 #include "thread_locale.h"
 
 namespace py = pybind11;
@@ -34,22 +34,23 @@ struct HeldBuffer {
 
 // A source is a descriptor the package opened, or any object with the buffer protocol: its
 // bytes in their logical order, as bytes() of it gives them, whatever its strides, shape or
-// item size (a slice with a step lays its items apart in memory).
-wkspy::SourceFile SourceOf(const py::object& source) {
+// item size (a slice with a step lays its items apart in memory). The bytes are copied, so
+// the caller's object may change or go while they are read.
+std::unique_ptr<wkspy::InputBytes> InputOf(const py::object& source) {
     if (py::isinstance<py::int_>(source)) {
-        return wkspy::SourceFile::FromDescriptor(source.cast<int>());
+        return std::make_unique<wkspy::InputBytes>(
+            wkspy::InputBytes::FromDescriptor(source.cast<int>()));
     }
     HeldBuffer held;
     if (PyObject_GetBuffer(source.ptr(), &held.view, PyBUF_FULL_RO) != 0) {
         throw py::error_already_set();
     }
     const auto size = static_cast<size_t>(held.view.len);
-    // An empty buffer still needs an address; fmemopen reads none of it.
     std::unique_ptr<char[]> copy(new char[size == 0 ? 1 : size]);
     if (PyBuffer_ToContiguous(copy.get(), &held.view, held.view.len, 'C') != 0) {
         throw py::error_already_set();
     }
-    return wkspy::SourceFile::Holding(std::move(copy), size);
+    return std::make_unique<wkspy::InputBytes>(wkspy::InputBytes::Holding(std::move(copy), size));
 }
 
 // wkscat's --codepage names.
@@ -60,17 +61,29 @@ wkscat::CodePage CodePageOf(const std::string& name) {
     return std::move(*codePage);
 }
 
-std::unique_ptr<wkscat::ReaderModule> LoadModule(const std::string& path) {
-    auto module = std::make_unique<wkscat::ReaderModule>();
-    std::string error;
-    if (!module->load(path, error)) throw wkspy::UnreadableSource(error);
-    return module;
+py::list Lengths(const std::vector<wks_index_length>& lengths) {
+    py::list made;
+    for (const wks_index_length& length : lengths) {
+        made.append(py::make_tuple(length.index, length.length));
+    }
+    return made;
+}
+
+py::object TextOrNone(const std::optional<std::string>& text) {
+    return text ? py::object(py::str(*text)) : py::object(py::none());
+}
+
+py::list AllCells(const wkspy::WholeSheet& sheet, const py::tuple& classes) {
+    wkspy::CellObjects objects(sheet.cells, sheet.codePage, classes);
+    py::list cells(sheet.cells.size());
+    for (size_t i = 0; i < sheet.cells.size(); ++i) cells[i] = objects.cell(i);
+    return cells;
 }
 
 } // namespace
 
 PYBIND11_MODULE(_native, m) {
-    m.doc() = "The reader module hosted through its reader interface, as wkscat hosts it.";
+    m.doc() = "Works sheets read through libwks, held natively until asked for.";
     py::register_exception<wkspy::NotAWorksSheet>(m, "NotAWorksSheet", PyExc_ValueError);
     py::register_exception_translator([](std::exception_ptr p) {
         try {
@@ -90,7 +103,7 @@ PYBIND11_MODULE(_native, m) {
             PyErr_SetFromErrno(PyExc_OSError);
         }
     });
-    m.attr("MAX_INPUT_BYTES") = wkscat::kMaxInputBytes;
+    m.attr("MAX_INPUT_BYTES") = wkspy::kMaxInputBytes;
 
     m.def(
         "has_locale",
@@ -104,19 +117,6 @@ PYBIND11_MODULE(_native, m) {
         },
         py::arg("name"));
 
-    py::class_<wkscat::ReaderModule>(m, "Module")
-        .def(py::init(&LoadModule), py::arg("path"))
-        .def_property_readonly("path", &wkscat::ReaderModule::path);
-
-    m.def(
-        "read",
-        [](const wkscat::ReaderModule& module, const py::object& source,
-           const std::optional<std::string>& locale, const std::string& codepage) {
-            const wkscat::CodePage codePage = CodePageOf(codepage);
-            return wkspy::ReadWholeSheet(module, SourceOf(source), locale, codePage);
-        },
-        py::arg("module"), py::arg("source"), py::arg("locale"), py::arg("codepage"));
-
     // What wkscat warns of: the locale's characters reach the cells as Windows-1252 bytes,
     // which another code page reads as other characters.
     m.def(
@@ -129,14 +129,68 @@ PYBIND11_MODULE(_native, m) {
         },
         py::arg("locale"), py::arg("codepage"));
 
+    py::class_<wkspy::WholeSheet>(m, "WholeSheet")
+        .def_property_readonly(
+            "description",
+            [](const wkspy::WholeSheet& s) { return wkspy::SheetTuple(s.info, s.codePage); })
+        .def_property_readonly("column_widths",
+                               [](const wkspy::WholeSheet& s) { return Lengths(s.columnWidths); })
+        .def_property_readonly("row_heights",
+                               [](const wkspy::WholeSheet& s) { return Lengths(s.rowHeights); })
+        .def_property_readonly("cell_count",
+                               [](const wkspy::WholeSheet& s) { return s.cells.size(); })
+        // (has a version record, cells outside the extent, the extent's columns and rows)
+        .def_property_readonly("foreign_signs",
+                               [](const wkspy::WholeSheet& s) {
+                                   return py::make_tuple(s.foreign.hasVersionRecord,
+                                                         s.foreign.cellsOutsideExtent,
+                                                         s.info.column_count, s.info.row_count);
+                               })
+        // (last row, last column, refusal or None, warning or None)
+        .def_property_readonly("grid",
+                               [](const wkspy::WholeSheet& s) {
+                                   return py::make_tuple(s.grid.rows(), s.grid.columns(),
+                                                         TextOrNone(s.grid.refusal()),
+                                                         TextOrNone(s.grid.warning()));
+                               })
+        .def("cells", &AllCells, py::arg("classes"))
+        .def(
+            "text_rows",
+            [](const wkspy::WholeSheet& s, const std::vector<uint32_t>& rows,
+               const std::vector<uint32_t>& columns, bool keepPadding) {
+                return wkspy::TextRows(s.cells, s.codePage, rows, columns, keepPadding);
+            },
+            py::arg("rows"), py::arg("columns"), py::arg("keep_padding"))
+        .def(
+            "frame_columns",
+            [](const wkspy::WholeSheet& s, const std::vector<uint32_t>& rows,
+               const std::vector<uint32_t>& columns, bool values, bool keepPadding,
+               const py::tuple& markers) {
+                return wkspy::FrameColumns(s.cells, s.codePage, rows, columns, values, keepPadding,
+                                           markers);
+            },
+            py::arg("rows"), py::arg("columns"), py::arg("values"), py::arg("keep_padding"),
+            py::arg("markers"));
+
+    m.def(
+        "read",
+        [](const py::object& source, const std::optional<std::string>& locale,
+           const std::string& codepage) {
+            return wkspy::ReadWholeSheet(InputOf(source), locale, CodePageOf(codepage));
+        },
+        py::arg("source"), py::arg("locale"), py::arg("codepage"));
+
     py::class_<wkspy::CellStream>(m, "CellStream")
-        .def(py::init([](const wkscat::ReaderModule& module, const py::object& source,
-                         const std::optional<std::string>& locale, const std::string& codepage) {
-                 return std::make_unique<wkspy::CellStream>(module, SourceOf(source), locale,
+        .def(py::init([](const py::object& source, const std::optional<std::string>& locale,
+                         const std::string& codepage) {
+                 return std::make_unique<wkspy::CellStream>(InputOf(source), locale,
                                                             CodePageOf(codepage));
              }),
-             py::arg("module"), py::arg("source"), py::arg("locale"), py::arg("codepage"),
-             py::keep_alive<1, 2>()) // the module outlives the stream that reads through it
-        .def("next", &wkspy::CellStream::next)
-        .def("close", &wkspy::CellStream::close);
+             py::arg("source"), py::arg("locale"), py::arg("codepage"))
+        .def("next", &wkspy::CellStream::next, py::arg("classes"))
+        .def("close", &wkspy::CellStream::close)
+        .def_property_readonly("foreign_signs", [](const wkspy::CellStream& s) {
+            return py::make_tuple(s.hasVersionRecord(), s.cellsOutsideExtent(),
+                                  s.extent().column_count, s.extent().row_count);
+        });
 }

@@ -1,12 +1,12 @@
-// How a reading that did not convert reaches Python: a sheet the reader refuses raises
-// NotAWorksSheet (a ValueError), a source that could not be read OSError, a heap that ran out
-// MemoryError.
+// How a reading that failed reaches Python: a sheet the reader refuses raises NotAWorksSheet
+// (a ValueError), a source that could not be read OSError, memory that ran out MemoryError.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 
-#include "sheet_session.h"
+#include "input_bytes.h"
+#include "wks.h"
 
 namespace wkspy {
 
@@ -25,9 +25,8 @@ struct OutOfMemory : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Throws the exception for result, unless it is Converted; errorNumber is the errno of a
-// failed read.
-void ThrowUnlessConverted(wkscat::SessionResult result, const std::string& error,
-                          int errorNumber = 0);
+// Throws what status means for a reading of input; errorNumber is libwks's for a failed
+// read. A Python exception that stopped the read (Ctrl-C) is thrown as it is.
+[[noreturn]] void ThrowForStatus(wks_status status, int errorNumber, const InputBytes& input);
 
 } // namespace wkspy

@@ -1,59 +1,44 @@
 #include "sheet_reading.h"
 
-#include <vector>
+#include <new>
 
-#include "element_objects.h"
-#include "grid_extent.h"
+#include <pybind11/pybind11.h>
+
+#include "open_sheet.h"
 #include "read_errors.h"
-#include "sheet_session.h"
-#include "thread_locale.h"
 
 namespace py = pybind11;
 
 namespace wkspy {
 
-py::tuple ReadWholeSheet(const wkscat::ReaderModule& module, SourceFile source,
-                         const std::optional<std::string>& locale,
-                         const wkscat::CodePage& codePage) {
-    const ThreadLocale threadLocale(locale);
-    wkscat::FileStream file;
-    file.adopt(source.take());
-    std::vector<wkscat::KeptElement> elements;
-    std::string error;
-    wkscat::SessionResult result;
-    {
-        // Nothing below touches a Python object until the GIL is back.
-        py::gil_scoped_release released;
-        const UseLocale use(threadLocale);
-        result = wkscat::ReadSheet(
-            module, file, kNoHeapLimit,
-            [&elements](const wkscat::Element& e) { elements.emplace_back(e); }, error);
-    }
-    ThrowUnlessConverted(result, error, file.readErrorNumber());
-
-    py::object sheet = py::none();
-    py::list widths, heights, cells;
-    wkscat::GridExtent extent;
-    for (const wkscat::KeptElement& kept : elements) {
-        const wkscat::Element element = kept.view();
-        extent.add(element);
-        switch (element.raw.kind) {
-        case WKS_ELEMENT_SHEET_INFO: sheet = SheetTuple(element.raw.sheet, codePage); break;
-        case WKS_ELEMENT_COLUMN_WIDTH:
-            widths.append(py::make_tuple(element.raw.column.index, element.raw.column.width));
-            break;
-        case WKS_ELEMENT_ROW_HEIGHT:
-            heights.append(py::make_tuple(element.raw.row.index, element.raw.row.height));
-            break;
-        case WKS_ELEMENT_CELL: cells.append(CellTuple(element, codePage)); break;
-        default: break; // no kind the module delivers
+std::unique_ptr<WholeSheet> ReadWholeSheet(std::unique_ptr<InputBytes> input,
+                                           const std::optional<std::string>& locale,
+                                           wkscat::CodePage codePage) {
+    auto whole = std::make_unique<WholeSheet>(std::move(codePage));
+    // Nothing below touches a Python object until the GIL is back.
+    const py::gil_scoped_release released;
+    try {
+        OpenSheet sheet(std::move(input), locale);
+        const wks_sheet_info& info = sheet.info();
+        whole->info = info;
+        whole->columnWidths.assign(info.column_widths,
+                                   info.column_widths + info.column_width_count);
+        whole->rowHeights.assign(info.row_heights, info.row_heights + info.row_height_count);
+        whole->info.column_widths = nullptr;
+        whole->info.row_heights = nullptr;
+        whole->foreign.hasVersionRecord = info.has_version_record != 0;
+        wks_cell cell;
+        while (sheet.next(cell)) {
+            whole->cells.add(cell);
+            whole->grid.add(cell.column, cell.row);
+            whole->foreign.add(info, cell.column, cell.row);
         }
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemory("out of memory");
+    } catch (const std::length_error& e) {
+        throw OutOfMemory(e.what());
     }
-    const auto text = [](const std::optional<std::string>& t) {
-        return t ? py::object(py::str(*t)) : py::object(py::none());
-    };
-    return py::make_tuple(sheet, widths, heights, cells, text(extent.refusal()),
-                          text(extent.warning()));
+    return whole;
 }
 
 } // namespace wkspy

@@ -1,27 +1,48 @@
-// A whole sheet, read on the calling thread the way wkscat reads one.
+// A whole sheet read into native memory on the calling thread, with the GIL released while
+// libwks reads: its information, its cells held compactly, and what is known of their grid
+// and of whether the file is a Works sheet at all.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include <pybind11/pybind11.h>
-
+#include "cell_store.h"
 #include "codepage.h"
-#include "module_loader.h"
-#include "source_file.h"
+#include "grid_bounds.h"
+#include "input_bytes.h"
+#include "wks.h"
 
 namespace wkspy {
 
-// The heap bound a reading passes to wkscat's session: none, the module may hold what the
-// process can give it (wkscat's own default too).
-constexpr uint64_t kNoHeapLimit = 0;
+// What a file says of itself that another program's worksheet in the same record framing
+// would not: a Works version record, and cells within the extent its sheet record declares.
+struct ForeignSigns {
+    bool hasVersionRecord = true;
+    uint64_t cellsOutsideExtent = 0;
 
-// (sheet tuple, [(column, width)], [(row, height)], [cell tuple] in delivery order, then what
-// wkscat says of the grid the cells span: its refusal and its warning, or None). The GIL is
-// released while the module reads, under the named locale set on this thread alone.
-pybind11::tuple ReadWholeSheet(const wkscat::ReaderModule& module, SourceFile source,
-                               const std::optional<std::string>& locale,
-                               const wkscat::CodePage& codePage);
+    void add(const wks_sheet_info& info, uint32_t column, uint32_t row) {
+        if (column > info.column_count || row > info.row_count) ++cellsOutsideExtent;
+    }
+};
+
+struct WholeSheet {
+    explicit WholeSheet(wkscat::CodePage page) : codePage(std::move(page)) {}
+
+    wkscat::CodePage codePage;
+    wks_sheet_info info{}; // its length tables are copied below, its pointers cleared
+    std::vector<wks_index_length> columnWidths;
+    std::vector<wks_index_length> rowHeights;
+    CellStore cells;
+    GridBounds grid;
+    ForeignSigns foreign;
+};
+
+// Throws as read_errors.h says.
+std::unique_ptr<WholeSheet> ReadWholeSheet(std::unique_ptr<InputBytes> input,
+                                           const std::optional<std::string>& locale,
+                                           wkscat::CodePage codePage);
 
 } // namespace wkspy

@@ -10,6 +10,7 @@ import gzip
 import io
 import json
 import locale as system_locale
+import math
 import os
 import pathlib
 import subprocess
@@ -35,8 +36,26 @@ def csv_rows(output):
     return [row if row else [""] for row in rows]
 
 
-def cell_json(cell):
-    """A cell as wkscat's JSON Lines writes it."""
+def typed_json(cell):
+    """The typed keys wkscat's JSON Lines gives a cell when it reads through libwks
+    (docs/jsonl.md), from the cell's Python attributes of the same names."""
+    typed = {"type": cell.type, "value": None, "format": [cell.format.code, cell.format.decimals]}
+    if cell.type in ("number", "formula"):
+        value = cell.value
+        typed["value"] = value if math.isfinite(value) else {math.inf: "Infinity", -math.inf: "-Infinity"}.get(value, "NaN")
+        if cell.format.kind == "date":
+            typed["date"] = cell.date.isoformat() if cell.date is not None else None
+        if cell.format.kind == "time":
+            typed["time"] = cell.time.isoformat() if cell.time is not None else None
+    elif cell.type == "text":
+        typed["value"] = cell.value
+    elif cell.type == "error":
+        typed["error"] = {wksreader.NA: "N/A", wksreader.ERR: "ERR"}[cell.value]
+    return typed
+
+
+def cell_json(cell, typed):
+    """A cell as wkscat's JSON Lines writes it, with the typed keys or without."""
     font = None
     if cell.font is not None:
         f = cell.font
@@ -56,6 +75,7 @@ def cell_json(cell):
         "textColour": cell.colour,
         "borders": None if cell.borders is None else [b._asdict() for b in cell.borders],
         "font": font,
+        **(typed_json(cell) if typed else {}),
     }
 
 
@@ -69,12 +89,19 @@ def test_grid_and_cells_equal_wkscat(path, codepage):
     output, status = wkscat("--locale", "C", "--codepage", codepage, "--format", "jsonl", path)
     if status != 0:
         assert status == 2
-        with pytest.raises(wksreader.NotAWorksSheet):
-            wksreader.read(path, codepage=codepage)
+        try:
+            sheet = wksreader.read(path, codepage=codepage)
+        except wksreader.NotAWorksSheet:
+            return
+        # A sheet without cells, which a wkscat reading through a module build refuses.
+        assert sheet.cells == []
         return
     sheet = wksreader.read(path, codepage=codepage)
     lines = [json.loads(line) for line in output.decode("utf-8").splitlines()]
-    assert [cell_json(c) for c in sheet.cells] == [l for l in lines if l["kind"] == "cell"]
+    cell_lines = [l for l in lines if l["kind"] == "cell"]
+    # A wkscat reading through a module build writes the cells without their values.
+    typed = any("type" in l for l in cell_lines)
+    assert [cell_json(c, typed) for c in sheet.cells] == cell_lines
     assert [["column", i, w] for i, w in sheet.column_widths.items()] == [
         [l["kind"], l["index"], l["width"]] for l in lines if l["kind"] == "column"
     ]
@@ -93,16 +120,18 @@ def test_grid_and_cells_equal_wkscat(path, codepage):
         assert sheet.rows(keep_padding) == csv_rows(output)
 
 
-def test_pandas_frame_is_the_grid_named_as_the_sheet_names_it():
+def test_text_frame_is_the_grid_named_as_the_sheet_names_it():
     sheet = wksreader.read(SHOWCASE)
-    frame = sheet.to_pandas()
+    frame = sheet.to_pandas(values=False)
     assert frame.values.tolist() == sheet.rows()
+    assert all(dtype == object for dtype in frame.dtypes)
     assert list(frame.columns) == [wksreader.column_name(n) for n in range(1, len(frame.columns) + 1)]
     assert list(frame.index) == list(range(1, len(sheet.rows()) + 1))
     assert [wksreader.column_name(n) for n in (1, 26, 27, 52, 256)] == ["A", "Z", "AA", "AZ", "IV"]
     # A sheet without cells makes an empty frame, not an error.
     empty = wksreader.read(SOURCE_DIR / "tests" / "e2e" / "fixtures" / "nocells.wks")
     assert empty.cells == [] and empty.to_pandas().shape == (0, 0)
+    assert empty.to_pandas(values=False).shape == (0, 0)
 
 
 def test_a_lone_far_cell_makes_the_grid_with_wkscat_s_warning(tmp_path):
@@ -297,7 +326,7 @@ def test_another_code_page_warns_of_the_locale_characters_it_misreads_as_wkscat_
         wksreader.read(SHOWCASE, codepage="cp1251")  # nor another under the defaults
 
 
-def test_the_gil_is_released_while_the_module_reads():
+def test_the_gil_is_released_while_the_file_is_read():
     # With a switch interval far longer than the test, the reading thread keeps the GIL unless
     # it lets it go itself: the other thread can only run inside the reading if the reading
     # releases it. Bytes in memory, so no file input lets it go first, and a large sheet, so
@@ -370,6 +399,7 @@ def test_iter_cells_holds_a_bounded_number_of_cells():
         _, streaming_peak = tracemalloc.get_traced_memory()
         tracemalloc.reset_peak()
         whole = wksreader.read(data)
+        whole.cells  # made when first asked for
         _, whole_peak = tracemalloc.get_traced_memory()
     finally:
         tracemalloc.stop()

@@ -1,21 +1,27 @@
-"""Works spreadsheets (.wks) read through the wksreader module, the way wkscat reads them.
+"""Works spreadsheets (.wks) read through libwks, with wkscat's locale and code pages.
 
     import wksreader
-    sheet = wksreader.read("budget.wks")
-    frame = sheet.to_pandas()
+    frame = wksreader.read("budget.wks").to_pandas(header=0)  # typed columns
+    frame["Amount"].sum()
 
-Cells are the texts the module renders, such as "$1,234.50 ", not typed numbers: each
-number arrives formatted by its cell's number format, as a spreadsheet program shows it.
+Each cell has its typed ``value`` (the file's double for a number, the text for a text,
+``wksreader.NA`` or ``wksreader.ERR`` for an error), its ``format``, its ``date`` or ``time``
+where its format is one, and its ``text``: the number as its format renders it, as a
+spreadsheet program shows it ("$1,234.50 ").
 """
 
 from ._reading import CellIterator, NotAWorksSheet, iter_cells, read
-from ._sheet import Border, Cell, Font, Sheet, column_name
+from ._sheet import ERR, NA, Border, Cell, ErrorValue, Font, Format, Sheet, column_name
 
 __all__ = [
     "Border",
     "Cell",
     "CellIterator",
+    "ERR",
+    "ErrorValue",
     "Font",
+    "Format",
+    "NA",
     "NotAWorksSheet",
     "Sheet",
     "column_name",

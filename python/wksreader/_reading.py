@@ -1,4 +1,4 @@
-"""Reading a source through the module, as wkscat does."""
+"""Reading a source through libwks, with wkscat's locale, code pages and bounds."""
 
 import contextlib
 import errno
@@ -9,16 +9,14 @@ import threading
 import warnings
 
 from . import _native
-from ._sheet import Cell, Sheet, cell_from_tuple
+from ._sheet import CELL_CLASSES, Cell, Sheet, warn_if_foreign
 
-#: Raised for a sheet the reader refuses: not a Works spreadsheet of version 3 or later,
-#: or a sheet that ends before any cell.
+#: Raised for a file the reader refuses: not a Works spreadsheet of version 3 or later, or
+#: no records at all. A sheet without cells is no such file: it reads as a Sheet without
+#: cells.
 NotAWorksSheet = _native.NotAWorksSheet
 NotAWorksSheet.__module__ = "wksreader"
 NotAWorksSheet.__qualname__ = "NotAWorksSheet"
-
-# The module ships inside the package, beside the extension.
-_MODULE = _native.Module(os.path.join(os.path.dirname(os.path.abspath(__file__)), "libwksreader.so"))
 
 # Read at a time from a file object.
 _CHUNK = 1 << 20
@@ -158,23 +156,28 @@ def read(source, *, locale=None, codepage="cp1252") -> Sheet:
     memoryview, array.array; its bytes in their logical order) or a binary file object (read
     from its position to its end, and left there; one of a regular file at its start is read
     through a descriptor of its own, never held in memory). locale: the locale whose currency
-    symbol, separators and AM/PM designators the module renders numbers with: None for the
-    defaults ($ , . AM PM, as wkscat --locale C), "" for the user's environment (the
+    symbol, separators and AM/PM designators the texts of numbers are rendered with: None for
+    the defaults ($ , . AM PM, as wkscat --locale C), "" for the user's environment (the
     defaults, with a warning, when it names a locale not installed here, as wkscat does), or
-    a name such as "de_DE.UTF-8"; it is set on the calling thread only, for the reading.
-    codepage: the code page of the file's texts, as wkscat's --codepage names it (cp1252,
-    cp850, cp1251, ...); with one other than Windows-1252, a warning tells of each locale
-    character it would misread, as wkscat's.
+    a name such as "de_DE.UTF-8"; it is read on the calling thread only, never set for the
+    process. codepage: the code page of the file's texts, as wkscat's --codepage names it
+    (cp1252, cp850, cp1251, ...); with one other than Windows-1252, a warning tells of each
+    locale character it would misread, as wkscat's.
 
-    The cells' texts are what the module renders ("$1,234.50 "), not typed numbers.
+    A file that looks like another program's worksheet in the same record framing (no Works
+    version record, or cells outside the extent its own sheet record declares) is read with
+    a UserWarning saying so. A sheet without cells is a Sheet without cells.
 
-    Raises NotAWorksSheet (a ValueError) for a sheet the reader refuses, OSError when the
-    source cannot be read, ValueError for an unknown locale or code page. The GIL is released
-    while the module reads.
+    Raises NotAWorksSheet (a ValueError) for a file the reader refuses, OSError when the
+    source cannot be read, ValueError for an unknown locale or code page, KeyboardInterrupt
+    when Ctrl-C stops a read that waits on a pipe. The GIL is released while the file is
+    read.
     """
     locale = _reading_locale(locale)
     _check_codepage(codepage, locale)
-    return Sheet(*_with_source(source, lambda native: _native.read(_MODULE, native, locale, codepage)))
+    whole = _with_source(source, lambda native: _native.read(native, locale, codepage))
+    warn_if_foreign(whole.foreign_signs, _name_of(source), stacklevel=2)
+    return Sheet(whole)
 
 
 class CellIterator:
@@ -184,7 +187,11 @@ class CellIterator:
 
     def __init__(self, stream, name=None):
         self._stream = stream
-        self._name = name  # the file's, for a failed read
+        self._name = name  # the file's, for a failed read and a warning
+        # Warned once, of what the file says of itself: at once of a missing version record,
+        # of cells outside the extent when the first of them comes.
+        self._warned = False
+        self._warn_if_foreign(stacklevel=3)
         self._batch = []
         self._at = 0
         # Taking the next batch lets the GIL go; another thread in a step meanwhile would
@@ -203,15 +210,23 @@ class CellIterator:
             if self._stream is None:
                 raise StopIteration
             with _naming_failures(self._name):
-                self._batch = self._stream.next()
+                self._batch = self._stream.next(CELL_CLASSES)
             self._at = 0
             if not self._batch:
                 self._release()
                 raise StopIteration
-        values = self._batch[self._at]
+            self._warn_if_foreign(stacklevel=3)
+        cell = self._batch[self._at]
         self._batch[self._at] = None  # the cell belongs to the caller from here
         self._at += 1
-        return cell_from_tuple(values)
+        return cell
+
+    def _warn_if_foreign(self, stacklevel):
+        if not self._warned and self._stream is not None:
+            signs = self._stream.foreign_signs
+            if not signs[0] or signs[1]:
+                self._warned = True
+                warn_if_foreign(signs, self._name, stacklevel=stacklevel + 1)
 
     def close(self):
         with self._lock:
@@ -236,11 +251,11 @@ class CellIterator:
 
 def iter_cells(source, *, locale=None, codepage="cp1252") -> CellIterator:
     """Streams the cells of a sheet, for sheets too large to hold whole: the same source,
-    locale and code page as read(), the same errors (a refused sheet raises here, at once).
-    The texts are what the module renders, not typed numbers."""
+    locale and code page as read(), the same cells, the same errors (a refused sheet raises
+    here, at once) and warnings."""
     locale = _reading_locale(locale)
     _check_codepage(codepage, locale)
     return CellIterator(
-        _with_source(source, lambda native: _native.CellStream(_MODULE, native, locale, codepage)),
+        _with_source(source, lambda native: _native.CellStream(native, locale, codepage)),
         _name_of(source),
     )

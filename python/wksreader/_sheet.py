@@ -1,7 +1,8 @@
 """The objects a sheet is read into."""
 
+import datetime
 import warnings
-from typing import Dict, List, NamedTuple, Optional, Tuple
+from typing import Dict, List, NamedTuple, Optional, Tuple, Union
 
 
 class Font(NamedTuple):
@@ -24,12 +25,77 @@ class Border(NamedTuple):
     colour: str  # "#rrggbb"
 
 
-class Cell(NamedTuple):
-    """A cell as the module delivers it.
+class ErrorValue:
+    """The value of an error cell: ``wksreader.NA`` (``#N/A``) or ``wksreader.ERR``
+    (``#ERR``). There are these two only, so compare with ``is``."""
 
-    ``text`` is the text the module renders, not a typed value: a number arrives formatted by
-    its cell's number format, with the blank the formatter ends every number with
-    ("$1,234.50 "), a date in its date form. ``None`` when the cell has no text.
+    __slots__ = ("_name",)
+    _made: Dict[str, "ErrorValue"] = {}
+
+    def __new__(cls, name: str):
+        if name not in ("#N/A", "#ERR"):
+            raise ValueError(f"an error value is #N/A or #ERR, not {name!r}")
+        made = cls._made.get(name)
+        if made is None:
+            made = super().__new__(cls)
+            made._name = name
+            cls._made[name] = made
+        return made
+
+    def __repr__(self):
+        return self._name
+
+    __str__ = __repr__
+
+    def __reduce__(self):
+        # Unpickled as the same object, so that ``is`` still tells the two apart.
+        return (ErrorValue, (self._name,))
+
+
+NA = ErrorValue("#N/A")
+ERR = ErrorValue("#ERR")
+
+#: The cell types, by libwks's numbers.
+CELL_TYPES = ("blank", "text", "number", "formula", "error")
+# By libwks's error numbers; 0 is no error.
+_ERROR_VALUES = (None, NA, ERR)
+
+# The kind of form each format code gives; any other code is the general form.
+_FORMAT_KINDS = {1: "scientific", 2: "fixed", 3: "currency", 4: "percent", 5: "thousands",
+                 6: "true/false", 23: "leading zeros", 24: "fraction", 25: "fraction",
+                 26: "currency", 27: "thousands"}
+_FORMAT_KINDS.update({code: "time" for code in range(7, 11)})
+_FORMAT_KINDS.update({code: "date" for code in range(11, 23)})
+
+
+class Format(NamedTuple):
+    """A cell's number format: the code its style gives (-1, the general form, without a
+    style), the decimals, and the kind of form: "general", "scientific", "fixed",
+    "currency", "percent", "thousands", "true/false", "leading zeros", "date", "time" or
+    "fraction". Codes 26 and 27 are currency and thousands with negatives in red."""
+
+    code: int
+    decimals: int
+    kind: str
+
+
+def format_of(code: int, decimals: int) -> Format:
+    return Format(code, decimals, _FORMAT_KINDS.get(code, "general"))
+
+
+class Cell(NamedTuple):
+    """A cell as the reader delivers it.
+
+    ``text`` is the text the reader renders, as a spreadsheet program shows it: a number
+    formatted by its cell's number format, with the blank the formatter ends every number
+    with ("$1,234.50 "), a date in its date form. ``None`` when the cell has no text.
+
+    ``value`` is the typed value: for a number or formula cell (``type`` "number" or
+    "formula") the float the file holds, exactly; for a text cell the text (``None`` when it
+    has none); ``wksreader.NA`` or ``wksreader.ERR`` for an error cell; ``None`` for a blank.
+    ``date`` (date forms) and ``time`` (time forms) are the calendar value the text shows,
+    seconds included whatever the form prints; ``None`` where there is none (no date or time
+    form, day 0, a day the calendar lacks such as 29 February 1900, years above 9999).
     """
 
     column: int  # 1-based
@@ -40,20 +106,15 @@ class Cell(NamedTuple):
     colour: str  # the text colour, "#rrggbb"
     borders: Optional[Tuple[Border, Border, Border, Border]]  # top, bottom, left, right
     shading: Optional[str]  # "#rrggbb", None for none
+    type: str  # "blank", "text", "number", "formula" or "error"
+    value: Union[float, str, ErrorValue, None]
+    format: Format
+    date: Optional[datetime.date]
+    time: Optional[datetime.time]
 
 
-def cell_from_tuple(values) -> Cell:
-    column, row, text, alignment, font, colour, borders, shading = values
-    return Cell(
-        column,
-        row,
-        text,
-        alignment,
-        Font._make(font) if font is not None else None,
-        colour,
-        tuple(Border._make(side) for side in borders) if borders is not None else None,
-        shading,
-    )
+#: What the native side makes cells of.
+CELL_CLASSES = (Cell, Font, Border, format_of, CELL_TYPES, _ERROR_VALUES)
 
 
 def column_name(number: int) -> str:
@@ -65,14 +126,41 @@ def column_name(number: int) -> str:
     return letters
 
 
+def foreign_sheet_finding(signs) -> Optional[str]:
+    """What a file's signs say of it, as wkscat says it, or None when they say nothing:
+    signs is (has a version record, cells outside the extent, its columns, its rows)."""
+    has_version_record, outside, columns, rows = signs
+    if has_version_record and outside == 0:
+        return None
+    facts = []
+    if not has_version_record:
+        facts.append("the file holds no Works version record")
+    if outside:
+        cells = "1 cell lies" if outside == 1 else f"{outside} cells lie"
+        facts.append(f"{cells} outside the extent its sheet record declares "
+                     f"({columns} columns by {rows} rows)")
+    return ("it may be another program's worksheet in the same record framing, not a Works "
+            "sheet: " + ", and ".join(facts))
+
+
+def warn_if_foreign(signs, name, stacklevel):
+    finding = foreign_sheet_finding(signs)
+    if finding is not None:
+        prefix = f"{name}: " if name is not None else ""
+        warnings.warn(prefix + finding, UserWarning, stacklevel=stacklevel + 1)
+
+
 class Sheet:
     """A whole sheet: its description, the columns and rows of their own size, its cells.
 
     Lengths share one unit: a default column is 960 (one character of width 96), a default
-    row 240 (12 points).
+    row 240 (12 points). The cells are held natively, in a fraction of the memory of their
+    Python objects, and made into ``Cell`` objects when ``cells`` is first asked for;
+    ``rows()`` and ``to_pandas()`` never make them.
     """
 
-    def __init__(self, description, widths, heights, cells, grid_refusal=None, grid_warning=None):
+    def __init__(self, whole):
+        self._whole = whole
         (
             self.row_count,
             self.column_count,
@@ -82,31 +170,42 @@ class Sheet:
             self.margins,
             self.orientation,
             font,
-        ) = description
+        ) = whole.description
         self.font: Optional[Font] = Font._make(font) if font is not None else None
         #: Width of each column that differs from the default, by 1-based column.
-        self.column_widths: Dict[int, int] = dict(widths)
+        self.column_widths: Dict[int, int] = dict(whole.column_widths)
         #: Height of each row that has its own, by 1-based row. Heights come last record
         #: first, and the file's last word on a row stands, as on wkscat's HTML page.
         self.row_heights: Dict[int, int] = {}
-        for row, height in heights:
+        for row, height in whole.row_heights:
             self.row_heights.setdefault(row, height)
-        #: Every cell in delivery order; cells may share a position (the last one wins in
-        #: ``rows()``).
-        self.cells: List[Cell] = [cell_from_tuple(values) for values in cells]
-        # What wkscat says of the grid before it draws one: refused beyond the largest sheet,
-        # written with a warning when far larger than its cells.
-        self._grid_refusal = grid_refusal
-        self._grid_warning = grid_warning
+        self._cells: Optional[List[Cell]] = None
+
+    @property
+    def cells(self) -> List[Cell]:
+        """Every cell in delivery order; cells may share a position (the last one wins in
+        ``rows()`` and ``to_pandas()``). Made on first use, then kept."""
+        if self._cells is None:
+            self._cells = self._whole.cells(CELL_CLASSES)
+        return self._cells
 
     def __repr__(self):
-        return f"<wksreader.Sheet {len(self.cells)} cells>"
+        return f"<wksreader.Sheet {self._whole.cell_count} cells>"
+
+    def _grid(self, stacklevel):
+        """The last row and column holding a cell, with wkscat's bounds on far cells."""
+        rows, columns, refusal, warning = self._whole.grid
+        if refusal is not None:
+            raise ValueError(f"the sheet has no grid to make: {refusal}")
+        if warning is not None:
+            warnings.warn(warning, stacklevel=stacklevel + 1)
+        return rows, columns
 
     def rows(self, keep_padding: bool = False) -> List[List[str]]:
         """The grid as wkscat's CSV lays it out: rows and columns 1 to the last that holds a
         cell, "" where none stands, the last cell delivered at a position winning.
 
-        The texts are the module's, not typed values. Without ``keep_padding`` one trailing
+        The texts are the reader's, not typed values. Without ``keep_padding`` one trailing
         blank goes from each text (the one the formatter ends every number with; a text cell
         loses a trailing blank of its own too), as wkscat's CSV does without --keep-padding.
 
@@ -114,42 +213,36 @@ class Sheet:
         65536 rows) raises ValueError; one far larger than its cells is made with a warning
         (a UserWarning) naming its size.
         """
-        if self._grid_refusal is not None:
-            raise ValueError(f"the sheet has no grid to make: {self._grid_refusal}")
-        if self._grid_warning is not None:
-            warnings.warn(self._grid_warning.removeprefix("warning: "), stacklevel=2)
-        grid = {}
-        last_row = last_column = 0
-        for cell in self.cells:
-            if cell.column == 0 or cell.row == 0:
-                continue  # no position to show it at
-            grid[cell.row, cell.column] = cell
-            last_row = max(last_row, cell.row)
-            last_column = max(last_column, cell.column)
-        rows = [[""] * last_column for _ in range(last_row)]
-        for (row, column), cell in grid.items():
-            text = cell.text
-            if text is None:
-                continue
-            if not keep_padding and text.endswith(" "):
-                text = text[:-1]
-            rows[row - 1][column - 1] = text
-        return rows
+        rows, columns = self._grid(stacklevel=2)
+        return self._whole.text_rows(range(1, rows + 1), range(1, columns + 1), keep_padding)
 
-    def to_pandas(self, keep_padding: bool = False):
-        """The grid of ``rows()`` as a pandas DataFrame of strings: no header row is taken,
-        columns are named A, B, ... and rows numbered from 1, as the sheet names them."""
-        try:
-            import pandas
-        except ImportError as error:
-            raise ImportError(
-                "Sheet.to_pandas needs pandas (Debian: apt install python3-pandas)"
-            ) from error
-        rows = self.rows(keep_padding)
-        width = len(rows[0]) if rows else 0
-        return pandas.DataFrame(
-            rows,
-            columns=[column_name(n) for n in range(1, width + 1)],
-            index=pandas.RangeIndex(1, len(rows) + 1),
-            dtype=object,
-        )
+    def to_pandas(self, values: bool = True, header: Optional[int] = None, usecols=None,
+                  nrows: Optional[int] = None, skiprows=None, keep_padding: bool = False):
+        """The grid as a pandas DataFrame, with pandas.read_excel's conventions.
+
+        values: typed columns. A column of numbers is float64; of date-coded numbers
+        datetime64[ns], each cell's ``date`` at midnight (NaT where it is None or beyond
+        2262-04-11); of time-coded numbers object holding datetime.time; of true/false-coded
+        numbers bool (the nullable "boolean" with gaps); a column of texts, or of anything
+        mixed, object holding each cell's typed value (floats, datetime.datetime at midnight,
+        datetime.time, bools, str, wksreader.NA and ERR). Empty positions, blank cells and
+        text cells without text are NaN (NaT in dates, pd.NA in "boolean"). values=False:
+        the texts of ``rows()``, "" where none stands, every column object.
+
+        header: the 0-based row (counted after skiprows) whose texts name the columns
+        (padding dropped; an empty one "Unnamed: N", a repeated one "name.1"); the frame
+        starts below it. None: columns are named A, B, ... as the sheet names them.
+        usecols: letters ("A:C,E") or 0-based column positions ([0, 2]), or a function of a
+        column's name; the columns keep the sheet's order. nrows: the most data rows.
+        skiprows: how many of the first rows to leave out, their 0-based numbers, or a
+        function of a row's 0-based number. The index is the sheet's row numbers (1-based).
+        keep_padding: keep the trailing blank of each text, as ``rows()``.
+
+        With wkscat's bounds on far cells, as ``rows()``.
+        """
+        from ._frame import sheet_frame
+
+        last_row, last_column = self._grid(stacklevel=2)
+        return sheet_frame(self._whole, last_row, last_column, values=values, header=header,
+                           usecols=usecols, nrows=nrows, skiprows=skiprows,
+                           keep_padding=keep_padding)

@@ -1,0 +1,113 @@
+#include "cell_store.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace wkspy {
+
+namespace {
+
+constexpr unsigned kTextOffsetBits = 32;
+
+uint32_t CalendarFieldsOf(const wks_cell& cell) {
+    if (cell.calendar_valid == 0) return 0;
+    if (cell.calendar == WKS_CALENDAR_DATE) {
+        return static_cast<uint32_t>(cell.year * 10000 + cell.month * 100 + cell.day);
+    }
+    return static_cast<uint32_t>(cell.hour * 10000 + cell.minute * 100 + cell.second);
+}
+
+} // namespace
+
+void CellStore::add(const wks_cell& cell) {
+    if (size_ % kCellsPerBlock == 0 && size_ / kCellsPerBlock == blocks_.size()) {
+        blocks_.emplace_back(new StoredCell[kCellsPerBlock]);
+    }
+    const uint32_t style = styleOf(cell);
+    StoredCell& stored = blocks_[size_ / kCellsPerBlock][size_ % kCellsPerBlock];
+    stored.value = cell.value;
+    stored.text = cell.text != nullptr ? keepText(cell.text, cell.text_length) : kNoText;
+    stored.column = cell.column;
+    stored.row = cell.row;
+    stored.style = style;
+    stored.type = static_cast<uint32_t>(cell.type) & 7u;
+    stored.error = static_cast<uint32_t>(cell.error) & 3u;
+    stored.calendar = static_cast<uint32_t>(cell.calendar) & 3u;
+    stored.calendarValid = cell.calendar_valid != 0 ? 1u : 0u;
+    stored.calendarFields = CalendarFieldsOf(cell);
+    ++size_;
+}
+
+void CellStore::clear() {
+    size_ = 0;
+    if (blocks_.size() > 1) blocks_.resize(1);
+    if (texts_.size() > 1) texts_.resize(1);
+    if (!texts_.empty()) texts_.front().used = 0;
+}
+
+bool CellStore::text(const StoredCell& cell, std::string_view& out) const {
+    if (cell.text == kNoText) return false;
+    const TextBlock& block = texts_[cell.text >> kTextOffsetBits];
+    const char* start = block.bytes.get() + (cell.text & UINT32_MAX);
+    out = std::string_view(start); // kept with its terminator: libwks's texts hold no NUL
+    return true;
+}
+
+uint32_t CellStore::styleOf(const wks_cell& cell) {
+    StoredStyle style;
+    std::memset(&style, 0, sizeof style);
+    style.formatCode = cell.format_code;
+    style.decimals = cell.decimals;
+    style.textColour = cell.text_colour;
+    style.shadeColour = cell.shade_colour;
+    style.alignFlags = cell.align_flags;
+    style.hasBorder = cell.has_border != 0 ? 1 : 0;
+    style.hasFont = cell.has_font != 0 ? 1 : 0;
+    if (style.hasBorder != 0) {
+        for (size_t side = 0; side < 4; ++side) {
+            style.borders[side].style = cell.borders[side].style;
+            style.borders[side].colour = cell.borders[side].colour;
+        }
+    }
+    if (style.hasFont != 0) {
+        // Up to its NUL only: what follows it is no part of the name.
+        const void* end = std::memchr(cell.font.face, '\0', sizeof cell.font.face);
+        const size_t length = end != nullptr ? static_cast<const char*>(end) - cell.font.face
+                                             : sizeof cell.font.face - 1;
+        std::memcpy(style.font.face, cell.font.face, length);
+        style.font.size = cell.font.size;
+        std::memcpy(style.font.style_flags, cell.font.style_flags, sizeof style.font.style_flags);
+        style.font.pitch_and_family = cell.font.pitch_and_family;
+    }
+    if (lastStyleIndex_ != UINT32_MAX && std::memcmp(&style, &lastStyle_, sizeof style) == 0) {
+        return lastStyleIndex_;
+    }
+    std::string key(reinterpret_cast<const char*>(&style), sizeof style);
+    auto found = styleIndex_.find(key);
+    if (found == styleIndex_.end()) {
+        if (styles_.size() == kMaxStyles) throw std::length_error("more cell styles than held");
+        styles_.push_back(style);
+        found =
+            styleIndex_.emplace(std::move(key), static_cast<uint32_t>(styles_.size() - 1)).first;
+    }
+    lastStyle_ = style;
+    lastStyleIndex_ = found->second;
+    return lastStyleIndex_;
+}
+
+uint64_t CellStore::keepText(const char* text, uint32_t length) {
+    const size_t need = static_cast<size_t>(length) + 1;
+    if (texts_.empty() || texts_.back().size - texts_.back().used < need) {
+        const size_t size = need > kTextBlockBytes ? need : kTextBlockBytes;
+        texts_.push_back(TextBlock{std::unique_ptr<char[]>(new char[size]), size, 0});
+    }
+    TextBlock& block = texts_.back();
+    const uint64_t reference =
+        static_cast<uint64_t>(texts_.size() - 1) << kTextOffsetBits | block.used;
+    std::memcpy(block.bytes.get() + block.used, text, length);
+    block.bytes[block.used + length] = '\0';
+    block.used += need;
+    return reference;
+}
+
+} // namespace wkspy

@@ -1,0 +1,39 @@
+// The grid the cells span, with wkscat's bounds on it: the text grid and the frame draw every
+// position from the first row and column to the last holding a cell, so one far cell makes a
+// large grid of empty positions. The words are wkscat's own, as its CSV says them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace wkspy {
+
+// Cells stand at columns 1 to 256 and rows 1 to 65536; a grid beyond is not a sheet's, and
+// is refused rather than drawn.
+constexpr uint32_t kMaxGridColumns = 256;
+constexpr uint32_t kMaxGridRows = 65536;
+// A grid of at least this many positions, this many times as many as its cells, is worth a
+// warning: it is mostly empty positions.
+constexpr uint64_t kSparseGridPositions = 1000000;
+constexpr uint64_t kSparseGridFactor = 100;
+
+class GridBounds {
+  public:
+    // A cell at column and row (1-based); one at column or row 0 has no position to show.
+    void add(uint32_t column, uint32_t row);
+
+    uint32_t rows() const { return rows_; }
+    uint32_t columns() const { return columns_; }
+    // Set when the grid is beyond the largest sheet: the reason it is not made.
+    std::optional<std::string> refusal() const;
+    // Set when the grid is far larger than its cells: the warning that names its size.
+    std::optional<std::string> warning() const;
+
+  private:
+    uint64_t cells_ = 0;
+    uint32_t rows_ = 0;
+    uint32_t columns_ = 0;
+};
+
+} // namespace wkspy

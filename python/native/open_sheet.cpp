@@ -1,0 +1,35 @@
+#include "open_sheet.h"
+
+#include "read_errors.h"
+#include "system_locale_options.h"
+#include "thread_locale.h"
+
+namespace wkspy {
+
+OpenSheet::OpenSheet(std::unique_ptr<InputBytes> input, const std::optional<std::string>& locale)
+    : input_(std::move(input)) {
+    const ThreadLocale threadLocale(locale);
+    wks_status status;
+    {
+        const UseLocale use(threadLocale);
+        wkshost::SystemLocaleOptions options;
+        status = wks_open_read(&InputBytes::Read, input_.get(), &options.options(), &sheet_);
+    }
+    // An empty sheet is a sheet: open, with its settings and no cell.
+    if (status != WKS_OK && status != WKS_EMPTY_SHEET) {
+        ThrowForStatus(status, wks_open_errno(), *input_);
+    }
+}
+
+OpenSheet::~OpenSheet() { wks_close(sheet_); }
+
+bool OpenSheet::next(wks_cell& cell) {
+    if (ended_) return false;
+    const wks_status status = wks_next_cell(sheet_, &cell);
+    if (status == WKS_OK) return true;
+    ended_ = true;
+    if (status == WKS_END || status == WKS_CUT_STREAM) return false;
+    ThrowForStatus(status, wks_sheet_errno(sheet_), *input_);
+}
+
+} // namespace wkspy

@@ -103,6 +103,37 @@ WksCell* StartDoubleCell(WksSheet* context, WksOutputElement* element, uint8_t b
 
 bool IsSpecial(const uint8_t b[8]) { return (b[6] & 0xF0) == 0xF0 && (b[7] & 0x7F) == 0x7F; }
 
+// The handlers take a cell's double through these, stored rather than returned: 32-bit x86
+// returns a double on the x87 stack, and loading a signalling NaN there makes it quiet, so
+// the typed value would no longer be the file's bits.
+void StoreDouble(const WksSheet* context, const uint8_t bytes[8], double* out) {
+    // The order is the host's, fixed for the sheet: test it once, not once a byte.
+    if (context->swapDoubles == 0) {
+        std::memcpy(out, bytes, sizeof(*out));
+        return;
+    }
+    uint8_t host[8];
+    for (uint32_t i = 0; i < 8; ++i) host[i] = bytes[7 - i];
+    std::memcpy(out, host, sizeof(*out));
+}
+
+void StoreCompactNumber(const WksSheet* context, uint32_t v, double* out) {
+    if (v & 2u) {
+        // Arithmetic shift of the signed word, sign kept.
+        const int32_t signedValue = static_cast<int32_t>(v);
+        *out = static_cast<double>(signedValue >> 2);
+    } else {
+        // The word is the upper half of a double whose lower half is zero, in the host's
+        // own order: the last four bytes of a little-endian double, the first four of a
+        // big-endian one.
+        const uint32_t upper = v & ~3u;
+        uint8_t bytes[8] = {};
+        std::memcpy(bytes + (context->swapDoubles ? 0 : 4), &upper, sizeof(upper));
+        std::memcpy(out, bytes, sizeof(*out));
+    }
+    if (v & 1u) *out /= 100.0;
+}
+
 } // namespace
 
 CellOutcome ReadBlankCell(WksSheet* context, WksOutputElement* element) {
@@ -120,7 +151,9 @@ CellOutcome ReadNumberCell(WksSheet* context, WksOutputElement* element) {
     if (BodyTooShort(context)) return Decline(context);
     uint8_t bytes[8];
     WksCell* cell = StartDoubleCell(context, element, bytes);
-    return FormatAndFinish(context, cell, CellKind::Number, ReadDouble(context, bytes));
+    double value;
+    StoreDouble(context, bytes, &value);
+    return FormatAndFinish(context, cell, CellKind::Number, value);
 }
 
 CellOutcome ReadTextCell(WksSheet* context, WksOutputElement* element) {
@@ -163,7 +196,9 @@ CellOutcome ReadFormulaCell(WksSheet* context, WksOutputElement* element) {
         ConsumeRecord(context);
         return status;
     }
-    return FormatAndFinish(context, cell, CellKind::Formula, ReadDouble(context, bytes));
+    double value;
+    StoreDouble(context, bytes, &value);
+    return FormatAndFinish(context, cell, CellKind::Formula, value);
 }
 
 CellOutcome ReadCompactNumberCell(WksSheet* context, WksOutputElement* element) {
@@ -171,7 +206,8 @@ CellOutcome ReadCompactNumberCell(WksSheet* context, WksOutputElement* element) 
     WksCell* cell = &element->cell;
     RecordView record(context);
     StartCell(context, cell, record);
-    const double value = DecodeCompactNumber(context, record.u32(kValueOffset));
+    double value;
+    StoreCompactNumber(context, record.u32(kValueOffset), &value);
     AddAlignDefaults(cell, kRight, false);
     return FormatAndFinish(context, cell, CellKind::Number, value);
 }
@@ -186,33 +222,13 @@ int32_t FormatterWidth(const WksSheet* context, uint32_t column) {
 
 double DecodeCompactNumber(const WksSheet* context, uint32_t v) {
     double value;
-    if (v & 2u) {
-        // Arithmetic shift of the signed word, sign kept.
-        const int32_t signedValue = static_cast<int32_t>(v);
-        value = static_cast<double>(signedValue >> 2);
-    } else {
-        // The word is the upper half of a double whose lower half is zero, in the host's
-        // own order: the last four bytes of a little-endian double, the first four of a
-        // big-endian one.
-        const uint32_t upper = v & ~3u;
-        uint8_t bytes[8] = {};
-        std::memcpy(bytes + (context->swapDoubles ? 0 : 4), &upper, sizeof(upper));
-        std::memcpy(&value, bytes, sizeof(value));
-    }
-    if (v & 1u) value /= 100.0;
+    StoreCompactNumber(context, v, &value);
     return value;
 }
 
 double ReadDouble(const WksSheet* context, const uint8_t bytes[8]) {
     double value;
-    // The order is the host's, fixed for the sheet: test it once, not once a byte.
-    if (context->swapDoubles == 0) {
-        std::memcpy(&value, bytes, sizeof(value));
-        return value;
-    }
-    uint8_t host[8];
-    for (uint32_t i = 0; i < 8; ++i) host[i] = bytes[7 - i];
-    std::memcpy(&value, host, sizeof(value));
+    StoreDouble(context, bytes, &value);
     return value;
 }
 

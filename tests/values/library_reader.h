@@ -1,0 +1,36 @@
+// libwks as a program uses it: the shared library, default options, every cell read with
+// wks_next_cell and copied out before the next call takes its text away.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "module_reader.h"
+#include "wks.h"
+
+namespace wksvalues {
+
+struct LibraryCell {
+    wks_cell cell; // its text pointer is not kept
+    std::optional<std::string> text;
+};
+
+struct LibrarySheet {
+    wks_status opened = WKS_BAD_ARGUMENT; // what wks_open_* gave
+    wks_sheet_info info{};                // valid when the sheet opened
+    std::vector<IndexLength> columnWidths;
+    std::vector<IndexLength> rowHeights;
+    std::vector<LibraryCell> cells;
+    wks_status end = WKS_BAD_ARGUMENT; // what ended wks_next_cell, when the sheet opened
+};
+
+bool Opened(wks_status status);
+
+// The bytes through wks_open_read.
+LibrarySheet ReadWithLibrary(const Bytes& bytes);
+// The file through wks_open_path.
+LibrarySheet ReadPathWithLibrary(const std::string& path);
+
+} // namespace wksvalues

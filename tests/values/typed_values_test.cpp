@@ -1,0 +1,64 @@
+// The typed cells of a sheet whose records hold known doubles: each value is the file's
+// double bit for bit (a compact number as its rule decodes it), with its format code and
+// decimals, and the formula marks are error cells.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "library_reader.h"
+#include "value_sheets.h"
+
+namespace wksvalues {
+
+TEST(TypedValues, AreTheRecordsDoublesBitForBit) {
+    const ValueSheet sheet = EveryKindSheet();
+    const LibrarySheet library = ReadWithLibrary(sheet.bytes);
+    ASSERT_EQ(library.opened, WKS_OK);
+    EXPECT_EQ(library.end, WKS_END);
+    ASSERT_EQ(library.cells.size(), sheet.cells.size());
+    for (size_t i = 0; i < sheet.cells.size(); ++i) {
+        const ExpectedCell& expected = sheet.cells[i];
+        const wks_cell& cell = library.cells[i].cell;
+        SCOPED_TRACE(testing::Message() << "column " << expected.column << ", row " << expected.row
+                                        << ", value bits 0x" << std::hex << expected.valueBits);
+        EXPECT_EQ(cell.column, expected.column);
+        EXPECT_EQ(cell.row, expected.row);
+        EXPECT_EQ(cell.type, expected.type);
+        EXPECT_EQ(cell.error, expected.error);
+        uint64_t bits;
+        std::memcpy(&bits, &cell.value, sizeof(bits));
+        EXPECT_EQ(bits, expected.valueBits) << "value " << cell.value;
+        EXPECT_EQ(cell.format_code, expected.formatCode);
+        EXPECT_EQ(cell.decimals, expected.decimals);
+    }
+}
+
+// The compact record's rule, on words whose values are known by other means.
+TEST(TypedValues, CompactNumbersDecodeByTheirRule) {
+    const struct {
+        uint32_t word;
+        double value;
+    } cases[] = {
+        {0x00000642, 400.0},        // 0x642 >> 2, whole
+        {0x00000643, 4.0},          // the same, in hundredths
+        {0xFFFFFF9E, -25.0},        // the shift keeps the sign and rounds down
+        {0xFFFFFFFF, -0.01},        // -1 hundredth
+        {0x7FFFFFFE, 536870911.0},  // the largest whole number of 30 bits
+        {0x80000002, -536870912.0}, // and the smallest
+        {0x3FF00000, 1.0},          // the upper half of 1.0
+        {0x3FF00001, 0.01},         // bit 0: in hundredths
+        {0xC0590000, -100.0},       {0x80000000, -0.0},
+    };
+    for (const auto& c : cases) {
+        wkstest::WksWriter w;
+        w.version(4).compact(0, 0, 0xFFFF, c.word).endOfFile();
+        const LibrarySheet library = ReadWithLibrary(w.build());
+        ASSERT_EQ(library.cells.size(), 1u) << std::hex << c.word;
+        const double got = library.cells[0].cell.value;
+        EXPECT_EQ(std::memcmp(&got, &c.value, sizeof(got)), 0)
+            << std::hex << c.word << std::dec << ": " << got << ", not " << c.value;
+        EXPECT_EQ(CompactValueBits(c.word), BitsOf(c.value)) << std::hex << c.word;
+    }
+}
+
+} // namespace wksvalues

@@ -1,0 +1,231 @@
+// libwks's typed cells against the module's full path on the mixed sheet: both as they ship,
+// the module loaded from its file and driven through its interface table with the lean host,
+// libwks linked as the shared library and read with wks_open_read and wks_next_cell over
+// every cell. Other builds' modules can be named to be timed in the same run, so that two
+// versions of the module are compared under the same load. Every figure is the median of
+// interleaved repetitions.
+//
+//   wks_typed_cells_bench [--cells N] [--reps N] [--module FILE]... [--smoke]
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench_host.h"
+#include "sheet_generators.h"
+#include "wks.h"
+
+namespace wksbench {
+namespace {
+
+struct Options {
+    uint32_t cells = 100000;
+    uint32_t reps = 15;
+    std::vector<std::string> modules = {WKS_BENCH_MODULE};
+};
+
+using Clock = std::chrono::steady_clock;
+
+double Median(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    const size_t n = samples.size();
+    return n % 2 != 0 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+}
+
+// Keeps the compiler from dropping work whose result nobody reads.
+volatile uintptr_t gSink;
+
+// One module file, loaded once and read whole with the benchmarks' lean host.
+class LoadedModule {
+  public:
+    explicit LoadedModule(std::string path) : path_(std::move(path)) {
+        handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (handle_ == nullptr) return;
+        using GetInterface = void(WKS_CALL*)(WksReaderInterface*);
+        auto get = reinterpret_cast<GetInterface>(dlsym(handle_, WKS_EXPORT_NAME));
+        if (get != nullptr) get(&api_);
+    }
+    ~LoadedModule() {
+        if (handle_ != nullptr) dlclose(handle_);
+    }
+    LoadedModule(const LoadedModule&) = delete;
+    LoadedModule& operator=(const LoadedModule&) = delete;
+
+    bool loaded() const { return api_.ReadElement != nullptr; }
+    const std::string& path() const { return path_; }
+
+    // The cells delivered.
+    uint32_t read(MemoryStream& stream, BumpTextArena& texts) {
+        texts.reset();
+        uint32_t cells = 0;
+        WksReaderInstance* instance =
+            api_.CreateInstance(0, 0, stream.stream(), heap_.services(), 0, 0);
+        WksSheet* sheet = api_.OpenSheet(instance, texts.user(), 0, texts.function(), 0);
+        if (sheet != nullptr) {
+            WksOutputElement element;
+            uintptr_t sum = 0;
+            while (api_.ReadElement(sheet, &element) == 0) {
+                if (element.kind != WKS_ELEMENT_CELL) continue;
+                ++cells;
+                sum += reinterpret_cast<uintptr_t>(element.cell.text);
+            }
+            gSink = sum;
+            api_.CloseSheet(sheet);
+        }
+        api_.DestroyInstance(instance);
+        return cells;
+    }
+
+  private:
+    std::string path_;
+    void* handle_ = nullptr;
+    WksReaderInterface api_{};
+    MallocHeap heap_;
+};
+
+struct MemorySource {
+    const std::vector<uint8_t>* bytes;
+    size_t position;
+};
+
+long ReadMemory(void* user, void* buffer, size_t size) {
+    auto* source = static_cast<MemorySource*>(user);
+    const size_t left = source->bytes->size() - source->position;
+    const size_t n = size < left ? size : left;
+    std::memcpy(buffer, source->bytes->data() + source->position, n);
+    source->position += n;
+    return static_cast<long>(n);
+}
+
+// The sheet through libwks with its default options; the cells delivered.
+uint32_t ReadTyped(const std::vector<uint8_t>& bytes) {
+    MemorySource source{&bytes, 0};
+    wks_sheet* sheet = nullptr;
+    const wks_status opened = wks_open_read(&ReadMemory, &source, nullptr, &sheet);
+    if (opened != WKS_OK && opened != WKS_EMPTY_SHEET) return 0;
+    uint32_t cells = 0;
+    uintptr_t sum = 0;
+    wks_cell cell;
+    while (wks_next_cell(sheet, &cell) == WKS_OK) {
+        ++cells;
+        sum += reinterpret_cast<uintptr_t>(cell.text) + static_cast<uintptr_t>(cell.type);
+    }
+    gSink = sum;
+    wks_close(sheet);
+    return cells;
+}
+
+struct Measure {
+    std::string name;
+    std::function<uint32_t()> body; // the cells it read
+    std::vector<double> samples;
+    bool complete = true;
+};
+
+// Every measure once per repetition, the order turned by one each time, so that a change in
+// the machine's load falls on all of them alike.
+void RunInterleaved(std::vector<Measure>& measures, uint32_t reps, uint32_t cells) {
+    for (Measure& m : measures) m.complete = m.body() == cells; // warm caches and arenas
+    for (uint32_t rep = 0; rep < reps; ++rep) {
+        for (size_t k = 0; k < measures.size(); ++k) {
+            Measure& m = measures[(k + rep) % measures.size()];
+            const Clock::time_point start = Clock::now();
+            const uint32_t read = m.body();
+            const std::chrono::duration<double> elapsed = Clock::now() - start;
+            m.samples.push_back(elapsed.count());
+            if (read != cells) m.complete = false;
+        }
+    }
+}
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--smoke") {
+            options->cells = 2000;
+            options->reps = 1;
+        } else if (arg == "--cells" && i + 1 < argc) {
+            options->cells = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--reps" && i + 1 < argc) {
+            options->reps = static_cast<uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--module" && i + 1 < argc) {
+            // This build's module stays first: the one the others are set against.
+            options->modules.push_back(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: %s [--cells N] [--reps N] [--module FILE]... [--smoke]\n",
+                         argv[0]);
+            return false;
+        }
+    }
+    if (options->cells == 0) options->cells = 1;
+    if (options->reps == 0) options->reps = 1;
+    return true;
+}
+
+int Run(const Options& options) {
+    const GeneratedSheet sheet = MixedSheet(options.cells);
+    MemoryStream stream(sheet.bytes);
+    BumpTextArena texts;
+    std::vector<LoadedModule*> modules;
+    for (const std::string& path : options.modules) {
+        modules.push_back(new LoadedModule(path));
+        if (!modules.back()->loaded()) {
+            std::fprintf(stderr, "cannot load the module %s\n", path.c_str());
+            for (LoadedModule* m : modules) delete m;
+            return 1;
+        }
+    }
+    std::vector<Measure> measures;
+    for (LoadedModule* module : modules) {
+        const std::string name = module == modules.front() ? "this build" : module->path();
+        measures.push_back({"module, " + name,
+                            [module, &stream, &texts] { return module->read(stream, texts); },
+                            {},
+                            true});
+    }
+    measures.push_back(
+        {"libwks typed cells", [&sheet] { return ReadTyped(sheet.bytes); }, {}, true});
+    RunInterleaved(measures, options.reps, sheet.cells);
+
+    std::printf("Typed cells and the module's full path, mixed sheet of %u cells (%zu bytes), "
+                "median of %u interleaved repetitions\n\n",
+                sheet.cells, sheet.bytes.size(), options.reps);
+    std::printf("| reader | ns/cell | Mcells/s | / module, this build |\n|---|---:|---:|---:|\n");
+    const double reference = Median(measures.front().samples);
+    bool complete = true;
+    for (const Measure& m : measures) {
+        const double seconds = Median(m.samples);
+        std::printf("| %s | %.1f | %.2f | %.3f |\n", m.name.c_str(), seconds * 1e9 / sheet.cells,
+                    sheet.cells / seconds / 1e6, seconds / reference);
+        if (!m.complete) {
+            std::printf("error: %s did not deliver the sheet's %u cells\n", m.name.c_str(),
+                        sheet.cells);
+            complete = false;
+        }
+    }
+    const double typed = Median(measures.back().samples) / reference;
+    std::printf("\nGoals, from this run:\n  libwks / module per cell: %.3f (goal: at most 1) %s\n",
+                typed, typed <= 1.0 ? "met" : "NOT MET");
+    for (size_t i = 1; i + 1 < measures.size(); ++i) {
+        const double ratio = reference / Median(measures[i].samples);
+        std::printf("  module, this build / %s: %.3f (goal: at most 1.03) %s\n",
+                    modules[i]->path().c_str(), ratio, ratio <= 1.03 ? "met" : "NOT MET");
+    }
+    for (LoadedModule* m : modules) delete m;
+    return complete ? 0 : 1;
+}
+
+} // namespace
+} // namespace wksbench
+
+int main(int argc, char** argv) {
+    wksbench::Options options;
+    if (!wksbench::ParseOptions(argc, argv, &options)) return 2;
+    return wksbench::Run(options);
+}

@@ -53,7 +53,40 @@ bool CellStore::text(const StoredCell& cell, std::string_view& out) const {
     return true;
 }
 
+namespace {
+
+bool SameFont(const wks_font& font, const StoredStyle& style) {
+    return font.size == style.font.size && font.pitch_and_family == style.font.pitch_and_family &&
+           std::memcmp(font.style_flags, style.font.style_flags, sizeof font.style_flags) == 0 &&
+           std::strncmp(font.face, style.font.face, sizeof font.face - 1) == 0;
+}
+
+// Whether cell's style is style, field by field: most cells share the one before theirs,
+// and this is asked of every cell.
+bool HasStyle(const wks_cell& cell, const StoredStyle& style) {
+    if (cell.format_code != style.formatCode || cell.decimals != style.decimals ||
+        cell.text_colour != style.textColour || cell.shade_colour != style.shadeColour ||
+        cell.align_flags != style.alignFlags || (cell.has_border != 0) != (style.hasBorder != 0) ||
+        (cell.has_font != 0) != (style.hasFont != 0)) {
+        return false;
+    }
+    if (cell.has_border != 0) {
+        for (size_t side = 0; side < 4; ++side) {
+            if (cell.borders[side].style != style.borders[side].style ||
+                cell.borders[side].colour != style.borders[side].colour) {
+                return false;
+            }
+        }
+    }
+    return cell.has_font == 0 || SameFont(cell.font, style);
+}
+
+} // namespace
+
 uint32_t CellStore::styleOf(const wks_cell& cell) {
+    if (lastStyleIndex_ != UINT32_MAX && HasStyle(cell, styles_[lastStyleIndex_])) {
+        return lastStyleIndex_;
+    }
     StoredStyle style;
     std::memset(&style, 0, sizeof style);
     style.formatCode = cell.format_code;
@@ -79,9 +112,6 @@ uint32_t CellStore::styleOf(const wks_cell& cell) {
         std::memcpy(style.font.style_flags, cell.font.style_flags, sizeof style.font.style_flags);
         style.font.pitch_and_family = cell.font.pitch_and_family;
     }
-    if (lastStyleIndex_ != UINT32_MAX && std::memcmp(&style, &lastStyle_, sizeof style) == 0) {
-        return lastStyleIndex_;
-    }
     std::string key(reinterpret_cast<const char*>(&style), sizeof style);
     auto found = styleIndex_.find(key);
     if (found == styleIndex_.end()) {
@@ -90,7 +120,6 @@ uint32_t CellStore::styleOf(const wks_cell& cell) {
         found =
             styleIndex_.emplace(std::move(key), static_cast<uint32_t>(styles_.size() - 1)).first;
     }
-    lastStyle_ = style;
     lastStyleIndex_ = found->second;
     return lastStyleIndex_;
 }

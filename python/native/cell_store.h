@@ -92,8 +92,7 @@ class CellStore {
 
     std::vector<StoredStyle> styles_;
     std::unordered_map<std::string, uint32_t> styleIndex_; // a style's bytes -> its index
-    StoredStyle lastStyle_{};                              // consecutive cells mostly share one
-    uint32_t lastStyleIndex_ = UINT32_MAX;
+    uint32_t lastStyleIndex_ = UINT32_MAX;                 // consecutive cells mostly share a style
 };
 
 } // namespace wkspy

@@ -1,11 +1,13 @@
 // wkscat end to end against the module alone, on the same generated mixed sheet: wkscat run
 // as a user runs it (a process reading the file from disk and writing CSV, JSON Lines or
-// HTML to a file), and the module wkscat loads (the libwksreader.so beside it) read in this
+// HTML to a file), and the module build (the libwksreader.so beside wkscat) read in this
 // process with the benchmarks' lean host, so that the difference is the host's work. The
 // module alone reads the sheet twice over: from the file on disk, as wkscat does, which is
-// what wkscat is compared with, and from memory, which leaves the file system out. Medians
-// of interleaved repetitions; the peak memory of each wkscat run is its maximum resident set,
-// which includes the program's code and libraries (a few MiB whatever the sheet).
+// what wkscat is compared with, and from memory, which leaves the file system out. JSON Lines
+// is also written through --module, which gives no values: the ratio of the two is what the
+// typed keys cost. Medians of interleaved repetitions; the peak memory of each wkscat run is
+// its maximum resident set, which includes the program's code and libraries (a few MiB
+// whatever the sheet).
 //
 //   wks_wkscat_bench [--cells N]... [--reps N] [--wkscat PATH] [--smoke]
 #include <dlfcn.h>
@@ -30,8 +32,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kFormats[] = {"csv", "jsonl", "html"};
-constexpr size_t kFormatCount = sizeof(kFormats) / sizeof(kFormats[0]);
+// The wkscat runs: a format, and whether through the module build.
+struct WkscatRun {
+    const char* label;
+    const char* format;
+    bool throughModule;
+};
+constexpr WkscatRun kRuns[] = {{"csv", "csv", false},
+                               {"jsonl", "jsonl", false},
+                               {"html", "html", false},
+                               {"jsonl --module", "jsonl", true}};
+constexpr size_t kFormatCount = sizeof(kRuns) / sizeof(kRuns[0]);
+// The runs whose ratio tells what the values cost JSON Lines.
+constexpr size_t kJsonlWithValues = 1;
+constexpr size_t kJsonlWithoutValues = 3;
 
 struct Options {
     std::vector<uint32_t> cells;
@@ -111,13 +125,16 @@ std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
-// Runs wkscat on input, writing format to output, through the helper.
-RunResult RunWkscat(const std::string& self, const std::string& wkscat, const char* format,
-                    const std::string& input, const std::string& output) {
+// Runs wkscat on input, writing run's format to output, through the helper; module is the
+// module build a run through it loads.
+RunResult RunWkscat(const std::string& self, const std::string& wkscat, const WkscatRun& run,
+                    const std::string& module, const std::string& input,
+                    const std::string& output) {
     RunResult result;
-    const std::string command = Quoted(self) + " --measure " + Quoted(wkscat) +
-                                " --locale C --format " + format + " -o " + Quoted(output) + " " +
-                                Quoted(input);
+    const std::string command =
+        Quoted(self) + " --measure " + Quoted(wkscat) + " --locale C --format " + run.format +
+        (run.throughModule ? " --module " + Quoted(module) : std::string()) + " -o " +
+        Quoted(output) + " " + Quoted(input);
     std::FILE* helper = popen(command.c_str(), "r");
     if (helper == nullptr) return result;
     int ok = 0;
@@ -182,6 +199,7 @@ int main(int argc, char** argv) {
     WksReaderInterface api{};
     getInterface(&api);
     bool complete = true;
+    std::vector<double> valuesRatios;
     std::printf("wkscat %s and %s, median of %u interleaved repetitions\n\n",
                 options.wkscat.c_str(), modulePath.c_str(), options.reps);
     std::printf("| cells | file MB | module ms, memory | module ms, file | module MB/s, file | "
@@ -225,12 +243,12 @@ int main(int argc, char** argv) {
                     (which == kFormatCount ? fromMemory : fromFile).push_back(seconds);
                     continue;
                 }
-                const std::string output = base + "/out." + kFormats[which];
+                const std::string output = base + "/out." + kRuns[which].format;
                 const RunResult run =
-                    RunWkscat(self, options.wkscat, kFormats[which], input, output);
+                    RunWkscat(self, options.wkscat, kRuns[which], modulePath, input, output);
                 if (!run.ok) {
-                    std::fprintf(stderr, "wkscat --format %s failed on %u cells\n", kFormats[which],
-                                 cells);
+                    std::fprintf(stderr, "wkscat --format %s failed on %u cells\n",
+                                 kRuns[which].label, cells);
                     complete = false;
                 }
                 times[which].push_back(run.seconds);
@@ -246,11 +264,18 @@ int main(int argc, char** argv) {
             std::printf(
                 "| %u | %.2f | %.1f | %.1f | %.1f | %s | %.1f | %.1f | %.2f | %.2f | %.1f |\n",
                 cells, megabytes, memorySeconds * 1e3, fileSeconds * 1e3, megabytes / fileSeconds,
-                kFormats[f], seconds * 1e3, megabytes / seconds, seconds / fileSeconds,
+                kRuns[f].label, seconds * 1e3, megabytes / seconds, seconds / fileSeconds,
                 seconds / memorySeconds, static_cast<double>(peak[f]) / 1024);
         }
+        valuesRatios.push_back(Median(times[kJsonlWithValues]) /
+                               Median(times[kJsonlWithoutValues]));
         std::remove(input.c_str());
     }
+    std::printf("\nJSON Lines with values (the reader linked in) / without (--module):");
+    for (size_t i = 0; i < valuesRatios.size(); ++i) {
+        std::printf("%s %u cells %.2f", i == 0 ? "" : ",", options.cells[i], valuesRatios[i]);
+    }
+    std::printf("\n");
     rmdir(directory);
     return complete ? 0 : 1;
 }

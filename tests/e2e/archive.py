@@ -6,7 +6,7 @@
             with --skip-existing; no partial output after a full disk or a stop request
   failures  a sheet read while the heap ran out fails; an input of 2 GiB or more meets
             the input bound
-  csv       empty rows of a one-column grid, --delimiter, --bom, a lone far cell
+  csv       empty rows of a one-column grid, --delimiter, --bom, --values, a lone far cell
   messages  --version, --quiet, control characters in file names
 
 Exit status 77 tells CTest that a group was skipped.
@@ -27,7 +27,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e import REFUSAL, RUN_TIMEOUT, SKIP, Failures  # noqa: E402
+from e2e import EMPTY_NOTE, EMPTY_SHEETS, REFUSAL, RUN_TIMEOUT, SKIP, Failures  # noqa: E402
 
 
 def command(args, cmdline):
@@ -147,8 +147,8 @@ def group_inputs(args, failures, work):
         status, stdout, stderr = run(args, cmdline, work, stdin=stdin)
         lines = stderr.splitlines()
         failures.check(status == 2 and stdout == b"", f"{what}: exit {status}")
-        wanted_lines = [f"wkscat: {n}: " for n in listed
-                        if "missing" in n or n[2:] in refused]
+        wanted_lines = [f"wkscat: {n}: " + (EMPTY_NOTE if n[2:] in EMPTY_SHEETS else "")
+                        for n in listed if "missing" in n or n[2:] in refused + list(EMPTY_SHEETS)]
         failures.check(len(lines) == len(wanted_lines) + 1 and all(
             line.startswith(start) for line, start in zip(lines, wanted_lines)),
             f"{what}: standard error not in the list's order: {lines}")
@@ -482,6 +482,23 @@ def group_csv(args, failures, work):
         failures.check(got == 0 and rows == plain, f"--delimiter {delimiter}: {stdout!r}")
     got, stdout, _ = run(args, ["--bom", "a/texts.wks"], work)
     failures.check(stdout == b"\xef\xbb\xbf" + expected(args, "texts.csv"), "--bom")
+
+    # --values: each cell's value in the form programs read; None where the value has no
+    # such form and the cell keeps its text as shown (a NaN, an infinity, a day the calendar
+    # lacks, the fill of a date below zero).
+    values = [["1234.5", "0.1", "1e+21", "-0", None, None],
+              ["FALSE", "FALSE", "TRUE", None, "", ""],
+              ["2000-01-01", None, None, None, "", ""],
+              ["18:00:00", "00:00:00", "", "", "", ""],
+              ["2.5", "2000-01-02", "#N/A", "#ERR", "text", ""]]
+    got, stdout, stderr = run(args, ["g/typed.wks"], work)
+    texts = list(csv.reader(io.StringIO(stdout.decode(), newline="")))
+    got, stdout, stderr = run(args, ["--values", "g/typed.wks"], work)
+    rows = list(csv.reader(io.StringIO(stdout.decode(), newline="")))
+    wanted = [[text if value is None else value for value, text in zip(row, shown)]
+              for row, shown in zip(values, texts)]
+    failures.check(got == 0 and len(texts) == len(values) and rows == wanted,
+                   f"--values: exit {got}, {stderr!r}: {rows}, not {wanted}")
 
     # A lone far cell: written whole, with a warning that names the grid.
     for fmt in ("csv", "html"):

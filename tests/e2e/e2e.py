@@ -2,12 +2,15 @@
 """End-to-end tests of the built wkscat, one group of cases per run:
 
   outputs   every fixture and the example in every format, against expected/
-  corpus    every corpus file as JSON Lines and CSV, against expected/corpus/
+  corpus    every corpus file as JSON Lines and CSV, against expected/corpus/; the warnings
+            of foreign sheets, --strict, the empty sheet
+  routes    the reader linked in and a module build (--module) give the same texts
   errors    usage errors, unreadable, refused and unwritable files, and their statuses
   batch     several files into a directory on several threads
   render    the HTML page drawn by headless Chromium, checked pixel by pixel
-  locale    the user's locale reaches the module, and --locale overrides it; its characters
-            arrive as UTF-8 and another code page is warned of (Linux)
+  locale    the user's locale reaches the reader as it reaches a module build, and --locale
+            overrides it; its characters arrive as UTF-8 and another code page is warned of
+            (Linux)
   generated the committed fixtures and example are what their generators write
 
 With --update, outputs and corpus rewrite the expected files instead of comparing.
@@ -30,8 +33,16 @@ import zlib
 
 SKIP = 77
 FORMATS = ("jsonl", "csv", "html")
-REFUSAL = ("the reader cannot open it: not a Works spreadsheet of version 3 or later, "
-           "or a sheet without cells")
+# A Works version before 3, as the reader linked in refuses it and as a module build does.
+REFUSAL = ("the reader cannot open it: its Works version record names a version before 3, "
+           "which the reader does not read")
+MODULE_REFUSAL = ("the reader cannot open it: not a Works spreadsheet of version 3 or later, "
+                  "or a sheet without cells")
+# The sheets that hold their settings and no cell, which convert to empty outputs.
+EMPTY_SHEETS = ("nocells.wks", "works4-empty-sheet.wks")
+EMPTY_NOTE = "note: the sheet holds no cell; its output is empty"
+NO_RECORDS = ("the reader cannot open it: not a Works spreadsheet, it holds no Works records "
+              "at all (the data end within its first record)")
 # Wine starts slowly but runs several programs side by side well.
 PARALLEL_RUNS = 6
 RUN_TIMEOUT = 120
@@ -89,6 +100,63 @@ KEYS = {
     "cell": ["kind", "column", "row", "text", "align", "shade", "textColour", "borders", "font"],
 }
 PHASES = ["sheet", "column", "row", "cell"]
+# What the reader linked in adds to each cell, after the keys above; a module build's cells
+# have none of them.
+TYPES = ("blank", "text", "number", "formula", "error")
+TYPED_KEYS = ["type", "value", "error", "format", "date", "time"]
+TIME_CODES, DATE_CODES = range(7, 11), range(11, 23)
+SPECIAL_VALUES = ("NaN", "Infinity", "-Infinity")
+VALUE_NUMBER = re.compile(r',"value":(-?[0-9][0-9.eE+-]*)[,}]')
+ISO_DATE = re.compile(r"^[0-9]{4}-(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])$")
+ISO_TIME = re.compile(r"^([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]$")
+
+
+def untyped(element):
+    """The element as a module build delivers it: without the typed keys of a cell."""
+    return {k: v for k, v in element.items() if element.get("kind") != "cell" or k not in TYPED_KEYS}
+
+
+def significant_digits(token):
+    """The digits of a decimal number token, without sign, point, exponent and the zeros at
+    either end: what tells one shortest form from a longer one."""
+    mantissa = re.split("[eE]", token.lstrip("-"))[0].replace(".", "")
+    return mantissa.strip("0") or "0"
+
+
+def typed_problem(element):
+    """What is wrong with a cell's typed keys, or None."""
+    typed = [k for k in element if k in TYPED_KEYS]
+    kind = element["type"]
+    if kind not in TYPES:
+        return f"type {kind!r}"
+    code = element["format"][0] if isinstance(element.get("format"), list) else None
+    numeric = kind in ("number", "formula")
+    wanted = ["type", "value"] + (["error"] if kind == "error" else []) + ["format"]
+    if numeric and code in TIME_CODES:
+        wanted.append("time")
+    if numeric and code in DATE_CODES:
+        wanted.append("date")
+    if typed != wanted:
+        return f"typed keys {typed}, not {wanted}"
+    fmt = element["format"]
+    if not (len(fmt) == 2 and isinstance(fmt[0], int) and -1 <= fmt[0] <= 27 and is_count(fmt[1])):
+        return f"format {fmt}"
+    value = element["value"]
+    if numeric:
+        if not (value in SPECIAL_VALUES or isinstance(value, (int, float))
+                and not isinstance(value, bool)):
+            return f"value {value!r} of a {kind}"
+    elif kind == "text":
+        if value != element["text"]:
+            return f"value {value!r} is not the text"
+    elif value is not None:
+        return f"value {value!r} of a {kind}"
+    if kind == "error" and element["error"] not in ("N/A", "ERR"):
+        return f"error {element['error']!r}"
+    for key, pattern in (("date", ISO_DATE), ("time", ISO_TIME)):
+        if key in element and element[key] is not None and not pattern.match(element[key]):
+            return f"{key} {element[key]!r}"
+    return None
 
 
 def is_count(value):
@@ -112,8 +180,14 @@ def font_problem(font):
 
 def element_problem(element):
     kind = element.get("kind")
-    if kind not in KEYS or list(element) != KEYS[kind]:
+    if kind not in KEYS or list(untyped(element)) != KEYS[kind]:
         return f"keys {list(element)}"
+    if kind == "cell" and len(element) > len(KEYS[kind]):
+        if list(element)[:len(KEYS[kind])] != KEYS[kind]:
+            return f"typed keys among the others: {list(element)}"
+        problem = typed_problem(element)
+        if problem:
+            return problem
     if kind == "sheet":
         if not all(is_count(element[k]) for k in ("rows", "columns", "defaultColumnWidth",
                                                   "defaultRowHeight", "orientation")):
@@ -157,8 +231,19 @@ def schema_problems(output):
         except ValueError as error:
             problems.append(f"line {number}: not JSON: {error}")
             continue
-        # Compact separators, escapes as JSON requires, every other character literal.
-        if json.dumps(element, separators=(",", ":"), ensure_ascii=False) != line:
+        # Compact separators, escapes as JSON requires, every other character literal. A
+        # value is the shortest decimal that reads back as the double, which Python writes
+        # in its own notation ("1e+16" is its 1e+16, "1e+15" its 1000000000000000.0).
+        canonical = line
+        number_token = VALUE_NUMBER.search(line)
+        if number_token:
+            token = number_token.group(1)
+            if significant_digits(token) != significant_digits(repr(float(token))):
+                problems.append(f"line {number}: the value {token} is not the shortest form "
+                                f"of {float(token)!r}")
+            canonical = (line[:number_token.start(1)] + json.dumps(json.loads(token))
+                         + line[number_token.end(1):])
+        if json.dumps(element, separators=(",", ":"), ensure_ascii=False) != canonical:
             problems.append(f"line {number}: not in the compact, minimally escaped form")
         problem = element_problem(element)
         if problem:
@@ -274,7 +359,85 @@ def group_corpus(args, failures):
             cases.append((f"corpus {name} {fmt}", args.corpus, ["--format", fmt, name],
                           os.path.join(args.expected, "corpus", f"{name[:-4]}.{fmt}")))
     compare_cases(args, cases, failures)
+    corpus_messages(args, failures)
     return None
+
+
+FOREIGN_WARNING = ("warning: it may be another program's worksheet in the same record framing, "
+                   "not a Works sheet: the file holds no Works version record, and ")
+STRICT_REFUSAL = "refused (--strict): " + FOREIGN_WARNING[len("warning: "):]
+
+
+def corpus_messages(args, failures):
+    """The foreign files are warned of once and refused with --strict; the empty sheet is an
+    empty output with a note; a sheet of an older Works says so."""
+    # (file, arguments, status, whether an output is written, the start of each line of
+    # standard error after "wkscat: FILE: ")
+    cases = [
+        ("foreign-lotus.wks", [], 0, True, [FOREIGN_WARNING + "7 cells lie outside the extent "
+                                            "its sheet record declares (4 columns by 4 rows)"]),
+        ("foreign-quattro.wks", ["--format", "jsonl"], 0, True, [FOREIGN_WARNING]),
+        ("foreign-lotus.wks", ["--strict"], 2, False, [STRICT_REFUSAL]),
+        ("foreign-quattro.wks", ["--strict", "--format", "html"], 2, False, [STRICT_REFUSAL]),
+        ("works4-text-cells.wks", ["--strict"], 0, True, []),
+        ("works4-empty-sheet.wks", ["--format", "html"], 0, True, [EMPTY_NOTE]),
+        ("works4-empty-sheet.wks", ["--quiet"], 0, False, []),
+        ("works2-refused.wks", [], 2, False, [REFUSAL]),
+    ]
+    for name, cmdline, status, writes, starts in cases:
+        if not os.path.exists(os.path.join(args.corpus, name)):
+            continue
+        what = " ".join(cmdline + [name])
+        got, stdout, stderr = run(args, ["--locale", "C"] + cmdline + [name], args.corpus)
+        lines = stderr.splitlines()
+        failures.check(got == status and bool(stdout) == writes,
+                       f"{what}: exit {got} with {len(stdout)} bytes of output")
+        failures.check(len(lines) == len(starts) and all(
+            line.startswith(f"wkscat: {name}: {start}") for line, start in zip(lines, starts)),
+            f"{what}: standard error {stderr!r}")
+    # The empty sheet's page is the grid of no cell.
+    got, page, _ = run(args, ["--locale", "C", "--format", "html", "works4-empty-sheet.wks"],
+                       args.corpus)
+    failures.check(b"<tbody>\n</tbody>" in page, f"the empty sheet's page: {page[-200:]!r}")
+
+
+# ---- The two readers ---------------------------------------------------------------------
+
+def group_routes(args, failures):
+    """The reader linked in and a module build (--module) give every fixture, the example and
+    every corpus file the same elements and texts: JSON Lines but the typed keys, CSV byte
+    for byte. Only the empty sheet parts them: the module refuses it."""
+    inputs = [(args.fixtures, n) for n in sorted(os.listdir(args.fixtures)) if n.endswith(".wks")]
+    inputs.append((os.path.dirname(args.showcase), os.path.basename(args.showcase)))
+    if args.corpus and os.path.isdir(args.corpus):
+        inputs += [(args.corpus, n) for n in sorted(os.listdir(args.corpus)) if n.endswith(".wks")]
+    else:
+        print(f"routes: {args.corpus} is absent, the corpus is left out")
+    cases = [(directory, name, fmt, route) for directory, name in inputs
+             for fmt in ("jsonl", "csv") for route in ([], ["--module", args.module])]
+    with concurrent.futures.ThreadPoolExecutor(PARALLEL_RUNS) as pool:
+        results = list(pool.map(lambda c: run(args, ["--locale", "C", "--format", c[2]] + c[3]
+                                              + [c[1]], c[0]), cases))
+    for i in range(0, len(cases), 2):
+        _, name, fmt, _ = cases[i]
+        (built_status, built, _), (module_status, module, module_error) = results[i:i + 2]
+        what = f"{name} {fmt}"
+        if name in EMPTY_SHEETS and module_status != 0:
+            failures.check(built_status == 0 and module_status == 2
+                           and MODULE_REFUSAL in module_error,
+                           f"{what}: the empty sheet: exit {built_status} built in, "
+                           f"{module_status} with the module: {module_error!r}")
+            continue
+        if not failures.check(built_status == module_status,
+                              f"{what}: exit {built_status} built in, {module_status} with the "
+                              f"module: {module_error!r}"):
+            continue
+        if fmt == "jsonl":
+            built = "".join(json.dumps(untyped(json.loads(line)), separators=(",", ":"),
+                                       ensure_ascii=False) + "\n"
+                            for line in built.decode("utf-8").splitlines()).encode("utf-8")
+        failures.check(built == module, f"{what}: the readers differ\n"
+                       + show_difference(module, built, f"{name} through the module"))
 
 
 # ---- Errors and statuses -----------------------------------------------------------------
@@ -285,6 +448,10 @@ def group_errors(args, failures):
         for name in ("render.wks", "old-version.wks"):
             shutil.copy(os.path.join(args.fixtures, name), work)
         os.mkdir(os.path.join(work, "folder.wks"))
+        # No Works record at all: nothing, and a first record whose body the data never reach.
+        for name, data in (("empty.wks", b""), ("short.wks", b"\x00\x00\x1a\x00abc")):
+            with open(os.path.join(work, name), "wb") as f:
+                f.write(data)
         usage = [
             (["-o", "out/", "-"], "standard input to a directory"),
             (["-", "--files-from", "-"], "standard input twice"),
@@ -302,11 +469,18 @@ def group_errors(args, failures):
             (["--encoding", "raw", "--format", "html", "render.wks"], "raw bytes in HTML"),
             (["--locale", "no_such_locale.NOWHERE", "render.wks"], "a locale not installed"),
             (["--codepage", "no-such-page", "render.wks"], "a code page not known"),
+            (["--values", "--format", "jsonl", "render.wks"], "--values outside CSV"),
+            (["--module", "no-module-here", "--values", "render.wks"], "values from the module"),
+            (["--module", "no-module-here", "--strict", "render.wks"], "--strict with the module"),
         ]
         # (arguments, status, what standard error must say: a whole line, or its start)
         failing = [
             (["missing.wks"], 2, "wkscat: missing.wks: cannot open it: No such file or directory\n"),
             (["old-version.wks"], 2, f"wkscat: old-version.wks: {REFUSAL}\n"),
+            (["--module", args.module, "old-version.wks"], 2,
+             f"wkscat: old-version.wks: {MODULE_REFUSAL}\n"),
+            (["empty.wks"], 2, f"wkscat: empty.wks: {NO_RECORDS}\n"),
+            (["short.wks"], 2, f"wkscat: short.wks: {NO_RECORDS}\n"),
             (["folder.wks"], 2, "wkscat: folder.wks: cannot read it: it is a directory\n"),
             (["-o", "nowhere/render.csv", "render.wks"], 2,
              "wkscat: render.wks: cannot write nowhere/render.csv: "),
@@ -338,25 +512,35 @@ def group_errors(args, failures):
                 open(os.path.join(args.fixtures, "render.wks"), "rb") as g:
             failures.check(f.read() == g.read(), "-o onto the input changed the input")
 
-        # Moved away from the module, wkscat does not find it, unless --module names it.
-        module = os.path.join(os.path.dirname(args.wkscat),
-                              "wksreader.dll" if args.wine else "libwksreader.so")
+        # Moved away from the module, wkscat converts with the reader linked in; an empty
+        # --module looks for a module beside it and finds none; --module names one.
+        wanted = open(os.path.join(args.expected, "render.csv"), "rb").read()
         alone = os.path.join(work, "alone")
         os.mkdir(alone)
         shutil.copy(args.wkscat, alone)
         moved = argparse.Namespace(**vars(args))
         moved.wkscat = os.path.join(alone, os.path.basename(args.wkscat))
-        status, _, stderr = run(moved, ["--locale", "C", "render.wks"], work)
-        failures.check(status == 2 and "cannot load the reader module" in stderr,
+        status, stdout, stderr = run(moved, ["--locale", "C", "render.wks"], work)
+        failures.check(status == 0 and stdout == wanted and stderr == "",
                        f"wkscat without a module beside it: exit {status}, {stderr!r}")
-        status, stdout, stderr = run(moved, ["--locale", "C", "--module", module, "render.wks"], work)
-        failures.check(status == 0 and stdout == open(os.path.join(args.expected, "render.csv"), "rb").read(),
-                       f"--module {module}: exit {status}, {stderr!r}")
+        status, stdout, stderr = run(moved, ["--version"], work)
+        failures.check(status == 0 and stdout.decode().splitlines()[1:] == [],
+                       f"--version without a module beside wkscat: exit {status}, {stdout!r}")
+        status, _, stderr = run(moved, ["--locale", "C", "--module", "", "render.wks"], work)
+        beside = "wksreader.dll" if args.wine else "libwksreader.so"
+        failures.check(status == 2 and stderr.startswith("wkscat: cannot load the reader module ")
+                       and beside in stderr,
+                       f"--module \"\" without a module beside wkscat: exit {status}, {stderr!r}")
+        status, stdout, stderr = run(moved, ["--locale", "C", "--module", args.module, "render.wks"],
+                                     work)
+        failures.check(status == 0 and stdout == wanted,
+                       f"--module {args.module}: exit {status}, {stderr!r}")
 
         status, stdout, stderr = run(args, ["--help"], work)
         text = stdout.decode()
         failures.check(status == 0, f"--help: exit {status}")
         for word in ("--format", "jsonl", "csv", "html", "--output", "--module", "--locale",
+                     "--values", "--strict",
                      "--codepage", "--encoding", "--keep-padding", "--jobs", "--files-from", "--null", "--relative",
                      "--overwrite", "--skip-existing", "--delimiter", "--bom", "--heap-limit",
                      "--quiet", "--version", "Exit status"):
@@ -366,6 +550,20 @@ def group_errors(args, failures):
 
 
 # ---- Batches -----------------------------------------------------------------------------
+
+VERSION_RECORD = 0x5405
+
+
+def without_version_record(data):
+    """A sheet's records without its Works version record: the same framing, no mark of Works."""
+    kept, at = b"", 0
+    while at + 4 <= len(data):
+        kind, length = struct.unpack_from("<HH", data, at)
+        if kind != VERSION_RECORD:
+            kept += data[at:at + 4 + length]
+        at += 4 + length
+    return kept + data[at:]
+
 
 def group_batch(args, failures):
     work = tempfile.mkdtemp(prefix="wkscat-batch-")
@@ -377,7 +575,11 @@ def group_batch(args, failures):
             shutil.copy(os.path.join(args.fixtures, name), os.path.join(work, "a", name))
         # b/texts.wks wants the output name a/texts.wks has already taken.
         shutil.copy(os.path.join(args.fixtures, "layout.wks"), os.path.join(work, "b", "texts.wks"))
-        inputs = [f"a/{n}" for n in names] + ["b/texts.wks", "a/missing.wks"]
+        # b/foreign.wks is texts.wks with no version record: converted, with a warning.
+        with open(os.path.join(args.fixtures, "texts.wks"), "rb") as f, \
+                open(os.path.join(work, "b", "foreign.wks"), "wb") as g:
+            g.write(without_version_record(f.read()))
+        inputs = [f"a/{n}" for n in names] + ["b/foreign.wks", "b/texts.wks", "a/missing.wks"]
 
         def expected(stem, fmt):
             path = os.path.join(args.expected, f"{stem}.{fmt}")
@@ -391,8 +593,16 @@ def group_batch(args, failures):
             failures.check(status == 2, f"{what}: exit {status}, not 2")
             failures.check(stdout == b"", f"{what}: wrote to standard output")
             refused = [n for n in names if expected(n[:-4], fmt) is None]
+            empty = [n for n in names if n in EMPTY_SHEETS]
             lines = stderr.replace("\\", "/").splitlines()  # Windows joins paths with backslashes
-            failures.check(len(lines) == len(refused) + 3, f"{what}: standard error {stderr!r}")
+            failures.check(len(lines) == len(refused) + len(empty) + 4,
+                           f"{what}: standard error {stderr!r}")
+            failures.check("wkscat: b/foreign.wks: warning: it may be another program's worksheet "
+                           "in the same record framing, not a Works sheet: the file holds no Works "
+                           "version record" in lines, f"{what}: no warning of b/foreign.wks")
+            for name in empty:
+                failures.check(f"wkscat: a/{name}: {EMPTY_NOTE}" in lines,
+                               f"{what}: no note of the empty {name}")
             failures.check(f"wkscat: b/texts.wks: its output out-{fmt}/texts.{fmt} is already taken "
                            "by a/texts.wks" in lines, f"{what}: no report of the taken name: {lines}")
             failures.check(any(l.startswith("wkscat: a/missing.wks: cannot open it") for l in lines),
@@ -402,15 +612,17 @@ def group_batch(args, failures):
             # In the order of the inputs, whichever thread finished first.
             named = [l.split(":")[1].strip() for l in lines[:-1]]
             failures.check(named == sorted(named, key=inputs.index), f"{what}: lines out of order: {named}")
-            converted = len(names) - len(refused)
+            converted = len(names) - len(refused) + 1
             failures.check(lines[-1:] == [f"wkscat: {converted} converted, {len(refused)} refused, "
                                           "1 unreadable, 1 failed"], f"{what}: summary {lines[-1:]}")
             made = sorted(os.listdir(out)) if os.path.isdir(out) else []
-            wanted = sorted(n[:-4] + "." + fmt for n in names if n not in refused)
+            wanted = sorted([n[:-4] + "." + fmt for n in names if n not in refused]
+                            + ["foreign." + fmt])
             failures.check(made == wanted, f"{what}: made {made}, not {wanted}")
             for name in wanted:
+                stem = name.rsplit(".", 1)[0]
                 with open(os.path.join(out, name), "rb") as f:
-                    failures.check(f.read() == expected(name.rsplit(".", 1)[0], fmt),
+                    failures.check(f.read() == expected("texts" if stem == "foreign" else stem, fmt),
                                    f"{what}: {name} differs from its single conversion")
 
         # Every file converted: status 0.
@@ -692,13 +904,33 @@ def check_spaces_and_widths(rows, failures):
                    f"A6, which does not wrap, is drawn on more than one line: {magenta}")
 
 
+def check_alignment_by_kind(rows, failures):
+    """cut.wks: a number without a style stands at the right of its cell, a text at the left."""
+    black = [(x, y) for y, row in enumerate(rows) for x, p in enumerate(row) if max(p) < 40]
+    if not failures.check(black, "cut.wks: no text drawn"):
+        return
+    y = (min(y for _, y in black) + max(y for _, y in black)) // 2
+    header_right = max(x for x, p in enumerate(rows[y]) if p == (232, 232, 232))
+    edges = [x for x, p in enumerate(rows[y]) if p == GRID and x > header_right]
+    if not failures.check(len(edges) >= 2, f"cut.wks: no gridlines at the right of A1 and B1: {edges}"):
+        return
+    a_left, a_right, b_right = header_right + 1, edges[0], edges[1]
+    text = [x for x, _ in black if x < a_right]
+    number = [x for x, _ in black if a_right < x < b_right]
+    failures.check(text and min(text) - a_left <= 6,
+                   f"cut.wks: the text of A1 is not at its left ({a_left}): {text[:1]}")
+    failures.check(number and min(number) > (a_right + b_right) // 2 and b_right - max(number) <= 12,
+                   f"cut.wks: the number of B1 is not at its right ({a_right}-{b_right}): "
+                   f"{number and (min(number), max(number))}")
+
+
 def group_render(args, failures):
     if not args.chromium or not os.path.exists(args.chromium):
         print("render: skipped, Chromium is absent (scripts/setup.sh installs it)")
         return SKIP
     work = tempfile.mkdtemp(prefix="wkscat-render-")
     try:
-        for name in ("render.wks", "overflow.wks", "spaces.wks"):
+        for name in ("render.wks", "overflow.wks", "spaces.wks", "cut.wks"):
             shutil.copy(os.path.join(args.fixtures, name), work)
         rows = draw_page(args, work, "render.wks", "C", failures)
         if rows:
@@ -717,6 +949,9 @@ def group_render(args, failures):
         rows = draw_page(args, work, "spaces.wks", "C", failures)
         if rows:
             check_spaces_and_widths(rows, failures)
+        rows = draw_page(args, work, "cut.wks", "C", failures)
+        if rows:
+            check_alignment_by_kind(rows, failures)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return None
@@ -745,11 +980,16 @@ def group_locale(args, failures):
                    b"warning: the environment names a locale that is not installed" in missing.stderr,
                    f"an uninstalled locale: exit {missing.returncode} {missing.stderr!r}")
     failures.check(given[0] == 0 and inherited.returncode == 0, "a conversion failed")
-    failures.check(inherited.stdout == given[1], "the user's locale is not the one the module used")
+    failures.check(inherited.stdout == given[1], "the user's locale is not the one the reader used")
     failures.check(overridden.stdout == plain[1], "--locale C did not override the user's locale")
     # Once the formatter groups thousands, the two locales must write them differently.
     if b"1,234,568" in plain[1]:
         failures.check(b"1.234.568" in given[1], f"{locale} did not reach the formatter")
+    # The values are for programs: a point and no grouping, whatever the locale.
+    values = [run(args, ["--locale", locale, "--values", name], directory)[:2] for locale in
+              (locale, "C")]
+    failures.check(values[0] == values[1] and b"1234567.891" in values[1][1],
+                   f"--values under {locale}: {values[0]!r}, not {values[1]!r}")
     locale_characters(args, directory, name, failures)
     # The page's lengths are the same in both: CSS reads only a point as the decimal mark.
     lengths = []
@@ -796,6 +1036,10 @@ def locale_characters(args, directory, name, failures):
             continue
         if not failures.check(status == 0 and stderr == "", f"{locale}: exit {status}, {stderr!r}"):
             continue
+        # The reader linked in is handed the characters a module build takes from the locale.
+        through_module = run(args, ["--locale", locale, "--module", args.module, name], directory)
+        failures.check(through_module[:2] == (0, stdout),
+                       f"{locale}: the module's texts differ: {through_module[2]!r}")
         cells = csv_cells(stdout)
         failures.check(cells.get("Currency") == currency,
                        f"{locale}: currency cell {cells.get('Currency')!r}, not {currency!r}")
@@ -852,7 +1096,8 @@ def group_generated(args, failures):
         shutil.rmtree(work, ignore_errors=True)
 
 
-GROUPS = {"outputs": group_outputs, "corpus": group_corpus, "errors": group_errors,
+GROUPS = {"outputs": group_outputs, "corpus": group_corpus, "routes": group_routes,
+          "errors": group_errors,
           "batch": group_batch, "render": group_render, "locale": group_locale,
           "generated": group_generated}
 
@@ -866,6 +1111,7 @@ def main():
     parser.add_argument("--corpus", default="")
     parser.add_argument("--showcase", required=True)
     parser.add_argument("--chromium", default="")
+    parser.add_argument("--module", required=True, help="a reader module build, for --module")
     parser.add_argument("--make-fixtures")
     parser.add_argument("--make-showcase")
     parser.add_argument("--update", action="store_true", help="rewrite the expected outputs")
@@ -873,7 +1119,7 @@ def main():
     args = parser.parse_args()
     # The cases run in directories of their own.
     for name in ("wkscat", "fixtures", "expected", "showcase", "corpus", "make_fixtures",
-                 "make_showcase"):
+                 "make_showcase", "module"):
         if getattr(args, name):
             setattr(args, name, os.path.abspath(getattr(args, name)))
     failures = Failures()

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "codepage.h"
 #include "output_buffer.h"
 #include "sheet_writer.h"
+#include "wks.h"
 
 namespace {
 
@@ -65,6 +67,49 @@ std::string Csv(const std::vector<Cell>& cells, wkscat::Encoding encoding, bool 
         return wkscat::MakeCsvWriter(out, encoding, keepPadding, ',', false, page);
     });
 }
+
+// A cell as the reader linked in gives it: the element with its typed value beside it.
+struct TypedCase {
+    wks_cell typed;
+    const char* text; // null: none
+    const char* wanted;
+};
+
+wks_cell Typed(int32_t type, double value, int32_t format = WKS_FORMAT_GENERAL) {
+    wks_cell cell{};
+    cell.type = type;
+    cell.value = value;
+    cell.format_code = format;
+    cell.decimals = WKS_UNSTYLED_DECIMALS;
+    return cell;
+}
+
+wks_cell WithCalendar(wks_cell cell, int32_t kind, bool valid, int32_t a, int32_t b, int32_t c) {
+    cell.calendar = kind;
+    cell.calendar_valid = valid ? 1 : 0;
+    if (!valid) return cell;
+    if (kind == WKS_CALENDAR_DATE) {
+        cell.year = a, cell.month = b, cell.day = c;
+    } else {
+        cell.hour = a, cell.minute = b, cell.second = c;
+    }
+    return cell;
+}
+
+wks_cell WithError(int32_t error) {
+    wks_cell cell = Typed(WKS_CELL_ERROR, 0);
+    cell.error = error;
+    return cell;
+}
+
+wkscat::Element MakeTypedCell(const wks_cell& typed, const char* text) {
+    wkscat::Element element = MakeCell({1, 1, text});
+    element.typed = &typed;
+    return element;
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 } // namespace
 
@@ -197,7 +242,7 @@ TEST(CsvWriter, GridFromCellsInRunsAndRepeated) {
 // A page whose one byte is a syllable of several characters (TSCII's 0x82 is four, twelve
 // bytes of UTF-8) makes a text far longer than its bytes; a text so long that the line is
 // written apart from the buffer, and runs of texts that fill the buffer, must each come out
-// whole and valid.
+// whole and valid, twice over where the cell is typed (its value is its text again).
 TEST(JsonlWriter, TextsThatDecodeLongerThanThreeBytesAByte) {
     std::string error;
     const std::optional<wkscat::CodePage> page = wkscat::CodePage::Open("TSCII", error);
@@ -206,6 +251,7 @@ TEST(JsonlWriter, TextsThatDecodeLongerThanThreeBytesAByte) {
     ASSERT_GT(syllable.size(), 6u);
     std::string wantedFace;
     for (size_t i = 0; i < sizeof(WksFontBlock::faceName); ++i) wantedFace += syllable;
+    const wks_cell typed = Typed(WKS_CELL_TEXT, 0);
     for (const size_t length : {size_t{2000}, wkscat::kOutputBufferBytes / 4}) {
         const std::string bytes(length, '\x82');
         std::string wantedText;
@@ -214,6 +260,7 @@ TEST(JsonlWriter, TextsThatDecodeLongerThanThreeBytesAByte) {
         for (uint32_t row = 1; row <= 200 && cells.size() * length < 4 * wkscat::kOutputBufferBytes;
              ++row) {
             cells.push_back(MakeCell({UINT32_MAX, row, nullptr}));
+            if (row % 2 == 0) cells.back().typed = &typed;
             cells.back().hasText = true;
             cells.back().text = bytes;
             // A face name of syllables, and every part of the style there is.
@@ -233,8 +280,89 @@ TEST(JsonlWriter, TextsThatDecodeLongerThanThreeBytesAByte) {
             EXPECT_NE(line.find("{\"face\":\"" + wantedFace + "\",\"size\":4294967295,"),
                       std::string::npos)
                 << "line " << lines;
+            if (lines % 2 == 1) {
+                EXPECT_NE(line.find(",\"value\":\"" + wantedText + "\","), std::string::npos)
+                    << "line " << lines;
+            }
             at = end + 1;
         }
         EXPECT_EQ(lines, cells.size());
+    }
+}
+
+// The typed keys follow the module's keys of every cell: the type, the value as the shortest
+// decimal that reads back as the double (the special doubles named), the text of a text,
+// the error, the format, and the date or time of a calendar code.
+TEST(JsonlWriter, TypedKeysOfEveryKind) {
+    const TypedCase cases[] = {
+        {Typed(WKS_CELL_NUMBER, 0.1), "0.1 ",
+         "\"type\":\"number\",\"value\":0.1,\"format\":[-1,2]"},
+        {Typed(WKS_CELL_NUMBER, 5e-324), "4.94E-324 ", "\"value\":5e-324,"},
+        {Typed(WKS_CELL_NUMBER, 1.7976931348623157e308), "1.8E+308 ",
+         "\"value\":1.7976931348623157e+308,"},
+        {Typed(WKS_CELL_NUMBER, 9007199254740993.0), "9.007E+015 ", "\"value\":9007199254740992,"},
+        {Typed(WKS_CELL_NUMBER, -0.0), "0 ", "\"value\":-0,"},
+        {Typed(WKS_CELL_NUMBER, kNaN), "nan ", "\"value\":\"NaN\","},
+        {Typed(WKS_CELL_FORMULA, -kInfinity), "-inf ",
+         "\"type\":\"formula\",\"value\":\"-Infinity\","},
+        {WithCalendar(Typed(WKS_CELL_FORMULA, 36556, 12), WKS_CALENDAR_DATE, true, 2000, 1, 31),
+         "31-Jan-00 ", "\"value\":36556,\"format\":[12,2],\"date\":\"2000-01-31\"}"},
+        {WithCalendar(Typed(WKS_CELL_NUMBER, 0, 11), WKS_CALENDAR_DATE, false, 0, 0, 0), "0/00/00 ",
+         "\"format\":[11,2],\"date\":null}"},
+        {WithCalendar(Typed(WKS_CELL_NUMBER, 0.99999, 8), WKS_CALENDAR_TIME, true, 23, 59, 59),
+         "11:59 PM ", "\"format\":[8,2],\"time\":\"23:59:59\"}"},
+        {Typed(WKS_CELL_TEXT, 0), "a \"b\"\x80",
+         "\"type\":\"text\",\"value\":\"a \\\"b\\\"\u20AC\",\"format\":[-1,2]}"},
+        {Typed(WKS_CELL_TEXT, 0), nullptr, "\"type\":\"text\",\"value\":null,"},
+        {Typed(WKS_CELL_BLANK, 0), nullptr, "\"type\":\"blank\",\"value\":null,\"format\":[-1,2]}"},
+        {WithError(WKS_ERROR_NA), "N/A ",
+         "\"type\":\"error\",\"value\":null,\"error\":\"N/A\",\"format\":[-1,2]}"},
+        {WithError(WKS_ERROR_ERR), "ERR ", "\"error\":\"ERR\","},
+    };
+    const wkscat::CodePage page = Page("cp1252");
+    for (const TypedCase& c : cases) {
+        const std::string line = Jsonl({MakeTypedCell(c.typed, c.text)}, page);
+        const size_t typed = line.find(",\"font\":null,\"type\":");
+        EXPECT_NE(typed, std::string::npos) << line;
+        EXPECT_NE(line.find(c.wanted, typed), std::string::npos) << c.wanted << " in " << line;
+        EXPECT_EQ(line.substr(line.size() - 2), "}\n") << line;
+    }
+}
+
+// --values puts each value's form in place of the text; a cell whose value has none keeps
+// its text, and without --values every cell does.
+TEST(CsvWriter, ValuesInPlaceOfTexts) {
+    const TypedCase cases[] = {
+        {Typed(WKS_CELL_NUMBER, 1234567.891, 5), "1,234,568 ", "1234567.891"},
+        {Typed(WKS_CELL_NUMBER, 1e21), "1E+021 ", "1e+21"},
+        {Typed(WKS_CELL_FORMULA, 0.1 + 0.2), "0.3 ", "0.30000000000000004"},
+        {Typed(WKS_CELL_NUMBER, 0, 6), "FALSE ", "FALSE"},
+        {Typed(WKS_CELL_NUMBER, -0.0, 6), "FALSE ", "FALSE"},
+        {Typed(WKS_CELL_NUMBER, 0.5, 6), "TRUE ", "TRUE"},
+        {Typed(WKS_CELL_NUMBER, kNaN, 6), "TRUE ", "TRUE"},
+        {Typed(WKS_CELL_NUMBER, kNaN), "nan ", "nan"},
+        {Typed(WKS_CELL_NUMBER, kInfinity), "inf ", "inf"},
+        {WithCalendar(Typed(WKS_CELL_NUMBER, 2, 11), WKS_CALENDAR_DATE, true, 1900, 1, 2),
+         "1/02/00 ", "1900-01-02"},
+        {WithCalendar(Typed(WKS_CELL_NUMBER, 60, 11), WKS_CALENDAR_DATE, false, 0, 0, 0),
+         "2/29/00 ", "2/29/00"},
+        {WithCalendar(Typed(WKS_CELL_NUMBER, 0.25, 9), WKS_CALENDAR_TIME, true, 6, 0, 0), "06:00 ",
+         "06:00:00"},
+        {WithError(WKS_ERROR_NA), "N/A ", "#N/A"},
+        {WithError(WKS_ERROR_ERR), "ERR ", "#ERR"},
+        {Typed(WKS_CELL_TEXT, 0), "12.50 ", "12.50"},
+        {Typed(WKS_CELL_BLANK, 0), nullptr, "\"\""},
+    };
+    const wkscat::CodePage page = Page("cp1252");
+    for (const bool values : {true, false}) {
+        for (const TypedCase& c : cases) {
+            const std::string csv =
+                Write({MakeTypedCell(c.typed, c.text)}, [&](wkscat::OutputBuffer& out) {
+                    return wkscat::MakeCsvWriter(out, wkscat::Encoding::Utf8, false, ',', false,
+                                                 page, values);
+                });
+            const std::string shown = Csv({{1, 1, c.text}}, wkscat::Encoding::Utf8, false, page);
+            EXPECT_EQ(csv, values ? std::string(c.wanted) + "\r\n" : shown) << c.text;
+        }
     }
 }

@@ -217,7 +217,7 @@ class Progress {
 
 class Batch {
   public:
-    Batch(const ReaderModule& module, const Options& options, InputList& inputs, bool toDirectory)
+    Batch(const ReaderModule* module, const Options& options, InputList& inputs, bool toDirectory)
         : module_(module), options_(options), inputs_(inputs), toDirectory_(toDirectory),
           progress_(inputs.namedOnly() ? options.inputs.size() : 0,
                     ErrorIsTerminal() && !options.quiet) {
@@ -467,7 +467,8 @@ class Batch {
                 break;
             }
         }
-        std::string error, warning;
+        std::string error;
+        ConvertReport report;
         // The text is made as the sheet is read, a block at a time (each block is where a
         // stop request is heard). A file gets it under a temporary name beside its output,
         // made with the first block, so a sheet refused before any output leaves no file or
@@ -487,10 +488,16 @@ class Batch {
             }
             return file.write(bytes, sinkError);
         });
-        const ConvertResult result = ConvertFile(module_, options_, input, out, error, warning);
+        const ConvertResult result = ConvertFile(module_, options_, input, out, report);
+        error = report.error;
         if (StopRequest() != 0 && result != ConvertResult::Converted) return {Kind::Stopped, {}};
         Outcome done{Kind::Converted, {}};
-        if (!warning.empty()) done.lines = "wkscat: " + Printable(input) + ": " + warning + "\n";
+        for (const std::string& warning : report.warnings) {
+            done.lines += "wkscat: " + Printable(input) + ": " + warning + "\n";
+        }
+        if (!report.note.empty() && !options_.quiet) {
+            done.lines += "wkscat: " + Printable(input) + ": " + report.note + "\n";
+        }
         switch (result) {
         case ConvertResult::Converted: break;
         case ConvertResult::Unreadable: return failure(input, error, Kind::Unreadable);
@@ -575,7 +582,7 @@ class Batch {
         return false;
     }
 
-    const ReaderModule& module_;
+    const ReaderModule* module_; // null: the reader linked in
     const Options& options_;
     InputList& inputs_;
     const bool toDirectory_;
@@ -597,7 +604,7 @@ class Batch {
 
 } // namespace
 
-int RunBatch(const ReaderModule& module, const Options& options) {
+int RunBatch(const ReaderModule* module, const Options& options) {
     InputList inputs(options.inputs, options.nulSeparated);
     std::string error;
     if (!options.filesFrom.empty() && !inputs.openList(options.filesFrom, error)) {

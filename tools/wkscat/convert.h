@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "module_loader.h"
 #include "options.h"
@@ -11,12 +12,20 @@ namespace wkscat {
 
 enum class ConvertResult { Converted, Unreadable, Refused, OutOfMemory, Stopped, WriteFailed };
 
+// What a conversion says beside its output, each line's text without the "wkscat: FILE: "
+// that begins it on standard error.
+struct ConvertReport {
+    std::string error;                 // unless Converted: why
+    std::vector<std::string> warnings; // "warning: ...", shown whatever --quiet says
+    std::string note;                  // "note: ...", left out with --quiet
+};
+
 // Converts the file at path in the format options ask for, writing the result to out as it
-// is made (out is flushed at the end). Unless Converted, error says why and what out has
-// taken is no output, to be dropped; Stopped when a stop request came in the middle,
-// WriteFailed when out's sink failed. A converted sheet may still leave a warning.
-ConvertResult ConvertFile(const ReaderModule& module, const Options& options,
-                          const std::string& path, OutputBuffer& out, std::string& error,
-                          std::string& warning);
+// is made (out is flushed at the end); through module when it is given, else through the
+// reader linked in. Unless Converted, report.error says why and what out has taken is no
+// output, to be dropped; Stopped when a stop request came in the middle, WriteFailed when
+// out's sink failed. A converted sheet may still leave warnings and a note.
+ConvertResult ConvertFile(const ReaderModule* module, const Options& options,
+                          const std::string& path, OutputBuffer& out, ConvertReport& report);
 
 } // namespace wkscat

@@ -1,4 +1,5 @@
 // The sheet as an RFC 4180 grid.
+#include "cell_values.h"
 #include "codepage.h"
 #include "cp1252.h"
 #include "sheet_writer.h"
@@ -19,13 +20,28 @@ constexpr size_t kFieldPiece = 4096;
 class CsvWriter : public SheetWriter {
   public:
     CsvWriter(OutputBuffer& out, Encoding encoding, bool keepPadding, char delimiter, bool bom,
-              const CodePage& codePage)
+              const CodePage& codePage, bool values)
         : out_(out), encoding_(encoding), keepPadding_(keepPadding), delimiter_(delimiter),
-          bom_(bom), codePage_(codePage) {
+          bom_(bom), values_(values), codePage_(codePage) {
         classify();
     }
 
-    void add(const Element& element) override { table_.add(element); }
+    void add(const Element& element) override {
+        if (values_ && element.typed != nullptr) {
+            // The value's form takes the text's place in the grid; a cell with none keeps
+            // its text. The forms are ASCII, which every code page reads as itself.
+            char form[kValueTextRoom];
+            char* end = form;
+            if (PutCsvValue(end, *element.typed)) {
+                Element value = element;
+                value.hasText = true;
+                value.text = std::string_view(form, static_cast<size_t>(end - form));
+                table_.add(value);
+                return;
+            }
+        }
+        table_.add(element);
+    }
 
     void finish() override {
         table_.seal();
@@ -111,6 +127,7 @@ class CsvWriter : public SheetWriter {
     bool keepPadding_;
     char delimiter_;
     bool bom_;
+    bool values_;
     const CodePage& codePage_;
     unsigned char classes_[256] = {};
 };
@@ -118,8 +135,10 @@ class CsvWriter : public SheetWriter {
 } // namespace
 
 std::unique_ptr<SheetWriter> MakeCsvWriter(OutputBuffer& out, Encoding encoding, bool keepPadding,
-                                           char delimiter, bool bom, const CodePage& codePage) {
-    return std::make_unique<CsvWriter>(out, encoding, keepPadding, delimiter, bom, codePage);
+                                           char delimiter, bool bom, const CodePage& codePage,
+                                           bool values) {
+    return std::make_unique<CsvWriter>(out, encoding, keepPadding, delimiter, bom, codePage,
+                                       values);
 }
 
 } // namespace wkscat

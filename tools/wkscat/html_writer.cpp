@@ -11,6 +11,7 @@
 #include "codepage.h"
 #include "file_name.h"
 #include "sheet_writer.h"
+#include "wks.h"
 
 namespace wkscat {
 
@@ -38,6 +39,11 @@ constexpr uint32_t kVerticalMask = 0x03, kVerticalTop = 0x01, kVerticalMiddle = 
 constexpr uint32_t kHorizontalMask = 0x0C, kHorizontalLeft = 0x0C, kHorizontalCentre = 0x04,
                    kHorizontalRight = 0x08;
 constexpr uint32_t kJustify = 0x10, kWrap = 0x20, kCentreAcross = 0xC0;
+// The word of a cell without a style: general alignment in every group, which the element
+// gives as a text's (left). A number of it is drawn right-aligned, as spreadsheet programs
+// draw a general number.
+constexpr uint16_t kUnstyledAlign = 0x8E;
+constexpr uint16_t kUnstyledNumberAlign = (kUnstyledAlign & ~kHorizontalMask) | kHorizontalRight;
 
 enum class Horizontal { Left, Centre, Right, Justify };
 
@@ -265,7 +271,7 @@ class HtmlWriter : public SheetWriter {
             // Row heights come last record first, and the file's last word on a row stands.
             heights_.try_emplace(element.raw.row.index, element.raw.row.height);
             break;
-        default: grid_.add(element);
+        default: grid_.add(AlignedByKind(element));
         }
     }
 
@@ -285,6 +291,19 @@ class HtmlWriter : public SheetWriter {
     }
 
   private:
+    // Only the reader linked in tells a number from a text; the module's cells stay as they
+    // are delivered.
+    static Element AlignedByKind(const Element& element) {
+        Element aligned = element;
+        const wks_cell* typed = element.typed;
+        if (typed != nullptr &&
+            (typed->type == WKS_CELL_NUMBER || typed->type == WKS_CELL_FORMULA) &&
+            element.raw.cell.alignFlags == kUnstyledAlign) {
+            aligned.raw.cell.alignFlags = kUnstyledNumberAlign;
+        }
+        return aligned;
+    }
+
     std::string classOf(const WksCell& cell) {
         const std::string css = CellCss(cell, codePage_);
         const auto found = classes_.find(css);

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "cell_values.h"
 #include "codepage.h"
 #include "cp1252.h"
 #include "sheet_writer.h"
@@ -157,11 +158,14 @@ char* PutText(char* p, std::string_view bytes, const CodePage& codePage) {
     return p;
 }
 
-// The room an element needs beside its text: every key, number, colour and a font whose
-// face is escaped at the most.
+// The room an element needs beside its text: every key, number, colour, a font whose face
+// is escaped at the most, and the typed keys.
 constexpr size_t kElementRoom = 1024;
 
-size_t RoomFor(std::string_view text) { return kElementRoom + text.size() * kEscapedByteRoom; }
+// A typed text cell writes its text twice: as its text and as its value.
+size_t RoomFor(std::string_view text, bool twice) {
+    return kElementRoom + text.size() * kEscapedByteRoom * (twice ? 2 : 1);
+}
 
 char* PutFont(char* p, const WksFontBlock& font, const CodePage& codePage) {
     p = Put(p, "{\"face\":");
@@ -204,7 +208,8 @@ char* PutSheet(char* p, const WksSheetInfo& sheet, const CodePage& codePage) {
     return Put(p, "}\n");
 }
 
-// Everything of a cell after its text: alignment, colours, borders and font.
+// Everything of a cell after its text: alignment, colours, borders and font; the object is
+// left open for the typed keys.
 char* PutStyle(char* p, const WksCell& cell, const CodePage& codePage) {
     p = Put(p, ",\"align\":");
     p = PutNumber(p, cell.alignFlags);
@@ -227,8 +232,7 @@ char* PutStyle(char* p, const WksCell& cell, const CodePage& codePage) {
         p = Put(p, "null");
     }
     p = Put(p, ",\"font\":");
-    p = cell.hasFont != 0 ? PutFont(p, cell.fontBlock, codePage) : Put(p, "null");
-    return Put(p, "}\n");
+    return cell.hasFont != 0 ? PutFont(p, cell.fontBlock, codePage) : Put(p, "null");
 }
 
 // The style parts of recent cells, by the cell fields each was made from: a sheet's cells
@@ -313,6 +317,68 @@ char* PutCachedStyle(char* p, const WksCell& cell, StyleCache& cache, const Code
     return PutSlotText(p, slot);
 }
 
+char* PutName(char* p, std::string_view name) {
+    *p++ = '"';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    *p++ = '"';
+    return p;
+}
+
+// The cell's text as a JSON string, or null; text is already decoded when decoded is set.
+char* PutCellText(char* p, const Element& element, std::string_view text, bool decoded,
+                  const CodePage& codePage) {
+    if (!element.hasText) return Put(p, "null");
+    if (!decoded) return PutText(p, text, codePage);
+    *p++ = '"';
+    p = PutEscapedBytes(p, text, kPlain.decoded, true);
+    *p++ = '"';
+    return p;
+}
+
+// What libwks tells of the cell beyond the module's element: its type, its value (a number
+// in the fewest digits that read back as the file's double, the text of a text), the error
+// it holds, its format, and the date or time of a calendar format.
+char* PutTyped(char* p, const Element& element, std::string_view text, bool decoded,
+               const CodePage& codePage) {
+    const wks_cell& cell = *element.typed;
+    p = Put(p, ",\"type\":");
+    p = PutName(p, TypeName(cell.type));
+    p = Put(p, ",\"value\":");
+    const bool numeric = cell.type == WKS_CELL_NUMBER || cell.type == WKS_CELL_FORMULA;
+    if (numeric) {
+        // JSON has no NaN nor infinity: they are named, as strings.
+        const SpecialDouble special = SpecialOf(cell.value);
+        p = special != SpecialDouble::None ? PutName(p, SpecialName(special))
+                                           : PutShortestDecimal(p, cell.value);
+    } else if (cell.type == WKS_CELL_TEXT) {
+        p = PutCellText(p, element, text, decoded, codePage);
+    } else {
+        p = Put(p, "null");
+    }
+    if (cell.type == WKS_CELL_ERROR) {
+        p = Put(p, ",\"error\":");
+        p = PutName(p, ErrorName(cell.error));
+    }
+    p = Put(p, ",\"format\":[");
+    p = std::to_chars(p, p + kValueTextRoom, cell.format_code).ptr;
+    *p++ = ',';
+    p = PutNumber(p, cell.decimals);
+    *p++ = ']';
+    if (numeric && cell.calendar != WKS_CALENDAR_NONE) {
+        const bool date = cell.calendar == WKS_CALENDAR_DATE;
+        p = date ? Put(p, ",\"date\":") : Put(p, ",\"time\":");
+        if (cell.calendar_valid == 0) {
+            p = Put(p, "null");
+        } else {
+            *p++ = '"';
+            p = date ? PutDate(p, cell) : PutTime(p, cell);
+            *p++ = '"';
+        }
+    }
+    return p;
+}
+
 // text is the cell's text, already decoded when decoded is set.
 char* PutCell(char* p, const Element& element, std::string_view text, bool decoded,
               StyleCache& styleCache, const CodePage& codePage) {
@@ -322,16 +388,10 @@ char* PutCell(char* p, const Element& element, std::string_view text, bool decod
     p = Put(p, ",\"row\":");
     p = PutNumber(p, cell.row);
     p = Put(p, ",\"text\":");
-    if (!element.hasText) {
-        p = Put(p, "null");
-    } else if (decoded) {
-        *p++ = '"';
-        p = PutEscapedBytes(p, text, kPlain.decoded, true);
-        *p++ = '"';
-    } else {
-        p = PutText(p, text, codePage);
-    }
-    return PutCachedStyle(p, cell, styleCache, codePage);
+    p = PutCellText(p, element, text, decoded, codePage);
+    p = PutCachedStyle(p, cell, styleCache, codePage);
+    if (element.typed != nullptr) p = PutTyped(p, element, text, decoded, codePage);
+    return Put(p, "}\n");
 }
 
 char* PutIndexed(char* p, const char* kind, const char* valueName, uint32_t index, uint32_t value) {
@@ -366,7 +426,7 @@ class JsonlWriter : public SheetWriter {
             decoded = codePage_.decode(text);
             text = decoded;
         }
-        const size_t room = RoomFor(text);
+        const size_t room = RoomFor(text, element.typed != nullptr);
         // A text too long for the buffer's room goes through a string of its own.
         if (room > kOutputBufferBytes) {
             std::string line(room, '\0');

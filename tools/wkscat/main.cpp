@@ -1,7 +1,9 @@
-// wkscat: Works spreadsheets to JSON Lines, CSV or HTML through the reader module.
+// wkscat: Works spreadsheets to JSON Lines, CSV or HTML, through the reader linked in
+// (libwks) or a reader module build.
 #include <clocale>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include "batch.h"
 #include "console.h"
@@ -35,15 +37,16 @@ int main(int argc, char** argv) {
         std::cout << "wkscat " << WKS_VERSION_STRING << "\n" << std::flush;
     } else {
 #if defined(_WIN32)
-        // The module asks the system for these settings, so a locale of the C runtime would
-        // change nothing while seeming to.
+        // The reader is given these settings from the system, so a locale of the C runtime
+        // would change nothing while seeming to.
         if (options.locale) {
             return wkscat::UsageError(
-                "--locale is not available on Windows: the reader module takes the currency "
-                "symbol, separators and AM/PM designators from the user's regional settings");
+                "--locale is not available on Windows: the reader takes the currency symbol, "
+                "separators and AM/PM designators from the user's regional settings");
         }
 #endif
-        // The module takes its separators and designators from the process's locale.
+        // The reader is given its separators and designators from the process's locale, as
+        // a module build takes them.
         const char* locale = options.locale ? options.locale->c_str() : "";
         if (std::setlocale(LC_ALL, locale) == nullptr) {
             if (options.locale) {
@@ -63,18 +66,26 @@ int main(int argc, char** argv) {
         }
     }
 
-    wkscat::ReaderModule module;
-    std::string error;
-    if (!module.load(options.modulePath, error)) {
-        std::cerr << "wkscat: " << error << "\n";
-        return 2;
+    // The reader linked in, unless --module asks for a module build. --version names the
+    // module --module would load, where one is found.
+    std::unique_ptr<wkscat::ReaderModule> module;
+    if (options.modulePath || options.showVersion) {
+        module = std::make_unique<wkscat::ReaderModule>();
+        std::string error;
+        if (!module->load(options.modulePath.value_or(std::string()), error)) {
+            if (options.modulePath) {
+                std::cerr << "wkscat: " << error << "\n";
+                return 2;
+            }
+            module.reset();
+        }
     }
     if (options.showVersion) {
-        std::cout << "module " << module.path() << "\n";
+        if (module != nullptr) std::cout << "module " << module->path() << "\n";
         return wkscat::PrintedWhole() ? 0 : 2;
     }
     wkscat::CatchStopRequests();
-    const int status = wkscat::RunBatch(module, options);
+    const int status = wkscat::RunBatch(module.get(), options);
     wkscat::StopRequestsHandled();
     return status;
 }

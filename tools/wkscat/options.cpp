@@ -101,7 +101,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                  "The --files-from list ends each path with a NUL byte (find -print0), not a "
                  "line end");
     app.add_option("--format", formatName,
-                   "Output format: jsonl (one JSON object per element the reader delivers), "
+                   "Output format: jsonl (one JSON object per element the reader delivers, "
+                   "each cell with its type, value, format and date or time), "
                    "csv (the sheet as an RFC 4180 grid) or html (a page showing the sheet "
                    "with its widths, heights, fonts, colours, shading, borders and "
                    "alignment); default csv")
@@ -122,8 +123,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                  "Leave alone each input whose output exists, so that a stopped batch run "
                  "again goes on where it stopped");
     app.add_option("--module", options.modulePath,
-                   "The reader module to load; default the one beside wkscat, or the one "
-                   "installed with it")
+                   "Read through the reader module at PATH (an empty PATH, --module \"\": the one "
+                   "beside wkscat, or the one installed with it) instead of the reader built "
+                   "into wkscat: texts and styles only, so JSON Lines has no typed keys, "
+                   "--values and --strict are refused, nothing tells another program's "
+                   "worksheet and a sheet without cells is refused")
         ->type_name("PATH");
     app.add_option("--locale", options.locale,
                    "Locale whose currency symbol, separators and AM/PM designators the "
@@ -144,6 +148,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_flag("--keep-padding", options.keepPadding,
                  "CSV: keep every text exactly as the reader rendered it, with the blank "
                  "that ends a number's text");
+    app.add_flag("--values", options.values,
+                 "CSV: each cell's value rather than its text: numbers and formula results "
+                 "as the shortest decimal that reads back as the file's number (a point, no "
+                 "grouping), dates as YYYY-MM-DD, times as HH:MM:SS, true/false forms as "
+                 "TRUE or FALSE, errors as #N/A or #ERR; where a value has no such form (a "
+                 "NaN, an infinity, a day the calendar lacks) the text as shown");
+    app.add_flag("--strict", options.strict,
+                 "Refuse a file that may be another program's worksheet in the same record "
+                 "framing (no Works version record, or cells outside the extent its sheet "
+                 "record declares), which is otherwise converted with a warning");
     app.add_option("--delimiter", delimiterName,
                    "CSV: the byte between fields, one character or tab; default ,")
         ->type_name("C");
@@ -162,9 +176,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         ->check(CLI::Range(1u, kMaxJobs))
         ->type_name("N");
     app.add_flag("-q,--quiet", options.quiet,
-                 "No progress line and no summary; the lines of files that fail remain");
+                 "No progress line, no summary and no note of a sheet without cells; the "
+                 "lines of files that fail and the warnings remain");
     app.add_flag("--version", options.showVersion,
-                 "Print wkscat's version and the reader module it loads");
+                 "Print wkscat's version, which its built-in reader shares, and the reader "
+                 "module --module \"\" would load, where one is found");
 
     try {
         app.parse(argc, argv);
@@ -200,6 +216,20 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     }
     if (options.format != Format::Csv && (options.delimiter != ',' || options.bom)) {
         return UsageError("--delimiter and --bom apply to csv only");
+    }
+    if (options.values && options.format != Format::Csv) {
+        return UsageError("--values applies to csv only: JSON Lines gives every cell's value "
+                          "beside its text");
+    }
+    // The module delivers texts and styles only: the values, the version record and the
+    // extent are the built-in reader's.
+    if (options.modulePath && options.values) {
+        return UsageError("--values needs the built-in reader: the module gives texts only "
+                          "(leave out --module)");
+    }
+    if (options.modulePath && options.strict) {
+        return UsageError("--strict needs the built-in reader: the module does not tell whether "
+                          "a file held a Works version record (leave out --module)");
     }
     if (options.bom && options.encoding == Encoding::Raw) {
         return UsageError("--bom marks UTF-8, and --encoding raw writes the bytes as they are");

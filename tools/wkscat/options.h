@@ -18,15 +18,19 @@ struct Options {
     std::string filesFrom;           // a list of inputs, "-" for standard input; empty: none
     bool nulSeparated = false;       // the list's paths end in NUL, not in a line end
     Format format = Format::Csv;
-    std::string output;                // empty: standard output
-    bool relative = false;             // outputs keep their inputs' folders under -o DIR
-    bool overwrite = false;            // an existing output may be replaced
-    bool skipExisting = false;         // an input whose output exists is left alone
-    std::string modulePath;            // empty: beside the program
+    std::string output;        // empty: standard output
+    bool relative = false;     // outputs keep their inputs' folders under -o DIR
+    bool overwrite = false;    // an existing output may be replaced
+    bool skipExisting = false; // an input whose output exists is left alone
+    // Set: read through a reader module build at this path (empty: the one beside the
+    // program, or the one installed with it) instead of the reader linked in.
+    std::optional<std::string> modulePath;
     std::optional<std::string> locale; // unset: the user's locale
     Encoding encoding = Encoding::Utf8;
     CodePage codePage = CodePage::Windows1252(); // of the file's texts
     bool keepPadding = false;
+    bool values = false; // CSV: each cell's value rather than its text
+    bool strict = false; // a sheet that may be another program's is refused, not warned of
     char delimiter = ',';
     bool bom = false;
     uint64_t heapLimit = 0; // bytes the module may hold per file; 0: no bound

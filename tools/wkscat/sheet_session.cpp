@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host_services.h"
+#include "read_failures.h"
 
 namespace wkscat {
 
@@ -17,28 +18,12 @@ constexpr char kRefusal[] =
 // comes from a record of the input, and a record takes at least its 4-byte header.
 constexpr uint64_t kMaxElements = 1 + 256 + kMaxInputBytes / 4;
 
-// Whatever the module made of the bytes, an input that could not be read whole is not
-// converted.
-bool StreamFailed(const FileStream& file, std::string& error) {
-    if (!file.readError().empty()) {
-        error = "cannot read it: " + file.readError();
-        return true;
-    }
-    if (file.overlong()) {
-        error = "cannot read it: longer than the " + std::to_string(kMaxInputBytes >> 20) +
-                " MiB an input may have";
-        return true;
-    }
-    return false;
-}
-
 // The module goes on without a block it was refused, so a sheet read while one was refused
 // lacks part of the file.
 bool MemoryRanOut(const Heap& heap, const TextArena& texts, std::string& error) {
     const uint64_t refusals = heap.refusals() + texts.refusals();
     if (refusals == 0) return false;
-    error = "out of memory: the reader was refused memory " + std::to_string(refusals) +
-            (refusals == 1 ? " time" : " times") + ", so part of the sheet would be missing";
+    error = OutOfMemoryMessage(refusals);
     return true;
 }
 

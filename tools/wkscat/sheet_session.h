@@ -10,6 +10,8 @@
 #include "module_loader.h"
 #include "wksreader.h"
 
+struct wks_cell;
+
 namespace wkscat {
 
 // An element as delivered. Its text lies in the module's buffer, whose room is taken again
@@ -19,6 +21,9 @@ struct Element {
     WksOutputElement raw;
     bool hasText = false;
     std::string_view text; // the cell's bytes as the module made them (Windows-1252)
+    // A cell read through libwks: its type, value, format and calendar fields, valid as long
+    // as the element. Null for the module's cells, which carry their text and style only.
+    const wks_cell* typed = nullptr;
 };
 
 // An element with its own copy of the text, for a sink that keeps it past its delivery.

@@ -26,9 +26,11 @@ class SheetWriter {
 // Each writes to out, which outlives it, and decodes the file's texts from codePage, which
 // must outlive it too.
 std::unique_ptr<SheetWriter> MakeJsonlWriter(OutputBuffer& out, const CodePage& codePage);
-// delimiter goes between fields; bom starts the output with the UTF-8 byte order mark.
+// delimiter goes between fields; bom starts the output with the UTF-8 byte order mark;
+// values writes each typed cell's value rather than its text.
 std::unique_ptr<SheetWriter> MakeCsvWriter(OutputBuffer& out, Encoding encoding, bool keepPadding,
-                                           char delimiter, bool bom, const CodePage& codePage);
+                                           char delimiter, bool bom, const CodePage& codePage,
+                                           bool values = false);
 // path is the input's: the page takes its title from the file's name.
 std::unique_ptr<SheetWriter> MakeHtmlWriter(OutputBuffer& out, const std::string& path,
                                             const CodePage& codePage);

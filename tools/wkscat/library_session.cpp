@@ -1,0 +1,211 @@
+#include "library_session.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "bounded_allocator.h"
+#include "host_services.h"
+#include "read_failures.h"
+#include "system_locale_options.h"
+#include "wks.h"
+
+namespace wkscat {
+
+namespace {
+
+constexpr char kRefusedVersion[] =
+    "the reader cannot open it: its Works version record names a version before 3, which the "
+    "reader does not read";
+constexpr char kNoRecords[] =
+    "the reader cannot open it: not a Works spreadsheet, it holds no Works records at all (the "
+    "data end within its first record)";
+
+// A record's header: its type and the length of its body, two little-endian words.
+constexpr size_t kRecordHeaderBytes = 4;
+// The most one read hands the library, within what the stream's reads take.
+constexpr size_t kMostPerRead = size_t{1} << 20;
+
+// The file's bytes for the library, and enough of them kept to tell what a refusal meant.
+class LibraryInput {
+  public:
+    explicit LibraryInput(FileStream& file) : file_(file) {}
+
+    static long Read(void* user, void* buffer, size_t size) {
+        auto* self = static_cast<LibraryInput*>(user);
+        const auto count = static_cast<uint32_t>(std::min(size, kMostPerRead));
+        const int32_t got = self->file_.read(buffer, count);
+        if (got <= 0) return 0;
+        const auto* bytes = static_cast<const unsigned char*>(buffer);
+        for (int32_t i = 0; i < got && self->read_ + i < kRecordHeaderBytes; ++i) {
+            self->header_[self->read_ + i] = bytes[i];
+        }
+        self->read_ += static_cast<uint64_t>(got);
+        return got;
+    }
+
+    // Whether the data ended within the first record, where the library refused the file:
+    // its refusal is then no Works record at all, rather than a version it does not read.
+    bool endedInFirstRecord() const {
+        if (read_ < kRecordHeaderBytes) return true;
+        const uint32_t bodyLength = header_[2] | static_cast<uint32_t>(header_[3]) << 8;
+        return read_ < kRecordHeaderBytes + bodyLength;
+    }
+
+  private:
+    FileStream& file_;
+    unsigned char header_[kRecordHeaderBytes] = {};
+    uint64_t read_ = 0;
+};
+
+// Closes the sheet however the reading ends.
+struct OpenSheet {
+    OpenSheet() = default;
+    ~OpenSheet() { wks_close(sheet); }
+    OpenSheet(const OpenSheet&) = delete;
+    OpenSheet& operator=(const OpenSheet&) = delete;
+    wks_sheet* sheet = nullptr;
+};
+
+WksFontBlock FontBlockOf(const wks_font& font) {
+    WksFontBlock block{};
+    std::memcpy(block.faceName, font.face, sizeof block.faceName);
+    block.size = font.size;
+    std::memcpy(block.styleFlags, font.style_flags, sizeof block.styleFlags);
+    block.pitchAndFamily = font.pitch_and_family;
+    return block;
+}
+
+// The elements the module delivers ahead of the cells, as it fills them.
+void DeliverSheetInformation(const wks_sheet_info& info,
+                             const std::function<void(const Element&)>& sink) {
+    Element element;
+    std::memset(&element.raw, 0, sizeof element.raw);
+    WksSheetInfo& sheet = element.raw.sheet;
+    sheet.kind = WKS_ELEMENT_SHEET_INFO;
+    sheet.two = 2;
+    sheet.rowCount = info.row_count;
+    sheet.columnCount = info.column_count;
+    sheet.sheetFlag2 = info.sheet_flag2;
+    sheet.sheetFlag1 = info.sheet_flag1;
+    sheet.defaultColumnWidth = info.default_column_width;
+    sheet.defaultRowHeight = info.default_row_height;
+    std::copy(std::begin(info.margins), std::end(info.margins), sheet.margins);
+    sheet.orientation = info.orientation;
+    sheet.hasFont = 1;
+    sheet.fontBlock = FontBlockOf(info.default_font);
+    sheet.minusOne = 0xFFFFFFFF;
+    sink(element);
+    for (uint32_t i = 0; i < info.column_width_count; ++i) {
+        std::memset(&element.raw, 0, sizeof element.raw);
+        element.raw.column = {WKS_ELEMENT_COLUMN_WIDTH, 0, info.column_widths[i].index,
+                              info.column_widths[i].index, info.column_widths[i].length};
+        sink(element);
+    }
+    for (uint32_t i = 0; i < info.row_height_count; ++i) {
+        std::memset(&element.raw, 0, sizeof element.raw);
+        element.raw.row = {WKS_ELEMENT_ROW_HEIGHT, 0, info.row_heights[i].index,
+                           info.row_heights[i].index, info.row_heights[i].length};
+        sink(element);
+    }
+}
+
+// The cell as the module's element for it; the bytes the module leaves alone are zero, as
+// the module route's are.
+void FillElement(const wks_cell& cell, Element& element) {
+    std::memset(&element.raw, 0, sizeof element.raw);
+    WksCell& raw = element.raw.cell;
+    raw.kind = WKS_ELEMENT_CELL;
+    raw.column = cell.column;
+    raw.row = cell.row;
+    raw.text = cell.text;
+    raw.alignFlags = cell.align_flags;
+    raw.shadeColour = cell.shade_colour;
+    raw.textColour = cell.text_colour;
+    raw.hasBorder = static_cast<uint32_t>(cell.has_border);
+    for (int side = 0; side < 4; ++side) {
+        raw.borders[side].style = cell.borders[side].style;
+        raw.borders[side].colour = cell.borders[side].colour;
+    }
+    raw.hasFont = static_cast<uint32_t>(cell.has_font);
+    if (cell.has_font != 0) raw.fontBlock = FontBlockOf(cell.font);
+    element.hasText = cell.text != nullptr;
+    element.text =
+        element.hasText ? std::string_view(cell.text, cell.text_length) : std::string_view();
+    element.typed = &cell;
+}
+
+// Why a status other than a sheet's ends the reading; the stream's own failures first, as a
+// read cut short says nothing of the file.
+LibraryResult Failure(wks_status status, const FileStream& file, const BoundedAllocator& heap,
+                      int errorNumber, std::string& error) {
+    if (StreamFailed(file, error)) return LibraryResult::Unreadable;
+    switch (status) {
+    case WKS_OUT_OF_MEMORY:
+        error = OutOfMemoryMessage(heap.refusals());
+        return LibraryResult::OutOfMemory;
+    case WKS_IO_ERROR:
+        error =
+            std::string("cannot read it: ") + std::strerror(errorNumber != 0 ? errorNumber : EIO);
+        return LibraryResult::Unreadable;
+    default: break;
+    }
+    error = std::string("cannot convert it: ") + wks_status_message(status);
+    return LibraryResult::Unreadable;
+}
+
+} // namespace
+
+LibraryResult ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
+                               const std::function<void(const Element&)>& sink, std::string& error,
+                               ForeignSigns& signs) {
+    FileStream file;
+    if (!file.open(path, error)) return LibraryResult::Unreadable;
+    if (file.open() == 0) {
+        error = std::string("cannot read it: ") + std::strerror(errno);
+        return LibraryResult::Unreadable;
+    }
+    BoundedAllocator heap(heapLimit);
+    wkshost::SystemLocaleOptions locale;
+    wks_options& options = locale.options();
+    options.allocator = heap.allocator();
+    LibraryInput input(file);
+    OpenSheet open;
+    const wks_status opened = wks_open_read(&LibraryInput::Read, &input, &options, &open.sheet);
+    if (opened == WKS_NOT_WORKS_SHEET && !StreamFailed(file, error)) {
+        const bool noRecords = input.endedInFirstRecord();
+        error = noRecords ? kNoRecords : kRefusedVersion;
+        return noRecords ? LibraryResult::NoRecords : LibraryResult::RefusedVersion;
+    }
+    if (opened != WKS_OK && opened != WKS_EMPTY_SHEET) {
+        return Failure(opened, file, heap, wks_open_errno(), error);
+    }
+
+    const wks_sheet_info& info = *wks_get_sheet_info(open.sheet);
+    signs.noVersionRecord = info.has_version_record == 0;
+    signs.declaredColumns = info.column_count;
+    signs.declaredRows = info.row_count;
+    DeliverSheetInformation(info, sink);
+
+    wks_cell cell;
+    Element element;
+    wks_status status;
+    while ((status = wks_next_cell(open.sheet, &cell)) == WKS_OK) {
+        if (cell.column > info.column_count || cell.row > info.row_count) ++signs.cellsOutside;
+        FillElement(cell, element);
+        sink(element);
+    }
+    // A stream cut inside a record ends the sheet as the module ends it: every cell before
+    // the cut is there.
+    if (status != WKS_END && status != WKS_CUT_STREAM) {
+        return Failure(status, file, heap, wks_sheet_errno(open.sheet), error);
+    }
+    if (StreamFailed(file, error)) return LibraryResult::Unreadable;
+    if (heap.refusals() != 0) {
+        error = OutOfMemoryMessage(heap.refusals());
+        return LibraryResult::OutOfMemory;
+    }
+    return opened == WKS_EMPTY_SHEET ? LibraryResult::Empty : LibraryResult::Converted;
+}
+
+} // namespace wkscat

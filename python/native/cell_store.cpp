@@ -81,12 +81,36 @@ bool HasStyle(const wks_cell& cell, const StoredStyle& style) {
     return cell.has_font == 0 || SameFont(cell.font, style);
 }
 
+size_t RecentSlot(const wks_cell& cell, size_t slots) {
+    const uint64_t mixed = static_cast<uint64_t>(static_cast<uint32_t>(cell.format_code)) * 31 +
+                           cell.decimals * 7 + cell.align_flags * 131 + cell.text_colour * 3 +
+                           cell.shade_colour + static_cast<uint64_t>(cell.font.size) * 17 +
+                           static_cast<uint64_t>(cell.has_border) * 5;
+    return static_cast<size_t>((mixed * 0x9E3779B97F4A7C15ull) >> 58) % slots;
+}
+
 } // namespace
 
+size_t StyleBytesHash::operator()(const StoredStyle& style) const {
+    // FNV-1a over the bytes.
+    uint64_t hash = 14695981039346656037ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&style);
+    for (size_t i = 0; i < sizeof style; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+}
+
+bool StyleBytesEqual::operator()(const StoredStyle& a, const StoredStyle& b) const {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+CellStore::CellStore() {
+    for (uint32_t& slot : recentStyles_) slot = UINT32_MAX;
+}
+
 uint32_t CellStore::styleOf(const wks_cell& cell) {
-    if (lastStyleIndex_ != UINT32_MAX && HasStyle(cell, styles_[lastStyleIndex_])) {
-        return lastStyleIndex_;
-    }
+    const size_t slot = RecentSlot(cell, kRecentStyles);
+    const uint32_t recent = recentStyles_[slot];
+    if (recent != UINT32_MAX && HasStyle(cell, styles_[recent])) return recent;
     StoredStyle style;
     std::memset(&style, 0, sizeof style);
     style.formatCode = cell.format_code;
@@ -112,16 +136,14 @@ uint32_t CellStore::styleOf(const wks_cell& cell) {
         std::memcpy(style.font.style_flags, cell.font.style_flags, sizeof style.font.style_flags);
         style.font.pitch_and_family = cell.font.pitch_and_family;
     }
-    std::string key(reinterpret_cast<const char*>(&style), sizeof style);
-    auto found = styleIndex_.find(key);
+    auto found = styleIndex_.find(style);
     if (found == styleIndex_.end()) {
         if (styles_.size() == kMaxStyles) throw std::length_error("more cell styles than held");
         styles_.push_back(style);
-        found =
-            styleIndex_.emplace(std::move(key), static_cast<uint32_t>(styles_.size() - 1)).first;
+        found = styleIndex_.emplace(style, static_cast<uint32_t>(styles_.size() - 1)).first;
     }
-    lastStyleIndex_ = found->second;
-    return lastStyleIndex_;
+    recentStyles_[slot] = found->second;
+    return found->second;
 }
 
 uint64_t CellStore::keepText(const char* text, uint32_t length) {

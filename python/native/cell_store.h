@@ -30,6 +30,14 @@ struct StoredStyle {
     wks_font font;
 };
 
+// Styles hashed and compared by their bytes, which StoredStyle's filling clears first.
+struct StyleBytesHash {
+    size_t operator()(const StoredStyle& style) const;
+};
+struct StyleBytesEqual {
+    bool operator()(const StoredStyle& a, const StoredStyle& b) const;
+};
+
 struct StoredCell {
     double value;
     uint64_t text; // a TextPool reference, kNoText for none
@@ -49,7 +57,7 @@ constexpr uint64_t kNoText = UINT64_MAX;
 
 class CellStore {
   public:
-    CellStore() = default;
+    CellStore();
     CellStore(const CellStore&) = delete;
     CellStore& operator=(const CellStore&) = delete;
 
@@ -91,8 +99,12 @@ class CellStore {
     std::vector<TextBlock> texts_;
 
     std::vector<StoredStyle> styles_;
-    std::unordered_map<std::string, uint32_t> styleIndex_; // a style's bytes -> its index
-    uint32_t lastStyleIndex_ = UINT32_MAX;                 // consecutive cells mostly share a style
+    std::unordered_map<StoredStyle, uint32_t, StyleBytesHash, StyleBytesEqual> styleIndex_;
+    // The styles met last, by a hash of a few of their fields: a sheet's cells take their
+    // styles from a few, in turn (a column's format, a row's), and the full search for each
+    // cell would cost more than all the rest of its keeping.
+    static constexpr size_t kRecentStyles = 64;
+    uint32_t recentStyles_[kRecentStyles];
 };
 
 } // namespace wkspy

@@ -26,10 +26,11 @@ void ApplyCellStyle(WksSheet* context, WksCell* cell, uint32_t styleNumber) {
         cell->alignFlags = kUnstyledAlign;
         return;
     }
-    cell->hasFont = style->hasFont;
-    if (style->hasFont != 0) std::memcpy(&cell->fontBlock, &style->fontBlock, sizeof(WksFontBlock));
     cell->textColour = style->textColour;
     cell->alignFlags = style->alignFlags;
+    if (context->styleLeftInSheet) return;
+    cell->hasFont = style->hasFont;
+    if (style->hasFont != 0) std::memcpy(&cell->fontBlock, &style->fontBlock, sizeof(WksFontBlock));
     cell->shadeColour = style->shadeColour;
     cell->hasBorder = style->hasBorder;
     // Side by side, not in a loop: the three bytes after each style byte are the host's.

@@ -4,6 +4,7 @@
 
 #include "elements/read_element.h"
 #include "format/calendar_fields.h"
+#include "format/format_code.h"
 #include "libwks/library_sheet.h"
 #include "libwks/sheet_information.h"
 #include "wks_version.h"
@@ -24,11 +25,23 @@ wks_cell_type TypeOf(CellKind kind) {
     return WKS_CELL_ERROR;
 }
 
+void ClearCalendar(wks_cell* cell) {
+    cell->calendar = WKS_CALENDAR_NONE;
+    cell->calendar_valid = 0;
+    cell->year = cell->month = cell->day = 0;
+    cell->hour = cell->minute = cell->second = 0;
+}
+
+// A number's calendar fields under its format code.
 void SetCalendar(wks_cell* cell) {
-    const CalendarFields fields = SplitCalendarFields(cell->format_code, cell->value);
-    cell->calendar = fields.kind == CalendarKind::Date   ? WKS_CALENDAR_DATE
-                     : fields.kind == CalendarKind::Time ? WKS_CALENDAR_TIME
-                                                         : WKS_CALENDAR_NONE;
+    const int32_t code = cell->format_code;
+    // Most numbers are no dates: their fields are set without the split.
+    if (!IsTimeCode(code) && !IsDateCode(code)) {
+        ClearCalendar(cell);
+        return;
+    }
+    const CalendarFields fields = SplitCalendarFields(code, cell->value);
+    cell->calendar = fields.kind == CalendarKind::Date ? WKS_CALENDAR_DATE : WKS_CALENDAR_TIME;
     cell->calendar_valid = fields.valid ? 1 : 0;
     cell->year = fields.year;
     cell->month = fields.month;
@@ -38,44 +51,69 @@ void SetCalendar(wks_cell* cell) {
     cell->second = fields.second;
 }
 
-void CopyStyle(const WksCell& from, wks_cell* to) {
-    to->align_flags = from.alignFlags;
-    to->text_colour = from.textColour;
-    to->shade_colour = from.shadeColour;
-    to->has_border = static_cast<int32_t>(from.hasBorder);
-    for (uint32_t i = 0; i < 4; ++i) {
-        to->borders[i].style = from.borders[i].style;
-        to->borders[i].colour = from.borders[i].colour;
+void CopyFont(const WksFontBlock& from, wks_font* to) {
+    static_assert(sizeof(to->face) == sizeof(from.faceName), "the face fields agree");
+    std::memcpy(to->face, from.faceName, sizeof(to->face));
+    to->face[sizeof(to->face) - 1] = '\0';
+    to->size = from.size;
+    std::memcpy(to->style_flags, from.styleFlags, sizeof(to->style_flags));
+    to->pitch_and_family = from.pitchAndFamily;
+}
+
+// The style as the sheet holds it (the element took only what the cell changes: the
+// alignment word with its kind's defaults, and the text colour). The font and the borders
+// are copied only where they are meaningful, as the header says.
+void CopyStyle(const CellStyle* style, const WksCell& element, wks_cell* to) {
+    to->align_flags = element.alignFlags;
+    to->text_colour = element.textColour;
+    if (style == nullptr) {
+        to->shade_colour = element.shadeColour;
+        to->has_border = 0;
+        to->has_font = 0;
+        return;
     }
-    to->has_font = static_cast<int32_t>(from.hasFont);
-    std::memcpy(to->font.face, from.fontBlock.faceName, sizeof(to->font.face));
-    to->font.face[sizeof(to->font.face) - 1] = '\0';
-    to->font.size = from.fontBlock.size;
-    std::memcpy(to->font.style_flags, from.fontBlock.styleFlags, sizeof(to->font.style_flags));
-    to->font.pitch_and_family = from.fontBlock.pitchAndFamily;
+    to->shade_colour = style->shadeColour;
+    to->has_border = static_cast<int32_t>(style->hasBorder);
+    if (style->hasBorder != 0) {
+        for (uint32_t i = 0; i < 4; ++i) {
+            to->borders[i].style = style->borders[i].style;
+            to->borders[i].colour = style->borders[i].colour;
+        }
+    }
+    to->has_font = style->hasFont;
+    if (style->hasFont != 0) CopyFont(style->fontBlock, &to->font);
 }
 
 void FillCell(const wks_sheet* sheet, wks_cell* cell) {
     const WksSheet* context = sheet->context;
     const WksCell& element = sheet->element.cell;
-    std::memset(cell, 0, sizeof(*cell));
     cell->column = element.column;
     cell->row = element.row;
     const CellValue& value = context->cellValue;
     cell->type = TypeOf(value.kind);
-    if (value.kind == CellKind::NotAvailable) cell->error = WKS_ERROR_NA;
-    if (value.kind == CellKind::Error) cell->error = WKS_ERROR_ERR;
+    cell->error = value.kind == CellKind::NotAvailable ? WKS_ERROR_NA
+                  : value.kind == CellKind::Error      ? WKS_ERROR_ERR
+                                                       : WKS_ERROR_NONE;
     const CellStyle* style = context->currentStyle;
     cell->format_code = style != nullptr ? style->formatCode : WKS_FORMAT_GENERAL;
     cell->decimals = style != nullptr ? style->decimals : WKS_UNSTYLED_DECIMALS;
     if (value.kind == CellKind::Number || value.kind == CellKind::Formula) {
         cell->value = value.number;
         SetCalendar(cell);
+    } else {
+        cell->value = 0.0;
+        ClearCalendar(cell);
     }
-    cell->text = element.text;
-    cell->text_length =
-        element.text != nullptr ? static_cast<uint32_t>(std::strlen(element.text)) : 0;
-    CopyStyle(element, cell);
+    const char* text = element.text;
+    cell->text = text;
+    if (text == nullptr) {
+        cell->text_length = 0;
+    } else if (text == sheet->lastText) {
+        cell->text_length = sheet->lastTextSize - 1;
+    } else {
+        cell->text_length = static_cast<uint32_t>(std::strlen(text));
+    }
+    CopyStyle(style, element, cell);
 }
 
 // The element stream's next cell into sheet->element; the status of its end otherwise.
@@ -86,7 +124,10 @@ wks_status ReadNextCell(wks_sheet* sheet) {
     }
     ArenaReset(sheet, &sheet->cellTexts);
     if (ReadElement(sheet->context, &sheet->element) != 0) return EndStatus(sheet);
-    // A text the allocator could not give would reach the caller as a cell without one.
+    // A read that failed while the cell was read (looking for its text's continuation)
+    // may have kept part of it back, and a text the allocator could not give would reach
+    // the caller as a cell without one: the cell is not given as if it were whole.
+    if (sheet->source.failure != 0) return WKS_IO_ERROR;
     return sheet->outOfMemory ? WKS_OUT_OF_MEMORY : WKS_OK;
 }
 

@@ -57,6 +57,8 @@ void* WKS_CALL TextAllocate(WksHostWord user, uint32_t /*flags*/, uint32_t size,
     auto* sheet = reinterpret_cast<wks_sheet*>(user);
     char* text = ArenaAllocate(sheet, sheet->texts, size);
     if (text == nullptr) sheet->outOfMemory = true;
+    sheet->lastText = text;
+    sheet->lastTextSize = size;
     return text;
 }
 

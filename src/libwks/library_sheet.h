@@ -24,6 +24,10 @@ struct wks_sheet {
     wks::TextArena sheetTexts;
     wks::TextArena cellTexts;
     wks::TextArena* texts; // the arena the text allocator serves now
+    // The last text the allocator gave and its size: a cell's text is the last one made for
+    // it, its terminator at the end, so its length is known without measuring.
+    const char* lastText;
+    uint32_t lastTextSize;
     WksSheet* context;
 
     wks_sheet_info info;

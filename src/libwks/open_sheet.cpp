@@ -90,6 +90,8 @@ wks_status OpenInto(wks_sheet* sheet, const wks_options* options) {
     sheet->context =
         NewSheet(&sheet->services, &sheet->stream, LibraryTextAllocator(), LibraryTextUser(sheet));
     if (sheet->context == nullptr) return WKS_OUT_OF_MEMORY;
+    // The cells' styles are read from the sheet, not copied into each element first.
+    sheet->context->styleLeftInSheet = true;
     wks_status status = Verdict(sheet, StatusOfHeader(ReadSheetHeader(sheet->context)));
     if (status != WKS_OK && status != WKS_EMPTY_SHEET) return status;
     SetLocale(sheet->context, LocaleOf(options));

@@ -4,14 +4,6 @@
 
 namespace wks {
 
-// Texts are bytes: no alignment beyond the block's own is needed.
-struct ArenaBlock {
-    ArenaBlock* next;
-    size_t size;
-    size_t used;
-    char* bytes() { return reinterpret_cast<char*>(this + 1); }
-};
-
 namespace {
 
 // Room for a page of cell texts; a longer text (a joined continuation of two long records)
@@ -44,12 +36,9 @@ char* ArenaAllocate(wks_sheet* sheet, TextArena* arena, size_t size) {
     return text;
 }
 
-void ArenaReset(wks_sheet* sheet, TextArena* arena) {
-    ArenaBlock* head = arena->head;
-    if (head == nullptr) return;
-    ReleaseFrom(sheet, head->next);
-    head->next = nullptr;
-    head->used = 0;
+void ArenaReleaseOlder(wks_sheet* sheet, TextArena* arena) {
+    ReleaseFrom(sheet, arena->head->next);
+    arena->head->next = nullptr;
 }
 
 void ArenaRelease(wks_sheet* sheet, TextArena* arena) {

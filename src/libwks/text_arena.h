@@ -9,7 +9,13 @@ struct wks_sheet;
 
 namespace wks {
 
-struct ArenaBlock;
+// Texts are bytes: no alignment beyond the block's own is needed.
+struct ArenaBlock {
+    ArenaBlock* next;
+    size_t size;
+    size_t used;
+    char* bytes() { return reinterpret_cast<char*>(this + 1); }
+};
 
 struct TextArena {
     ArenaBlock* head; // the newest block, the one allocations come from
@@ -17,8 +23,17 @@ struct TextArena {
 
 // size bytes from the arena, null when the allocator gives none.
 char* ArenaAllocate(wks_sheet* sheet, TextArena* arena, size_t size);
-// Every text of the arena is forgotten; its newest block stays for the next ones.
-void ArenaReset(wks_sheet* sheet, TextArena* arena);
+// Returns every block but the newest to the allocator.
+void ArenaReleaseOlder(wks_sheet* sheet, TextArena* arena);
+
+// Every text of the arena is forgotten; its newest block stays for the next ones. Inline:
+// it runs before every cell, and a cell's texts almost always fit the one block.
+inline void ArenaReset(wks_sheet* sheet, TextArena* arena) {
+    ArenaBlock* head = arena->head;
+    if (head == nullptr) return;
+    if (head->next != nullptr) ArenaReleaseOlder(sheet, arena);
+    head->used = 0;
+}
 // Every block goes back to the allocator.
 void ArenaRelease(wks_sheet* sheet, TextArena* arena);
 

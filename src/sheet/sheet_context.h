@@ -31,6 +31,10 @@ struct WksSheet : wks::SheetSettings {
     uint32_t swapDoubles;
     // The value of the cell the last handler delivered.
     wks::CellValue cellValue;
+    // Set by a face that reads a cell's style from currentStyle (libwks): the element then
+    // takes only the alignment word and the text colour, which the cell's kind and value
+    // change, and not the rest of the style.
+    bool styleLeftInSheet;
 
     // Locale settings, read at open and fixed afterwards.
     char currencyChar;

@@ -111,15 +111,15 @@ def scheduler(tmp_path_factory):
     machine, here as local processes on the loopback; the address a Client connects to."""
     place = tmp_path_factory.mktemp("dask-cluster")
     # The workers run in folders of their own, and import the package from the same build.
-    env = dict(os.environ)
+    environment = dict(os.environ)
     package_root = str(pathlib.Path(wksreader.__file__).resolve().parents[1])
-    env["PYTHONPATH"] = os.pathsep.join([package_root, *filter(None, env.get("PYTHONPATH", "").split(os.pathsep))])
+    environment["PYTHONPATH"] = os.pathsep.join([package_root, *filter(None, environment.get("PYTHONPATH", "").split(os.pathsep))])
     dask_command = [sys.executable, "-m", "dask"]  # the dask command of this interpreter
     log_file, address_file = place / "cluster.log", place / "scheduler.json"
     processes = []
     with open(log_file, "wb") as log:
         def start(arguments, cwd):
-            processes.append(subprocess.Popen(dask_command + arguments, cwd=cwd, env=env,
+            processes.append(subprocess.Popen(dask_command + arguments, cwd=cwd, env=environment,
                                               stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT))
         try:
             start(["scheduler", "--host", "127.0.0.1", "--port", "0", "--no-dashboard",

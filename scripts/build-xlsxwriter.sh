@@ -1,0 +1,73 @@
+#!/bin/sh
+# Builds libxlsxwriter as a static library from Debian's source package, for one toolchain:
+#
+#   scripts/build-xlsxwriter.sh FOLDER [CMAKE_ARGUMENT...]
+#
+# FOLDER (a folder of the build tree) gets source/ (the unpacked package, fetched once with
+# apt-get source), build/ and install/ (include/, lib/libxlsxwriter.a); the arguments go to
+# libxlsxwriter's own CMake configuration (the toolchain file, above all). Debian's binary
+# package cannot serve: it prints every double with "%.16G" under the C library's locale, which
+# neither reads back bit for bit nor keeps the point under a comma locale, and there is no
+# mingw-w64 build of it. Needs a deb-src source (scripts/setup.sh adds one).
+set -e
+
+# The version the xlsx writer is written against; the binary package has the same.
+version=1.1.4
+
+[ $# -ge 1 ] || { echo "usage: $0 FOLDER [CMAKE_ARGUMENT...]" >&2; exit 1; }
+folder=$1
+shift
+mkdir -p "$folder"
+folder=$(cd "$folder" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+source="$folder/source"
+
+if [ ! -f "$source/CMakeLists.txt" ]; then
+  download="$folder/download"
+  rm -rf "$download" "$source.partial"
+  mkdir -p "$download"
+  # What apt and dpkg-source say (a download as root outside apt's sandbox, a signature with no
+  # keyring to check it against: apt checked the files against the signed index) is shown only
+  # when they fail.
+  log="$folder/download.log"
+  if ! (cd "$download" && apt-get source --download-only libxlsxwriter) >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "build-xlsxwriter: apt-get source libxlsxwriter failed: run scripts/setup.sh," \
+         "which adds Debian's source packages to apt's sources" >&2
+    exit 1
+  fi
+  if ! dpkg-source --no-copy -x "$download"/libxlsxwriter_*.dsc "$source.partial" >"$log" 2>&1
+  then
+    cat "$log" >&2
+    exit 1
+  fi
+  found=$(sed -n 's/^#define LXW_VERSION *"\(.*\)"/\1/p' "$source.partial/include/xlsxwriter.h")
+  if [ "$found" != "$version" ]; then
+    echo "build-xlsxwriter: Debian's source package is libxlsxwriter $found, not $version" >&2
+    exit 1
+  fi
+  mv "$source.partial" "$source"
+  rm -rf "$download" "$log"
+fi
+
+# USE_DTOA_LIBRARY: numbers through its own shortest round-trip conversion, never the C
+# library's locale. The temporary files stay tmpfileplus's (USE_STANDARD_TMPFILE off): it puts
+# them in TMPDIR (TMP or TEMP on Windows) as our own large temporary files go, where glibc's
+# tmpfile() always takes /tmp and msvcrt's the root of the drive, which users may not write.
+# The project include sends its messages to wks_xlsx rather than standard error, and adds the
+# Win32 file functions the mingw build of its packager calls.
+log="$folder/build.log"
+if ! { cmake -S "$source" -B "$folder/build" -G Ninja -Wno-dev \
+         -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF \
+         -DBUILD_EXAMPLES=OFF -DUSE_DTOA_LIBRARY=ON -DUSE_STANDARD_TMPFILE=OFF \
+         -DUSE_SYSTEM_MINIZIP=OFF \
+         -DCMAKE_PROJECT_INCLUDE="$here/../tools/xlsx/xlsxwriter_project.cmake" \
+         -DCMAKE_INSTALL_PREFIX="$folder/install" -DCMAKE_INSTALL_LIBDIR=lib "$@" &&
+       cmake --build "$folder/build" && cmake --install "$folder/build"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "build-xlsxwriter: building libxlsxwriter failed" >&2
+  exit 1
+fi
+# The build's rule for the library runs this script when the library is older than the script:
+# an install that found it up to date must still make it new.
+touch "$folder/install/lib/libxlsxwriter.a"

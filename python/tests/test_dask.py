@@ -113,7 +113,8 @@ def scheduler(tmp_path_factory):
     # The workers run in folders of their own, and import the package from the same build.
     environment = dict(os.environ)
     package_root = str(pathlib.Path(wksreader.__file__).resolve().parents[1])
-    environment["PYTHONPATH"] = os.pathsep.join([package_root, *filter(None, environment.get("PYTHONPATH", "").split(os.pathsep))])
+    paths = environment.get("PYTHONPATH", "").split(os.pathsep)
+    environment["PYTHONPATH"] = os.pathsep.join([package_root, *filter(None, paths)])
     dask_command = [sys.executable, "-m", "dask"]  # the dask command of this interpreter
     log_file, address_file = place / "cluster.log", place / "scheduler.json"
     processes = []

@@ -1,4 +1,4 @@
-// The locale the module reads its characters from, set on the reading thread alone: other
+// The locale whose characters a sheet is read with, set on the reading thread alone: other
 // threads of the interpreter keep theirs, and the process's locale is never touched.
 #pragma once
 

@@ -25,7 +25,6 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 
 # Format types of the style record (its first byte's five bits) and the decimals they take.
 GENERAL, FIXED, CURRENCY, PERCENT, DATE = (8, 0), (0, 2), (2, 2), (3, 1), (6, 0)

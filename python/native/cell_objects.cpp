@@ -71,9 +71,11 @@ CellClasses::CellClasses(const py::tuple& classes)
 
 CellObjects::CellObjects(const CellStore& store, const wkscat::CodePage& codePage,
                          const py::tuple& classes)
-    : store_(store), codePage_(codePage), classes_(classes), styles_(store.styleCount()) {}
+    : store_(store), codePage_(codePage), classes_(classes) {}
 
 CellObjects::StyleObjects& CellObjects::styleObjects(const StoredCell& cell) {
+    // A stream's store meets new styles batch after batch.
+    if (cell.style >= styles_.size()) styles_.resize(store_.styleCount());
     StyleObjects& objects = styles_[cell.style];
     if (objects.made) return objects;
     const StoredStyle& style = store_.style(cell);

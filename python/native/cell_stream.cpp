@@ -47,9 +47,9 @@ py::list CellStream::next(const py::tuple& classes) {
         sheet_.reset(); // raised once; the stream then ends
         std::rethrow_exception(failure);
     }
-    CellObjects objects(batch_, codePage_, classes);
+    if (!objects_) objects_.emplace(batch_, codePage_, classes);
     py::list cells(batch_.size());
-    for (size_t i = 0; i < batch_.size(); ++i) cells[i] = objects.cell(i);
+    for (size_t i = 0; i < batch_.size(); ++i) cells[i] = objects_->cell(i);
     return cells;
 }
 

@@ -11,6 +11,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include "cell_objects.h"
 #include "cell_store.h"
 #include "codepage.h"
 #include "input_bytes.h"
@@ -49,6 +50,8 @@ class CellStream {
     wks_sheet_info extent_{};
     ForeignSigns foreign_;
     CellStore batch_;
+    // The objects of the styles met so far, kept from batch to batch with the store's styles.
+    std::optional<CellObjects> objects_;
     std::exception_ptr failure_; // raised at the step after the cells before it
 };
 

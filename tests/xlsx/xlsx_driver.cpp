@@ -6,9 +6,12 @@
 //                                        the xlsx file, with the locale's characters as
 //                                        wkscat takes them; prints the result as JSON
 //   xlsx_driver formats                  the number format table, as docs/xlsx.md has it
+//   xlsx_driver large SHEET CELLS [--by-column]
+//                                        a large sheet for the benchmark (xlsx_bench.py)
 // Exit status 0, 1 for a usage error, 2 when a sheet could not be opened or written.
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -16,6 +19,7 @@
 
 #include "cell_dump.h"
 #include "codepage.h"
+#include "large_sheet.h"
 #include "number_formats.h"
 #include "system_locale_options.h"
 #include "xlsx_fixtures.h"
@@ -30,6 +34,7 @@ struct Arguments {
     std::string codePage = "cp1252";
     std::optional<std::string> sheetName;
     std::vector<std::string> months; // UTF-8
+    bool byColumn = false;
 };
 
 std::vector<std::string> Split(const std::string& list) {
@@ -53,6 +58,8 @@ bool Parse(int argc, char** argv, Arguments& arguments) {
         } else if (word == "--months" && hasValue) {
             arguments.months = Split(argv[++i]);
             if (arguments.months.size() != WKS_MONTH_COUNT) return false;
+        } else if (word == "--by-column") {
+            arguments.byColumn = true;
         } else {
             arguments.words.push_back(word);
         }
@@ -74,6 +81,21 @@ std::string Latin1(const std::string& utf8) {
         }
     }
     return bytes;
+}
+
+// The most memory the process has held, in KiB (Linux; 0 elsewhere): its own high-water
+// mark, which, unlike what a parent learns from wait4, leaves out the parent's pages the
+// fork began with.
+unsigned long PeakKib() {
+    unsigned long kib = 0;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "VmHWM: %lu", &kib) == 1) break;
+        }
+        std::fclose(status);
+    }
+    return kib;
 }
 
 const char* OutcomeName(wksxlsx::XlsxOutcome outcome) {
@@ -135,11 +157,11 @@ int Write(const Arguments& arguments, const wkscat::CodePage& codePage) {
         wksxlsx::WriteSheetAsXlsx(sheet, settings, arguments.words[2]);
     wks_close(sheet);
     std::printf("{\"outcome\":\"%s\",\"status\":\"%s\",\"cells\":%llu,\"row_order\":%s,"
-                "\"sheet\":%s,\"detail\":%s}\n",
+                "\"sheet\":%s,\"detail\":%s,\"peak_kib\":%lu}\n",
                 OutcomeName(result.outcome), wks_status_name(result.readStatus),
                 static_cast<unsigned long long>(result.cells), result.rowOrder ? "true" : "false",
                 wksxlsxtest::JsonText(settings.sheetName).c_str(),
-                wksxlsxtest::JsonText(result.detail).c_str());
+                wksxlsxtest::JsonText(result.detail).c_str(), PeakKib());
     return result.outcome == wksxlsx::XlsxOutcome::Written ? 0 : kFailed;
 }
 
@@ -158,6 +180,13 @@ int main(int argc, char** argv) {
     if (command == "formats" && count == 1) {
         std::fputs(wksxlsx::FormatTableMarkdown().c_str(), stdout);
         return 0;
+    }
+    if (command == "large" && count == 3) {
+        const unsigned long cells = std::strtoul(arguments.words[2].c_str(), nullptr, 10);
+        return wksxlsxtest::WriteLargeSheet(arguments.words[1], static_cast<uint32_t>(cells),
+                                            arguments.byColumn)
+                   ? 0
+                   : kFailed;
     }
     if (command == "fixtures" && count == 2) {
         return wksxlsxtest::WriteFixtures(arguments.words[1]) ? 0 : kFailed;

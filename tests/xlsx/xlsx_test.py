@@ -77,10 +77,14 @@ class Failures:
 
 def run_driver(args, words, env=None):
     command = (["wine"] if args.wine else []) + [args.driver] + words
-    done = subprocess.run(command, capture_output=True, timeout=RUN_TIMEOUT, env=env,
-                          stdin=subprocess.DEVNULL)
-    return done.returncode, done.stdout.decode("utf-8", "replace"), \
-        done.stderr.decode("utf-8", "replace")
+    # Standard error into a file, not a pipe: Wine's server keeps a pipe open for seconds
+    # after the program has ended.
+    with tempfile.TemporaryFile() as errors:
+        done = subprocess.run(command, stdout=subprocess.PIPE, stderr=errors, timeout=RUN_TIMEOUT,
+                              env=env, stdin=subprocess.DEVNULL)
+        errors.seek(0)
+        return done.returncode, done.stdout.decode("utf-8", "replace"), \
+            errors.read().decode("utf-8", "replace")
 
 
 def sheet_cells(args, path, env=None, extra=()):

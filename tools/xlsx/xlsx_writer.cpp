@@ -34,22 +34,27 @@ extern "C" void REprintf(const char* format, ...) {
     va_start(arguments, format);
     std::vsnprintf(buffer, sizeof buffer, format, arguments);
     va_end(arguments);
-    std::string message = buffer;
-    while (!message.empty() && message.front() == '[' && message.find(']') != std::string::npos) {
-        message.erase(0, message.find(']') + 1);
+    // No exception may leave for libxlsxwriter's C frames: a message with no room is lost.
+    try {
+        std::string message = buffer;
+        while (!message.empty() && message.front() == '[' &&
+               message.find(']') != std::string::npos) {
+            message.erase(0, message.find(']') + 1);
+        }
+        message.erase(0, message.find_first_not_of(": "));
+        while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
+            message.pop_back();
+        }
+        lastMessage = std::move(message);
+    } catch (...) {
     }
-    message.erase(0, message.find_first_not_of(": "));
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) {
-        message.pop_back();
-    }
-    lastMessage = message;
 }
 
 namespace wksxlsx {
 
 namespace {
 
-// The cached result of the =NA() formula: libxlsxwriter writes a formula's result as a number
+// The N/A formula and its cached result: libxlsxwriter writes a formula's result as a number
 // or a string, and a spreadsheet recomputes the formula when it opens the file.
 constexpr char kNotAvailableFormula[] = "=NA()";
 constexpr char kNotAvailableResult[] = "#N/A";
@@ -66,12 +71,13 @@ void RemoveFile(const std::string& path) {
 #endif
 }
 
-XlsxResult Failed(XlsxOutcome outcome, std::string detail) {
-    XlsxResult result;
+XlsxResult& Fail(XlsxResult& result, XlsxOutcome outcome, std::string detail = {}) {
     result.outcome = outcome;
     result.detail = std::move(detail);
     return result;
 }
+
+std::string SystemError(const char* what) { return std::string(what) + std::strerror(errno); }
 
 // A workbook that is freed unwritten unless it is closed.
 class Workbook {
@@ -99,28 +105,35 @@ class Workbook {
     lxw_workbook* workbook_ = nullptr;
 };
 
-// Reads every cell into the spool, each with its style number. The status the cells ended
-// with: WKS_END or WKS_CUT_STREAM when all were read.
-struct ReadCells {
-    wks_status status = WKS_END;
-    bool spoolFailed = false; // errno tells why
-};
-
-ReadCells Read(wks_sheet* sheet, const XlsxSettings& settings, StyleCache& styles,
-               CellSpool& spool) {
-    ReadCells read;
+// Reads every cell into the spool, each with its style number; false, with the outcome in
+// result, when not every cell could be read or kept.
+bool ReadCells(wks_sheet* sheet, const XlsxSettings& settings, StyleCache& styles, CellSpool& spool,
+               XlsxResult& result) {
     wks_cell cell;
-    while ((read.status = wks_next_cell(sheet, &cell)) == WKS_OK) {
+    wks_status status;
+    while ((status = wks_next_cell(sheet, &cell)) == WKS_OK) {
         const CellValue value = ValueOf(cell, settings.codePage);
         const SpooledCell spooled{cell.row - 1, cell.column - 1,
                                   value.put,    styles.numberOf(cell, value.formatCode),
                                   value.number, value.text};
         if (!spool.add(spooled)) {
-            read.spoolFailed = true;
-            break;
+            Fail(result, XlsxOutcome::WriteFailed, SystemError("the temporary file: "));
+            return false;
         }
     }
-    return read;
+    result.readStatus = status;
+    result.cells = spool.count();
+    result.rowOrder = spool.inRowOrder();
+    // A sheet cut short inside a record is written with every cell before the cut, as the
+    // other outputs are.
+    if (status == WKS_END || status == WKS_CUT_STREAM) return true;
+    if (status == WKS_OUT_OF_MEMORY) {
+        Fail(result, XlsxOutcome::OutOfMemory);
+    } else {
+        Fail(result, XlsxOutcome::ReadFailed);
+        result.readErrno = wks_sheet_errno(sheet);
+    }
+    return false;
 }
 
 // Whether the write failed for want of memory rather than of a cell's place.
@@ -142,81 +155,72 @@ lxw_error Write(lxw_worksheet* worksheet, const SpooledCell& cell, lxw_format* f
     return worksheet_write_blank(worksheet, cell.row, static_cast<lxw_col_t>(cell.column), format);
 }
 
-XlsxResult Convert(wks_sheet* sheet, const XlsxSettings& settings, const std::string& path) {
-    const wks_sheet_info* info = wks_get_sheet_info(sheet);
-    if (info == nullptr) {
-        XlsxResult result = Failed(XlsxOutcome::ReadFailed, "no sheet");
-        result.readStatus = WKS_BAD_ARGUMENT;
-        return result;
-    }
-    Workbook workbook(path);
-    if (workbook.get() == nullptr) return Failed(XlsxOutcome::OutOfMemory, {});
-    const lxw_error nameError =
-        workbook_validate_sheet_name(workbook.get(), settings.sheetName.c_str());
-    if (nameError != LXW_NO_ERROR) {
-        return Failed(XlsxOutcome::BadSheetName, lxw_strerror(nameError));
-    }
-
-    const FormatLocale locale{settings.currencySymbol, MonthLocaleTag(settings.monthNames)};
-    StyleCache styles(locale, info->default_font, settings.codePage);
-    CellSpool spool;
-    if (!spool.open()) {
-        return Failed(XlsxOutcome::WriteFailed,
-                      std::string("no temporary file: ") + std::strerror(errno));
-    }
-    const ReadCells read = Read(sheet, settings, styles, spool);
-    if (read.spoolFailed) {
-        return Failed(XlsxOutcome::WriteFailed,
-                      std::string("the temporary file: ") + std::strerror(errno));
-    }
-    XlsxResult result;
-    result.readStatus = read.status;
-    result.cells = spool.count();
-    result.rowOrder = spool.inRowOrder();
-    const auto fail = [&result](XlsxOutcome outcome, std::string detail) {
-        result.outcome = outcome;
-        result.detail = std::move(detail);
-        return result;
-    };
-    if (read.status == WKS_OUT_OF_MEMORY) {
-        result.outcome = XlsxOutcome::OutOfMemory;
-        return result;
-    }
-    if (read.status != WKS_END && read.status != WKS_CUT_STREAM) {
-        result.outcome = XlsxOutcome::ReadFailed;
-        result.readErrno = wks_sheet_errno(sheet);
-        return result;
-    }
-
+// The worksheet with the sheet's layout and the spooled cells, and the file.
+void WriteWorkbook(Workbook& workbook, const wks_sheet_info& info, const XlsxSettings& settings,
+                   const StyleTable& styles, CellSpool& spool, const std::string& path,
+                   XlsxResult& result) {
     lxw_worksheet* worksheet = workbook_add_worksheet(workbook.get(), settings.sheetName.c_str());
     if (worksheet == nullptr) {
-        return fail(XlsxOutcome::WriteFailed, "no temporary file for the worksheet");
+        Fail(result, XlsxOutcome::WriteFailed, "no temporary file for the worksheet");
+        return;
     }
-    SetSheetLayout(worksheet, *info);
-    const std::vector<lxw_format*> formats = styles.table().addFormats(workbook.get());
+    SetSheetLayout(worksheet, info);
+    const std::vector<lxw_format*> formats = styles.addFormats(workbook.get());
     for (const lxw_format* format : formats) {
-        if (format == nullptr) return fail(XlsxOutcome::OutOfMemory, {});
+        if (format == nullptr) {
+            Fail(result, XlsxOutcome::OutOfMemory);
+            return;
+        }
     }
-    RowHeights heights(*info);
+    RowHeights heights(info);
     bool memoryFailed = false;
     const bool replayed = spool.replay([&](const SpooledCell& cell) {
         heights.setThrough(worksheet, cell.row);
         if (OutOfMemory(Write(worksheet, cell, formats[cell.style]))) memoryFailed = true;
     });
     if (!replayed) {
-        return fail(XlsxOutcome::WriteFailed,
-                    std::string("the temporary file: ") + std::strerror(errno));
+        Fail(result, XlsxOutcome::WriteFailed, SystemError("the temporary file: "));
+        return;
     }
-    if (memoryFailed) return fail(XlsxOutcome::OutOfMemory, {});
+    if (memoryFailed) {
+        Fail(result, XlsxOutcome::OutOfMemory);
+        return;
+    }
     heights.setRest(worksheet);
 
     lastMessage.clear();
-    const lxw_error closeError = workbook.close();
-    if (closeError != LXW_NO_ERROR) {
-        RemoveFile(path);
+    const lxw_error error = workbook.close();
+    if (error != LXW_NO_ERROR) {
+        // A file that could not be made is not ours to remove: the name may be another's.
+        if (error != LXW_ERROR_CREATING_XLSX_FILE) RemoveFile(path);
         // libxlsxwriter's own message names the file and the system's error.
-        return fail(XlsxOutcome::WriteFailed,
-                    lastMessage.empty() ? std::string(lxw_strerror(closeError)) : lastMessage);
+        Fail(result, XlsxOutcome::WriteFailed,
+             lastMessage.empty() ? std::string(lxw_strerror(error)) : lastMessage);
+    }
+}
+
+XlsxResult Convert(wks_sheet* sheet, const XlsxSettings& settings, const std::string& path) {
+    XlsxResult result;
+    const wks_sheet_info* info = wks_get_sheet_info(sheet);
+    if (info == nullptr) {
+        result.readStatus = WKS_BAD_ARGUMENT;
+        return Fail(result, XlsxOutcome::ReadFailed, "no sheet");
+    }
+    // Made first so that a name it refuses costs no reading; it writes nothing until closed.
+    Workbook workbook(path);
+    if (workbook.get() == nullptr) return Fail(result, XlsxOutcome::OutOfMemory);
+    const lxw_error nameError =
+        workbook_validate_sheet_name(workbook.get(), settings.sheetName.c_str());
+    if (nameError != LXW_NO_ERROR) {
+        return Fail(result, XlsxOutcome::BadSheetName, lxw_strerror(nameError));
+    }
+    const FormatLocale locale{settings.currencySymbol, MonthLocaleTag(settings.monthNames)};
+    StyleCache styles(locale, info->default_font, settings.codePage);
+    CellSpool spool;
+    if (!spool.open())
+        return Fail(result, XlsxOutcome::WriteFailed, SystemError("no temporary file: "));
+    if (ReadCells(sheet, settings, styles, spool, result)) {
+        WriteWorkbook(workbook, *info, settings, styles.table(), spool, path, result);
     }
     return result;
 }
@@ -239,7 +243,8 @@ XlsxResult WriteSheetAsXlsx(wks_sheet* sheet, const XlsxSettings& settings,
     try {
         return Convert(sheet, settings, path);
     } catch (const std::bad_alloc&) {
-        return Failed(XlsxOutcome::OutOfMemory, {});
+        XlsxResult result;
+        return Fail(result, XlsxOutcome::OutOfMemory);
     }
 }
 

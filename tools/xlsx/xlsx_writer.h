@@ -43,7 +43,8 @@ enum class XlsxOutcome {
     ReadFailed,   // reading the sheet failed (readStatus, readErrno): no file
     OutOfMemory,  // no room for the cells or the workbook: no file
     BadSheetName, // settings.sheetName is no worksheet name: no file
-    WriteFailed,  // the file could not be written (detail says why): no file
+    WriteFailed,  // the file could not be written (detail says why): what was made of it is
+                  // removed
 };
 
 // A sentence for the outcome, static, never null.

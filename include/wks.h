@@ -99,7 +99,9 @@ typedef struct wks_sheet wks_sheet;
 
 /* The read callback of wks_open_read: stores at most size bytes at buffer and returns how
  * many (0 at the end of the data), or -1 when the read failed, with errno set (0 is taken
- * as EIO). A return above size counts as a failed read. */
+ * as EIO). Any other negative value, or a return above size, counts as a failed read. A
+ * short return is no end: the library calls again until it has what it asked for or gets 0.
+ * The library reads ahead of the cells it gives (the open reads up to some 32 KiB). */
 typedef long (*wks_read_fn)(void* user, void* buffer, size_t size);
 
 /* Each opens the sheet and reads its settings. On WKS_OK and WKS_EMPTY_SHEET *sheet is the
@@ -114,8 +116,8 @@ WKS_API wks_status wks_open_fd(int fd, const wks_options* options, wks_sheet** s
 WKS_API wks_status wks_open_read(wks_read_fn read, void* user, const wks_options* options,
                                  wks_sheet** sheet);
 
-/* The error number of the last failed open of this thread's calls that returned
- * WKS_IO_ERROR (the path's open or a read), else 0. */
+/* For the last wks_open_* call of this thread: its error number (of the path's open or of a
+ * read) when it returned WKS_IO_ERROR, else 0. */
 WKS_API int wks_open_errno(void);
 
 /* Returns everything the sheet holds to its allocator; closes the file the library opened.
@@ -204,8 +206,8 @@ typedef struct wks_cell {
     uint32_t decimals;   /* the style's decimals, 2 without a style */
 
     /* The text the module delivers for the cell (the rendered number, the text, "N/A "),
-     * null when it delivers none. Owned by the sheet: valid until the next wks_next_cell
-     * or wks_close on it. */
+     * null when it delivers none; text_length its bytes before the terminator, 0 without
+     * one. Owned by the sheet: valid until the next wks_next_cell or wks_close on it. */
     const char* text;
     uint32_t text_length;
 
@@ -216,7 +218,11 @@ typedef struct wks_cell {
      * there is no such value: the text is no date or time form (the '*' fill of a value
      * below zero; the general form of a NaN, an infinity or a whole part beyond 32 bits),
      * the calendar has no such day (day 0; 29 February of 1900 and of any later century
-     * year not divisible by 400) or the year is above 9999. Fields not given are 0. */
+     * year not divisible by 400) or the year is above 9999. Fields not given are 0. The
+     * sheet's calendar counts day 1 as 1 January 1900 and every fourth year, the century
+     * years included, as a leap year: from 1 March 2100 on its day numbers run one ahead of
+     * a Gregorian count for each such century year, while the fields name the day as the
+     * cell's text does (day 2958465 is 1 November 9999). */
     int32_t calendar; /* a wks_calendar_kind */
     int32_t calendar_valid;
     int32_t year, month, day;
@@ -234,8 +240,10 @@ typedef struct wks_cell {
 
 /* The next cell in file order, exactly those the module delivers as cells. WKS_OK with
  * *cell filled; WKS_END after the last; WKS_CUT_STREAM when the data ended inside a record;
- * WKS_IO_ERROR, WKS_OUT_OF_MEMORY. Once it has returned anything but WKS_OK, it returns the
- * same again. */
+ * WKS_IO_ERROR, WKS_OUT_OF_MEMORY (a cell during whose reading a read failed or memory ran
+ * out is not given). Once it has returned one of these but WKS_OK, it returns the same
+ * again. A null argument is WKS_BAD_ARGUMENT and changes nothing. The fields of font and
+ * borders are written only when has_font and has_border say they are meaningful. */
 WKS_API wks_status wks_next_cell(wks_sheet* sheet, wks_cell* cell);
 
 /* The error number behind a WKS_IO_ERROR of wks_next_cell, else 0. */

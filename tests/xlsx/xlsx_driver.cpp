@@ -3,6 +3,7 @@
 //   xlsx_driver cells SHEET [--codepage NAME]
 //                                        libwks's information and cells, as JSON lines
 //   xlsx_driver write SHEET OUT.xlsx [--codepage NAME] [--sheet NAME] [--months A,B,...]
+//                                        (the month names in Windows-1252, %HH for a byte)
 //                                        the xlsx file, with the locale's characters as
 //                                        wkscat takes them; prints the result as JSON
 //   xlsx_driver formats                  the number format table, as docs/xlsx.md has it
@@ -33,7 +34,7 @@ struct Arguments {
     std::vector<std::string> words;
     std::string codePage = "cp1252";
     std::optional<std::string> sheetName;
-    std::vector<std::string> months; // UTF-8
+    std::vector<std::string> months; // %HH-escaped Windows-1252
     bool byColumn = false;
 };
 
@@ -67,17 +68,17 @@ bool Parse(int argc, char** argv, Arguments& arguments) {
     return !arguments.words.empty();
 }
 
-// The Latin-1 bytes of UTF-8 text whose characters are all below U+0100, as the module's
-// month names are Windows-1252 text (the test's names need no other character).
-std::string Latin1(const std::string& utf8) {
+// A month name as the module takes it, Windows-1252, from the command line, where %HH stands
+// for a byte: a Windows program's command line arrives in the system's code page, which may
+// be another.
+std::string MonthBytes(const std::string& escaped) {
     std::string bytes;
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) {
-            bytes +=
-                static_cast<char>((c & 0x03) << 6 | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+    for (size_t i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '%' && i + 2 < escaped.size()) {
+            bytes += static_cast<char>(std::strtoul(escaped.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
         } else {
-            bytes += static_cast<char>(c);
+            bytes += escaped[i];
         }
     }
     return bytes;
@@ -124,7 +125,7 @@ wks_sheet* Open(const std::string& path, const wks_options* options) {
 class SheetOptions {
   public:
     explicit SheetOptions(const Arguments& arguments) {
-        for (const std::string& name : arguments.months) months_.push_back(Latin1(name));
+        for (const std::string& name : arguments.months) months_.push_back(MonthBytes(name));
         for (size_t month = 0; month < months_.size(); ++month) {
             locale_.options().month_names[month] = months_[month].c_str();
         }

@@ -166,12 +166,13 @@ WksWriter::Style Look(uint32_t font, uint8_t horizontal, uint8_t vertical, bool 
 bool WriteLayout(const std::string& path) {
     WksWriter w;
     w.version(4).extent(5, 9);
-    // Fonts 0 to 4: plain, bold and blue, italic and underlined, struck out, too big.
+    // Fonts 0 to 5: plain, bold and blue, italic and underlined, struck out, too big, none.
     w.font(0x00, "Arial", 0x22, 20)
         .font(static_cast<uint8_t>(0x01 | kBlue << 4), "Arial", 0x22, 28)
         .font(0x06, "Times New Roman", 0x12, 24)
         .font(0x08, "Courier New", 0x31, 20)
-        .font(0x00, "Arial", 0x22, 1000);
+        .font(0x00, "Arial", 0x22, 1000)
+        .font(0x00, "", 0x22, 0); // 5: no face, no size
     w.columnWidth(0, 2400).columnWidth(1, 480).columnWidth(1, 1440).defaultColumnWidthChars(12);
     w.defaultRowHeight(300).rowHeight(1, 720).rowHeight(2, 10000).rowHeight(4, 300).rowHeight(4,
                                                                                               500);
@@ -188,12 +189,14 @@ bool WriteLayout(const std::string& path) {
     WksWriter::Style pattern = Look(0, 1, 0);
     pattern.shading = 2 | kGreen << 5 | kGrey << 9;
     w.style(solid).style(pattern);
+    w.style(Look(5, 1, 0)); // 16
 
     for (uint32_t i = 0; i <= 4; ++i) w.text(i, 0, i, "font " + std::to_string(i));
     for (uint32_t i = 0; i <= 5; ++i) w.text(i, 1, 5 + i, "horizontal " + std::to_string(i));
     w.number(0, 2, 5, 7).number(1, 2, kNoStyle, 8); // a number of horizontal code 0, one unstyled
     w.text(0, 3, 11, "top").text(1, 3, 12, "middle").text(2, 3, 13, "a text that wraps");
     w.text(0, 4, 14, "solid").text(1, 4, 15, "pattern").blank(2, 4, 14);
+    w.text(5, 0, 16, "font 5");
     w.endOfFile();
     return wkstest::WriteSheetFile(path, w);
 }

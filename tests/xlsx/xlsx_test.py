@@ -52,7 +52,8 @@ FORMAT_CASES = [
     ((12, 0), "0 ???/???"), ((12, 2), "0 ?/4"), ((12, 7), "0 ??/100"), ((12, 9), "0 ???/???"),
     ((13, 2), '"$"#,##0.00_);[Red]("$"#,##0.00)'), ((14, 1), "#,##0.0_);[Red](#,##0.0)"),
 ]
-GERMAN_MONTHS = ["Januar", "Februar", "März", "April", "Mai", "Juni", "Juli", "August",
+# As the driver takes them: Windows-1252, %E4 for the a umlaut.
+GERMAN_MONTHS = ["Januar", "Februar", "M%E4rz", "April", "Mai", "Juni", "Juli", "August",
                  "September", "Oktober", "November", "Dezember"]
 # Border codes 0 to 8 of the style record as xlsx border styles.
 BORDER_STYLES = [None, "dotted", "thick", "medium", "thin", "dashed", "medium", "double", "double"]
@@ -297,12 +298,13 @@ def group_locale(args, work):
     """Under a German locale (a comma for the point) the same bits, the locale's symbol and
     the month names' language in the formats."""
     failures = Failures()
+    # Wine has German of its own; glibc needs the one compiled into the build tree.
     locales = os.environ.get("LOCPATH", "")
-    if not os.path.isdir(os.path.join(locales, "de_DE.UTF-8")):
+    if not args.wine and not os.path.isdir(os.path.join(locales, "de_DE.UTF-8")):
         print("no de_DE.UTF-8 locale made: skipped")
         return SKIP
-    sheets = fixtures(args, work)
     env = dict(os.environ, LC_ALL="de_DE.UTF-8")
+    sheets = fixtures(args, work)
     out = os.path.join(work, "german.xlsx")
     months = ["--months", ",".join(GERMAN_MONTHS)]
     written(failures, args, sheets["formats"], out, months, env)
@@ -312,6 +314,10 @@ def group_locale(args, work):
                           f"the German locale did not reach the sheet: {currency[:1]}"):
         return failures.finish("locale")
     sheet = check_values(failures, "german", cells, out)
+    # Lengths are doubles too: widths, heights and margins keep their point.
+    got = (sheet.column_dimensions["A"].width, sheet.sheet_format.defaultRowHeight,
+           sheet.page_margins.left)
+    failures.check(got == (stored_width(10), 12, 1.25), f"German lengths {got}")
     for row, ((_, _), pattern) in enumerate(FORMAT_CASES, start=1):
         want = pattern.replace('"$"', '"€"').replace("{L}", "[$-407]")
         got = sheet.cell(row=row, column=2).number_format
@@ -375,7 +381,8 @@ def group_styles(args, work):
             ("C1", "Times New Roman", 12, False, True, "single", False, None),
             ("D1", "Courier New", 10, False, False, None, True, None),
             ("E1", "Arial", 409, False, False, None, False, None),
-            ("B3", "Times", 12, False, False, None, False, None)):  # the sheet's own font
+            ("F1", "Times", 12, False, False, None, False, None),  # no face or size: the sheet's
+            ("B3", "Times", 12, False, False, None, False, None)):  # no font: the sheet's
         font = layout[where].font
         got = (font.name, font.sz, bool(font.b), bool(font.i), font.u, bool(font.strike),
                colour(font.color))

@@ -80,9 +80,12 @@ std::string Face(const wks_font& font, const wkscat::CodePage& codePage) {
     return face;
 }
 
-void SetFont(CellStyle& style, const wks_font& font, const wkscat::CodePage& codePage) {
+// A font that names no face or size takes the sheet's, as the page's cells take the table's.
+void SetFont(CellStyle& style, const wks_font& font, const wks_font& sheetFont,
+             const wkscat::CodePage& codePage) {
     style.fontFace = Face(font, codePage);
-    style.fontPoints = std::min(font.size, kMostPoints);
+    if (style.fontFace.empty()) style.fontFace = Face(sheetFont, codePage);
+    style.fontPoints = std::min(font.size != 0 ? font.size : sheetFont.size, kMostPoints);
     style.bold = font.style_flags[kBold] != 0;
     style.italic = font.style_flags[kItalic] != 0;
     style.underline = font.style_flags[kUnderline] != 0;
@@ -99,7 +102,7 @@ CellStyle StyleOf(const wks_cell& cell, const std::string& numberFormat, const w
                   const wkscat::CodePage& codePage) {
     CellStyle style;
     style.numberFormat = numberFormat;
-    SetFont(style, cell.has_font != 0 ? cell.font : sheetFont, codePage);
+    SetFont(style, cell.has_font != 0 ? cell.font : sheetFont, sheetFont, codePage);
     // The module turns a negative value red under codes 26 and 27; the number format's [Red]
     // does that in the file, and the style's own colour stays for the other values.
     const bool turnedRed = IsNumeric(cell) && cell.value < 0.0 &&

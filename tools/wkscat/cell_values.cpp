@@ -1,6 +1,5 @@
 #include "cell_values.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace wkscat {
@@ -36,12 +35,6 @@ std::string_view SpecialName(SpecialDouble special) {
     case SpecialDouble::None: break;
     }
     return {};
-}
-
-char* PutShortestDecimal(char* p, double value) {
-    // The shortest form is what every reader of the output parses back to the same double;
-    // it is written with a point, whatever the locale.
-    return std::to_chars(p, p + kValueTextRoom, value).ptr;
 }
 
 char* PutDate(char* p, const wks_cell& cell) {

@@ -6,13 +6,15 @@
 #include <cstddef>
 #include <string_view>
 
+#include "shortest_decimal.h"
 #include "wks.h"
 
 namespace wkscat {
 
-// The most any form below writes: a double's shortest form is at most 24 characters
-// ("-2.2250738585072014e-308"), a date or a time 10.
+// The most any form below writes: a double's shortest form (PutShortestDecimal) is at most
+// 24 characters, a date or a time 10.
 constexpr size_t kValueTextRoom = 32;
+static_assert(kValueTextRoom >= kShortestDecimalRoom);
 
 // The special doubles, which have no decimal form.
 enum class SpecialDouble { None, NaN, Infinity, NegativeInfinity };
@@ -21,8 +23,6 @@ SpecialDouble SpecialOf(double value);
 std::string_view SpecialName(SpecialDouble special);
 
 // Each writes at p, which has kValueTextRoom bytes, and returns the position after.
-// A finite value with the fewest digits that read back as the same double, with a point.
-char* PutShortestDecimal(char* p, double value);
 // YYYY-MM-DD and HH:MM:SS of the cell's calendar fields.
 char* PutDate(char* p, const wks_cell& cell);
 char* PutTime(char* p, const wks_cell& cell);

@@ -27,6 +27,14 @@ constexpr double kProductBound = 2251799813685248.0; // 2^51
 constexpr double kSmallestFixed = 1e-5;
 // "e+15", "e-05": the exponent of every number in that range has two digits.
 constexpr int kExponentLength = 4;
+// Added and taken away again, it leaves no bits below the units of a number below 2^52.
+constexpr double kRoundingShift = 4503599627370496.0; // 2^52
+
+// The integer nearest to x, from 0 to 2^51, ties to even as the arithmetic rounds (every
+// target computes in plain doubles: SSE2, never x87's wider registers). std::nearbyint gives
+// the same, but saves and restores the floating-point environment on each call, which on
+// 32-bit x86 costs more than all the rest of a number.
+double RoundToInteger(double x) { return (x + kRoundingShift) - kRoundingShift; }
 
 // The fixed form of m over 10^places, or null where the scientific one is shorter.
 char* PutFixed(char* p, bool negative, uint64_t m, int places) {
@@ -63,7 +71,7 @@ char* PutFewPlaces(char* p, double value) {
     for (int places = 0; places <= kMostPlaces; ++places) {
         const double scaled = magnitude * kPowersOfTen[places];
         if (scaled >= kProductBound) return nullptr;
-        const double m = std::nearbyint(scaled);
+        const double m = RoundToInteger(scaled);
         if (m / kPowersOfTen[places] == magnitude) {
             return PutFixed(p, negative, static_cast<uint64_t>(m), places);
         }

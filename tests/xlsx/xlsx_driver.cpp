@@ -158,9 +158,10 @@ int Write(const Arguments& arguments, const wkscat::CodePage& codePage) {
         wksxlsx::WriteSheetAsXlsx(sheet, settings, arguments.words[2]);
     wks_close(sheet);
     std::printf("{\"outcome\":\"%s\",\"status\":\"%s\",\"cells\":%llu,\"row_order\":%s,"
-                "\"sheet\":%s,\"detail\":%s,\"peak_kib\":%lu}\n",
+                "\"formats\":%u,\"sheet\":%s,\"detail\":%s,\"peak_kib\":%lu}\n",
                 OutcomeName(result.outcome), wks_status_name(result.readStatus),
                 static_cast<unsigned long long>(result.cells), result.rowOrder ? "true" : "false",
+                static_cast<unsigned>(result.formats),
                 wksxlsxtest::JsonText(settings.sheetName).c_str(),
                 wksxlsxtest::JsonText(result.detail).c_str(), PeakKib());
     return result.outcome == wksxlsx::XlsxOutcome::Written ? 0 : kFailed;

@@ -436,12 +436,14 @@ def group_styles(args, work):
     failures.check((dotted.top.style, dotted.bottom.style, dotted.left.style) ==
                    ("dotted", "dashed", "double"), f"showcase C14: {dotted}")
 
-    # One xlsx format per distinct look, not one per cell.
-    for name, out in outs.items():
-        workbook = load(out)
-        styles = [tuple(s) for s in workbook._cell_styles]
-        failures.check(len(styles) == len(set(styles)), f"{name}: {len(styles)} formats, "
-                       f"{len(set(styles))} of them distinct")
+    # One xlsx format made per distinct look, not one per cell: the 20,000 cells of the large
+    # sheet have nine, its eight styles and none (the workbook's default is the file's tenth).
+    large = os.path.join(work, "large.wks")
+    run_driver(args, ["large", large, "20000"])
+    result = written(failures, args, large, os.path.join(work, "large.xlsx"))
+    distinct = {tuple(s) for s in load(os.path.join(work, "large.xlsx"))._cell_styles}
+    failures.check(result.get("formats") == 9 and len(distinct) <= 10,
+                   f"large: {result.get('formats')} formats made, {len(distinct)} in the file")
     return failures.finish("styles")
 
 

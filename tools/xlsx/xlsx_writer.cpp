@@ -219,7 +219,9 @@ XlsxResult Convert(wks_sheet* sheet, const XlsxSettings& settings, const std::st
     CellSpool spool;
     if (!spool.open())
         return Fail(result, XlsxOutcome::WriteFailed, SystemError("no temporary file: "));
-    if (ReadCells(sheet, settings, styles, spool, result)) {
+    const bool read = ReadCells(sheet, settings, styles, spool, result);
+    result.formats = styles.table().size();
+    if (read) {
         WriteWorkbook(workbook, *info, settings, styles.table(), spool, path, result);
     }
     return result;

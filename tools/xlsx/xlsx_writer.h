@@ -57,6 +57,7 @@ struct XlsxResult {
     std::string detail;              // what failed, for WriteFailed and BadSheetName
     uint64_t cells = 0;              // the cells the sheet gave
     bool rowOrder = true; // they came row by row, and were written without being gathered
+    uint32_t formats = 0; // the xlsx formats made, one per distinct look of a cell
 };
 
 // Reads every cell of sheet (opened, not yet read) and writes the xlsx file at path (UTF-8 on

@@ -155,6 +155,15 @@ bool WriteGathered(const std::string& path) {
     return wkstest::WriteSheetFile(path, w);
 }
 
+// The farthest cell first, then the nearest: gathered, and costing two cells, not the
+// sixteen million positions between them.
+bool WriteFar(const std::string& path) {
+    WksWriter w;
+    w.version(4).extent(255, 65535).number(255, 65535, kNoStyle, 42).number(0, 0, kNoStyle, 1);
+    w.endOfFile();
+    return wkstest::WriteSheetFile(path, w);
+}
+
 WksWriter::Style Look(uint32_t font, uint8_t horizontal, uint8_t vertical, bool wrap = false) {
     WksWriter::Style s = FormatStyle(8, 0);
     s.fontNumber = font;
@@ -205,7 +214,7 @@ bool WriteLayout(const std::string& path) {
 
 bool WriteFixtures(const std::string& folder) {
     return WriteFormats(folder + "/formats.wks") && WriteGathered(folder + "/gathered.wks") &&
-           WriteLayout(folder + "/layout.wks");
+           WriteLayout(folder + "/layout.wks") && WriteFar(folder + "/far.wks");
 }
 
 } // namespace wksxlsxtest

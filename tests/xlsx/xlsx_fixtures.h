@@ -5,7 +5,7 @@
 
 namespace wksxlsxtest {
 
-// Writes formats.wks, gathered.wks and layout.wks into folder; false (and why on standard
+// Writes formats.wks, gathered.wks, layout.wks and far.wks into folder; false (and why on standard
 // error) when one could not be written.
 bool WriteFixtures(const std::string& folder);
 

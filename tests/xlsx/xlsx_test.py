@@ -107,7 +107,8 @@ def fixtures(args, folder):
     status, _, err = run_driver(args, ["fixtures", folder])
     if status != 0:
         raise SystemExit(f"the driver made no fixtures: {err}")
-    return {name: os.path.join(folder, name + ".wks") for name in ("formats", "gathered", "layout")}
+    return {name: os.path.join(folder, name + ".wks")
+            for name in ("formats", "gathered", "layout", "far")}
 
 
 def load(path, data_only=False):
@@ -262,6 +263,12 @@ def group_values(args, work):
             failures.check(sheet["A1"].value == "last" and sheet["B2"].value is None and
                            sheet["B2"].number_format == "0.0" and sheet["C4"].value == 99,
                            "the later cells at one position win, gathered too")
+        if name == "far":
+            # Gathered memory is the cells', not the extent's: four bytes for each of the 16.8
+            # million positions between the two cells would pass 64 MiB (the program itself
+            # takes 4 MiB, 22 under the sanitizers). Windows gives no peak.
+            failures.check(not result["row_order"] and result.get("peak_kib", 0) < 64 * 1024,
+                           f"far: {result}")
         failures.check(sheet.title == name, f"sheet name {sheet.title!r} for {name}")
 
     # A file cut inside a record gives every cell before the cut, as the other outputs do.

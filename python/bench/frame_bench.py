@@ -12,7 +12,7 @@ same values: by default written here (each double as Python's repr, the shortest
 reads back as it; dates as YYYY-MM-DD; texts as they are), or wkscat's --values CSV of the
 sheet. read_csv is given the header row and, for "mixed", parse_dates for the date column, so
 both frames have the same dtypes. Then a sheet of 2,400,000 number cells (200 columns) is
-read whole, and made into Cell objects: the time and the memory each leaves held.
+read and made into Cell objects: the time and the memory each step leaves held.
 """
 
 import argparse
@@ -102,8 +102,8 @@ print(seconds, peak - before, peak - held, frame.memory_usage(deep=True).sum(),
       " ".join(sorted(set(str(d) for d in frame.dtypes))))
 """
 
-# A whole sheet read, then its Cell objects made: the seconds and the resident memory each
-# leaves held.
+# A sheet read (its settings), then its cells read and made Cell objects: the seconds and the
+# resident memory each step leaves held.
 CELLS = """
 import sys, time, wksreader
 def resident():

@@ -7,8 +7,6 @@ namespace wkspy {
 
 namespace {
 
-constexpr unsigned kTextOffsetBits = 32;
-
 uint32_t CalendarFieldsOf(const wks_cell& cell) {
     if (cell.calendar_valid == 0) return 0;
     if (cell.calendar == WKS_CALENDAR_DATE) {
@@ -26,7 +24,7 @@ void CellStore::add(const wks_cell& cell) {
     const uint32_t style = styleOf(cell);
     StoredCell& stored = blocks_[size_ / kCellsPerBlock][size_ % kCellsPerBlock];
     stored.value = cell.value;
-    stored.text = cell.text != nullptr ? keepText(cell.text, cell.text_length) : kNoText;
+    stored.text = cell.text != nullptr ? texts_.keep(cell.text, cell.text_length) : kNoText;
     stored.column = cell.column;
     stored.row = cell.row;
     stored.style = style;
@@ -41,15 +39,12 @@ void CellStore::add(const wks_cell& cell) {
 void CellStore::clear() {
     size_ = 0;
     if (blocks_.size() > 1) blocks_.resize(1);
-    if (texts_.size() > 1) texts_.resize(1);
-    if (!texts_.empty()) texts_.front().used = 0;
+    texts_.clear();
 }
 
 bool CellStore::text(const StoredCell& cell, std::string_view& out) const {
     if (cell.text == kNoText) return false;
-    const TextBlock& block = texts_[cell.text >> kTextOffsetBits];
-    const char* start = block.bytes.get() + (cell.text & UINT32_MAX);
-    out = std::string_view(start); // kept with its terminator: libwks's texts hold no NUL
+    out = texts_.text(cell.text);
     return true;
 }
 
@@ -144,21 +139,6 @@ uint32_t CellStore::styleOf(const wks_cell& cell) {
     }
     recentStyles_[slot] = found->second;
     return found->second;
-}
-
-uint64_t CellStore::keepText(const char* text, uint32_t length) {
-    const size_t need = static_cast<size_t>(length) + 1;
-    if (texts_.empty() || texts_.back().size - texts_.back().used < need) {
-        const size_t size = need > kTextBlockBytes ? need : kTextBlockBytes;
-        texts_.push_back(TextBlock{std::unique_ptr<char[]>(new char[size]), size, 0});
-    }
-    TextBlock& block = texts_.back();
-    const uint64_t reference =
-        static_cast<uint64_t>(texts_.size() - 1) << kTextOffsetBits | block.used;
-    std::memcpy(block.bytes.get() + block.used, text, length);
-    block.bytes[block.used + length] = '\0';
-    block.used += need;
-    return reference;
 }
 
 } // namespace wkspy

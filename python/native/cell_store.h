@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text_pool.h"
 #include "wks.h"
 
 namespace wkspy {
@@ -53,8 +54,6 @@ struct StoredCell {
 };
 static_assert(sizeof(StoredCell) == 32, "a cell is held in 32 bytes");
 
-constexpr uint64_t kNoText = UINT64_MAX;
-
 class CellStore {
   public:
     CellStore();
@@ -78,25 +77,18 @@ class CellStore {
     bool text(const StoredCell& cell, std::string_view& out) const;
 
   private:
-    // Cells and texts are kept in blocks, so that a large sheet never needs one block of all
-    // of them, nor copies them as it grows.
+    // Cells are kept in blocks, so that a large sheet never needs one block of all of them,
+    // nor copies them as it grows.
     static constexpr size_t kCellsPerBlock = size_t{1} << 15;
-    static constexpr size_t kTextBlockBytes = size_t{1} << 20;
     // The style index has 24 bits.
     static constexpr size_t kMaxStyles = size_t{1} << 24;
 
     uint32_t styleOf(const wks_cell& cell);
-    uint64_t keepText(const char* text, uint32_t length);
 
     std::vector<std::unique_ptr<StoredCell[]>> blocks_;
     size_t size_ = 0;
 
-    struct TextBlock {
-        std::unique_ptr<char[]> bytes;
-        size_t size;
-        size_t used;
-    };
-    std::vector<TextBlock> texts_;
+    TextPool texts_;
 
     std::vector<StoredStyle> styles_;
     std::unordered_map<StoredStyle, uint32_t, StyleBytesHash, StyleBytesEqual> styleIndex_;

@@ -9,11 +9,13 @@ namespace py = pybind11;
 
 namespace wkspy {
 
-CellStream::CellStream(std::unique_ptr<InputBytes> input, const std::optional<std::string>& locale,
-                       wkscat::CodePage codePage)
+CellStream::CellStream(std::shared_ptr<SheetSource> source,
+                       const std::optional<std::string>& locale, wkscat::CodePage codePage)
     : codePage_(std::move(codePage)) {
+    const LocaleOptions options(locale);
     const py::gil_scoped_release released;
-    sheet_ = std::make_unique<OpenSheet>(std::move(input), locale);
+    sheet_ = std::make_unique<OpenSheet>(std::make_unique<InputBytes>(std::move(source)),
+                                         options.options());
     extent_ = sheet_->info();
     extent_.column_widths = nullptr;
     extent_.row_heights = nullptr;

@@ -15,8 +15,10 @@
 #include "cell_store.h"
 #include "codepage.h"
 #include "input_bytes.h"
+#include "locale_options.h"
 #include "open_sheet.h"
 #include "sheet_reading.h"
+#include "sheet_source.h"
 
 namespace wkspy {
 
@@ -27,7 +29,7 @@ constexpr size_t kCellsPerBatch = 1024;
 class CellStream {
   public:
     // Opens the sheet, and throws as a whole reading would when it cannot.
-    CellStream(std::unique_ptr<InputBytes> input, const std::optional<std::string>& locale,
+    CellStream(std::shared_ptr<SheetSource> source, const std::optional<std::string>& locale,
                wkscat::CodePage codePage);
     CellStream(const CellStream&) = delete;
     CellStream& operator=(const CellStream&) = delete;

@@ -1,6 +1,5 @@
-// The bytes a sheet is read from, handed to libwks through its read callback: a descriptor
-// the caller opened (duplicated here) or bytes held here. The caller opens paths itself, so
-// that a missing or unreadable file raises the OSError the language gives for it.
+// One reading of a sheet's source, handed to libwks through its read callback: the source's
+// bytes from the first, bounded, with Ctrl-C heard while a read waits.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +9,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "wks.h"
+#include "sheet_source.h"
 
 namespace wkspy {
 
@@ -21,16 +20,12 @@ constexpr uint64_t kMaxInputBytes = 1ull << 30;
 
 class InputBytes {
   public:
-    // A descriptor of the caller's, duplicated: the caller may close its own at once.
-    static InputBytes FromDescriptor(int descriptor);
-    // Bytes the input takes, size of them (the block may be larger).
-    static InputBytes Holding(std::unique_ptr<char[]> bytes, size_t size);
+    // Starts a reading of source (SheetSource::startReading says when none can be made).
+    explicit InputBytes(std::shared_ptr<SheetSource> source);
+    InputBytes(const InputBytes&) = delete;
+    InputBytes& operator=(const InputBytes&) = delete;
 
-    InputBytes(InputBytes&&) noexcept;
-    InputBytes& operator=(InputBytes&&) = delete;
-    ~InputBytes();
-
-    // What libwks is given to read through.
+    // What libwks is given to read through, with this reading as its user.
     static long Read(void* user, void* buffer, size_t size);
 
     // Whether the input went on past kMaxInputBytes; its read then failed.
@@ -40,16 +35,12 @@ class InputBytes {
     void throwIfInterrupted() const;
 
   private:
-    InputBytes() = default;
-    long readDescriptor(void* buffer, size_t size);
-    long readHeld(void* buffer, size_t size);
+    long readSource(void* buffer, size_t size);
     // A read cut short by a signal: the signal's Python handler runs (with the GIL taken
     // back), and an exception it raises stops the reading. Only the main thread runs them.
     bool signalStopsReading();
 
-    int descriptor_ = -1;
-    std::unique_ptr<char[]> bytes_;
-    size_t size_ = 0;
+    std::shared_ptr<SheetSource> source_;
     uint64_t position_ = 0;
     bool overlong_ = false;
     std::optional<pybind11::error_already_set> interruption_;

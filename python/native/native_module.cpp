@@ -14,10 +14,14 @@
 #include "cell_stream.h"
 #include "codepage.h"
 #include "frame_columns.h"
+#include "frame_slots.h"
 #include "input_bytes.h"
+#include "lazy_sheet.h"
 #include "locale_characters.h"
 #include "read_errors.h"
 #include "sheet_reading.h"
+#include "sheet_source.h"
+#include "store_grid.h"
 #include "thread_locale.h"
 
 namespace py = pybind11;
@@ -36,10 +40,9 @@ struct HeldBuffer {
 // bytes in their logical order, as bytes() of it gives them, whatever its strides, shape or
 // item size (a slice with a step lays its items apart in memory). The bytes are copied, so
 // the caller's object may change or go while they are read.
-std::unique_ptr<wkspy::InputBytes> InputOf(const py::object& source) {
+std::shared_ptr<wkspy::SheetSource> SourceOf(const py::object& source) {
     if (py::isinstance<py::int_>(source)) {
-        return std::make_unique<wkspy::InputBytes>(
-            wkspy::InputBytes::FromDescriptor(source.cast<int>()));
+        return wkspy::SheetSource::FromDescriptor(source.cast<int>());
     }
     HeldBuffer held;
     if (PyObject_GetBuffer(source.ptr(), &held.view, PyBUF_FULL_RO) != 0) {
@@ -50,7 +53,7 @@ std::unique_ptr<wkspy::InputBytes> InputOf(const py::object& source) {
     if (PyBuffer_ToContiguous(copy.get(), &held.view, held.view.len, 'C') != 0) {
         throw py::error_already_set();
     }
-    return std::make_unique<wkspy::InputBytes>(wkspy::InputBytes::Holding(std::move(copy), size));
+    return wkspy::SheetSource::Holding(std::move(copy), size);
 }
 
 // wkscat's --codepage names.
@@ -129,30 +132,26 @@ PYBIND11_MODULE(_native, m) {
         },
         py::arg("locale"), py::arg("codepage"));
 
+    // What the frame's rows and columns are chosen from: (last row, last column, refusal
+    // or None, warning or None), and (has a version record, cells outside the extent, the
+    // extent's columns and rows).
+    const auto gridOf = [](const wkspy::GridBounds& grid) {
+        return py::make_tuple(grid.rows(), grid.columns(), TextOrNone(grid.refusal()),
+                              TextOrNone(grid.warning()));
+    };
+    const auto foreignOf = [](const wkspy::ForeignSigns& signs, const wks_sheet_info& info) {
+        return py::make_tuple(signs.hasVersionRecord, signs.cellsOutsideExtent, info.column_count,
+                              info.row_count);
+    };
+
     py::class_<wkspy::WholeSheet>(m, "WholeSheet")
-        .def_property_readonly(
-            "description",
-            [](const wkspy::WholeSheet& s) { return wkspy::SheetTuple(s.info, s.codePage); })
-        .def_property_readonly("column_widths",
-                               [](const wkspy::WholeSheet& s) { return Lengths(s.columnWidths); })
-        .def_property_readonly("row_heights",
-                               [](const wkspy::WholeSheet& s) { return Lengths(s.rowHeights); })
         .def_property_readonly("cell_count",
                                [](const wkspy::WholeSheet& s) { return s.cells.size(); })
-        // (has a version record, cells outside the extent, the extent's columns and rows)
-        .def_property_readonly("foreign_signs",
-                               [](const wkspy::WholeSheet& s) {
-                                   return py::make_tuple(s.foreign.hasVersionRecord,
-                                                         s.foreign.cellsOutsideExtent,
-                                                         s.info.column_count, s.info.row_count);
-                               })
-        // (last row, last column, refusal or None, warning or None)
+        .def_property_readonly(
+            "foreign_signs",
+            [foreignOf](const wkspy::WholeSheet& s) { return foreignOf(s.foreign, s.info); })
         .def_property_readonly("grid",
-                               [](const wkspy::WholeSheet& s) {
-                                   return py::make_tuple(s.grid.rows(), s.grid.columns(),
-                                                         TextOrNone(s.grid.refusal()),
-                                                         TextOrNone(s.grid.warning()));
-                               })
+                               [gridOf](const wkspy::WholeSheet& s) { return gridOf(s.grid); })
         .def("cells", &AllCells, py::arg("classes"))
         .def(
             "text_rows",
@@ -162,28 +161,81 @@ PYBIND11_MODULE(_native, m) {
             },
             py::arg("rows"), py::arg("columns"), py::arg("keep_padding"))
         .def(
+            "header_texts",
+            [](const wkspy::WholeSheet& s, uint32_t row, const std::vector<uint32_t>& columns) {
+                const py::list rows = wkspy::TextRows(s.cells, s.codePage, {row}, columns, false);
+                return py::list(rows[0]);
+            },
+            py::arg("row"), py::arg("columns"))
+        .def(
             "frame_columns",
             [](const wkspy::WholeSheet& s, const std::vector<uint32_t>& rows,
                const std::vector<uint32_t>& columns, bool values, bool keepPadding,
                const py::tuple& markers) {
-                return wkspy::FrameColumns(s.cells, s.codePage, rows, columns, values, keepPadding,
-                                           markers);
+                wkspy::StoreGrid grid(s.cells, rows, columns);
+                if (!values) {
+                    return wkspy::TextColumns(grid, rows.size(), columns.size(), s.codePage,
+                                              keepPadding);
+                }
+                return wkspy::FrameColumns(grid, rows.size(), columns.size(), s.codePage,
+                                           keepPadding, markers);
             },
             py::arg("rows"), py::arg("columns"), py::arg("values"), py::arg("keep_padding"),
             py::arg("markers"));
+
+    py::class_<wkspy::FrameSlots>(m, "FrameSlots")
+        .def_property_readonly(
+            "foreign_signs",
+            [foreignOf](const wkspy::FrameSlots& s) { return foreignOf(s.foreign(), s.info()); })
+        .def_property_readonly("grid",
+                               [gridOf](const wkspy::FrameSlots& s) { return gridOf(s.grid()); })
+        .def(
+            "header_texts",
+            [](const wkspy::FrameSlots& s, uint32_t, const std::vector<uint32_t>& columns) {
+                return s.headerTexts(columns);
+            },
+            py::arg("row"), py::arg("columns"))
+        .def(
+            "frame_columns",
+            [](wkspy::FrameSlots& s, const std::vector<uint32_t>& rows,
+               const std::vector<uint32_t>& columns, bool, bool keepPadding,
+               const py::tuple& markers) {
+                return s.frameColumns(rows, columns, keepPadding, markers);
+            },
+            py::arg("rows"), py::arg("columns"), py::arg("values"), py::arg("keep_padding"),
+            py::arg("markers"));
+
+    py::class_<wkspy::LazySheet>(m, "LazySheet")
+        .def_property_readonly(
+            "description",
+            [](const wkspy::LazySheet& s) { return wkspy::SheetTuple(s.info(), s.codePage()); })
+        .def_property_readonly("column_widths",
+                               [](const wkspy::LazySheet& s) { return Lengths(s.columnWidths()); })
+        .def_property_readonly("row_heights",
+                               [](const wkspy::LazySheet& s) { return Lengths(s.rowHeights()); })
+        .def_property_readonly(
+            "has_version_record",
+            [](const wkspy::LazySheet& s) { return s.info().has_version_record != 0; })
+        .def_property_readonly("empty", &wkspy::LazySheet::empty)
+        .def_property_readonly("streams_frames", &wkspy::LazySheet::streamsFrames)
+        .def_property_readonly("has_whole", &wkspy::LazySheet::hasWhole)
+        .def("whole", &wkspy::LazySheet::whole, py::return_value_policy::reference_internal)
+        .def("frame_slots", &wkspy::LazySheet::frameSlots, py::arg("header_row"));
 
     m.def(
         "read",
         [](const py::object& source, const std::optional<std::string>& locale,
            const std::string& codepage) {
-            return wkspy::ReadWholeSheet(InputOf(source), locale, CodePageOf(codepage));
+            wkscat::CodePage codePage = CodePageOf(codepage);
+            return std::make_unique<wkspy::LazySheet>(SourceOf(source), locale,
+                                                      std::move(codePage));
         },
         py::arg("source"), py::arg("locale"), py::arg("codepage"));
 
     py::class_<wkspy::CellStream>(m, "CellStream")
         .def(py::init([](const py::object& source, const std::optional<std::string>& locale,
                          const std::string& codepage) {
-                 return std::make_unique<wkspy::CellStream>(InputOf(source), locale,
+                 return std::make_unique<wkspy::CellStream>(SourceOf(source), locale,
                                                             CodePageOf(codepage));
              }),
              py::arg("source"), py::arg("locale"), py::arg("codepage"))

@@ -1,24 +1,17 @@
 #include "open_sheet.h"
 
 #include "read_errors.h"
-#include "system_locale_options.h"
-#include "thread_locale.h"
 
 namespace wkspy {
 
-OpenSheet::OpenSheet(std::unique_ptr<InputBytes> input, const std::optional<std::string>& locale)
+OpenSheet::OpenSheet(std::unique_ptr<InputBytes> input, const wks_options& options)
     : input_(std::move(input)) {
-    const ThreadLocale threadLocale(locale);
-    wks_status status;
-    {
-        const UseLocale use(threadLocale);
-        wkshost::SystemLocaleOptions options;
-        status = wks_open_read(&InputBytes::Read, input_.get(), &options.options(), &sheet_);
-    }
+    const wks_status status = wks_open_read(&InputBytes::Read, input_.get(), &options, &sheet_);
     // An empty sheet is a sheet: open, with its settings and no cell.
     if (status != WKS_OK && status != WKS_EMPTY_SHEET) {
         ThrowForStatus(status, wks_open_errno(), *input_);
     }
+    empty_ = status == WKS_EMPTY_SHEET;
 }
 
 OpenSheet::~OpenSheet() { wks_close(sheet_); }

@@ -1,18 +1,15 @@
-// A whole sheet read into native memory on the calling thread, with the GIL released while
-// libwks reads: its information, its cells held compactly, and what is known of their grid
-// and of whether the file is a Works sheet at all.
+// A whole sheet read into native memory: its cells held compactly, and what is known of their
+// grid and of whether the file is a Works sheet at all.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "cell_store.h"
 #include "codepage.h"
 #include "grid_bounds.h"
-#include "input_bytes.h"
+#include "open_sheet.h"
 #include "wks.h"
 
 namespace wkspy {
@@ -32,17 +29,13 @@ struct WholeSheet {
     explicit WholeSheet(wkscat::CodePage page) : codePage(std::move(page)) {}
 
     wkscat::CodePage codePage;
-    wks_sheet_info info{}; // its length tables are copied below, its pointers cleared
-    std::vector<wks_index_length> columnWidths;
-    std::vector<wks_index_length> rowHeights;
+    wks_sheet_info info{}; // its length tables' pointers cleared
     CellStore cells;
     GridBounds grid;
     ForeignSigns foreign;
 };
 
-// Throws as read_errors.h says.
-std::unique_ptr<WholeSheet> ReadWholeSheet(std::unique_ptr<InputBytes> input,
-                                           const std::optional<std::string>& locale,
-                                           wkscat::CodePage codePage);
+// Reads every cell of sheet; the caller lets the GIL go first. Throws as read_errors.h says.
+std::unique_ptr<WholeSheet> ReadWholeSheet(OpenSheet& sheet, wkscat::CodePage codePage);
 
 } // namespace wkspy

@@ -298,8 +298,8 @@ def corpus_file(name):
 
 
 FOREIGN_CASES = [
-    # the sheet, and the facts read()'s warning names (None: no warning); iter_cells warns of
-    # the first it meets, the version record's at once
+    # the sheet, and the facts its warnings name (None: no warning): a missing version record
+    # at once, cells outside the extent once the cells are read
     (SheetBytes(version_record=False, extent=(2, 2)).number(1, 1, 5),
      ["no Works version record"]),
     (SheetBytes(extent=(2, 2)).number(1, 1, 5).number(3, 1, 5).number(1, 9, 5),
@@ -308,34 +308,62 @@ FOREIGN_CASES = [
      ["no Works version record", "1 cell lies outside"]),
     (SheetBytes(extent=(2, 2)).number(2, 2, 5), None),
 ]
+READINGS = {
+    "cells": lambda data: wksreader.read(data).cells,
+    "frame": lambda data: wksreader.read(data).to_pandas(),
+    "rows and frame": lambda data: (lambda sheet: (sheet.rows(), sheet.to_pandas()))(wksreader.read(data)),
+    "iter_cells": lambda data: list(wksreader.iter_cells(data)),
+}
 
 
+@pytest.mark.parametrize("reading", READINGS)
 @pytest.mark.parametrize("made,facts", FOREIGN_CASES)
-def test_a_sheet_that_may_be_another_program_s_warns_naming_why(made, facts):
-    for read in (wksreader.read, lambda data: list(wksreader.iter_cells(data))):
-        with warnings.catch_warnings(record=True) as caught:
-            warnings.simplefilter("always")
-            read(made.bytes())
-        messages = [str(w.message) for w in caught if w.category is UserWarning]
-        if facts is None:
-            assert messages == []
-            continue
-        assert len(messages) == 1, messages
-        assert "another program's worksheet in the same record framing" in messages[0]
-        named = facts if read is wksreader.read else facts[:1]
-        assert all(fact in messages[0] for fact in named), messages[0]
+def test_a_sheet_that_may_be_another_program_s_warns_once_of_each_sign(made, facts, reading):
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        READINGS[reading](made.bytes())
+    messages = [str(w.message) for w in caught if w.category is UserWarning]
+    assert len(messages) == len(facts or []), messages
+    for message, fact in zip(messages, facts or []):
+        assert "another program's worksheet in the same record framing" in message
+        assert fact in message, message
 
 
 @pytest.mark.parametrize("name", ["foreign-lotus.wks", "foreign-quattro.wks"])
 def test_the_foreign_corpus_files_warn_that_they_may_be_another_program_s(name):
     path = corpus_file(name)
-    with pytest.warns(UserWarning) as caught:
-        wksreader.read(path)
-    message = str(caught[0].message)
-    assert message.startswith(f"{path}: it may be another program's worksheet"), message
-    assert "no Works version record" in message and "outside the extent" in message
+    with pytest.warns(UserWarning, match=f"^{re.escape(str(path))}: it may be another program's"
+                                         " worksheet .* no Works version record$"):
+        sheet = wksreader.read(path)
+    with pytest.warns(UserWarning, match="cells lie outside the extent its sheet record declares"):
+        sheet.to_pandas()
     with pytest.warns(UserWarning, match="no Works version record"):
         assert list(wksreader.iter_cells(path))
+
+
+def test_a_sheet_s_cells_are_read_again_from_its_own_file_until_they_are_held(tmp_path):
+    path = tmp_path / "sheet.wks"
+    path.write_bytes(SHOWCASE.read_bytes())
+    sheet = wksreader.read(path)
+    frame = sheet.to_pandas()
+    # Removed after read(): the Sheet reads the file it opened.
+    path.unlink()
+    assert sheet.to_pandas().equals(frame)
+    assert len(sheet.cells) == 34 and sheet.to_pandas().equals(frame)
+    # Changed after read(): its cells are not those of the file read.
+    path.write_bytes(SHOWCASE.read_bytes())
+    changed = wksreader.read(path)
+    with open(path, "ab") as file:
+        file.write(b"\0\0\0\0")
+    with pytest.raises(OSError, match="changed after it was read"):
+        changed.to_pandas()
+    # A stream gives its bytes once: its cells are held at the first asking.
+    read_end, write_end = os.pipe()
+    os.write(write_end, SHOWCASE.read_bytes())
+    os.close(write_end)
+    with open(read_end, "rb") as pipe:
+        streamed = wksreader.read(pipe)
+    assert streamed.to_pandas().equals(frame) and streamed.cells == sheet.cells
 
 
 def test_a_sheet_without_cells_is_an_empty_sheet_and_a_refused_file_still_raises():
@@ -411,8 +439,9 @@ def test_a_frame_is_made_without_an_object_for_each_cell(tmp_path):
     run = subprocess.run([sys.executable, "-c", FRAME_MEMORY, str(path)], capture_output=True,
                          check=True, text=True)
     held, growth, frame = map(int, run.stdout.split())
-    # A Python object for each cell takes some 900 bytes; the sheet holds about 40.
-    assert held < 100 * columns * rows, held
-    # The columns made natively and pandas' copy of them into its block: twice the frame at
-    # most, where a float object for each cell alone would be three times its 8 bytes.
+    # read() holds the sheet's settings alone.
+    assert held < 4 * columns * rows, held
+    # The frame read straight from the file: 9 bytes a position, let go as the float block
+    # pandas keeps is filled. A float object for each cell alone would be three times the
+    # frame's 8 bytes.
     assert growth < 2 * frame, (growth, frame)

@@ -332,7 +332,7 @@ def test_the_gil_is_released_while_the_file_is_read():
     # releases it. Bytes in memory, so no file input lets it go first, and a large sheet, so
     # the other thread, woken just before, is waiting for the GIL well before the reading ends.
     data = LARGE_SHEET
-    wksreader.read(data)  # whatever a first reading imports, which would let the GIL go
+    wksreader.read(data).cells  # whatever a first reading imports, which would let the GIL go
     state = {"reading": False, "seen": None}
     go = threading.Event()
 
@@ -347,7 +347,7 @@ def test_the_gil_is_released_while_the_file_is_read():
     try:
         go.set()
         state["reading"] = True
-        wksreader.read(data)
+        wksreader.read(data).cells  # the cells are read when first asked for
         state["reading"] = False
         thread.join()
     finally:

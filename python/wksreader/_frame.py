@@ -33,17 +33,43 @@ def _whole_number(value, what):
     return value
 
 
+# The most rows a sheet has: a header beyond them names nothing.
+_MAX_ROWS = 65536
+
+
+def _skipped(skiprows):
+    """Whether a 1-based row is one skiprows leaves out."""
+    if skiprows is None:
+        return lambda row: False
+    if isinstance(skiprows, int) and not isinstance(skiprows, bool):
+        first = _whole_number(skiprows, "skiprows")
+        return lambda row: row <= first
+    if callable(skiprows):
+        return lambda row: bool(skiprows(row - 1))
+    skipped = {_whole_number(row, "each of skiprows") for row in skiprows}
+    return lambda row: row - 1 in skipped
+
+
 def _kept_rows(skiprows, last_row):
     """The sheet's 1-based rows left once skiprows has taken its own."""
-    rows = range(1, last_row + 1)
-    if skiprows is None:
-        return list(rows)
-    if isinstance(skiprows, int) and not isinstance(skiprows, bool):
-        return list(rows[_whole_number(skiprows, "skiprows"):])
-    if callable(skiprows):
-        return [row for row in rows if not skiprows(row - 1)]
-    skipped = {_whole_number(row, "each of skiprows") for row in skiprows}
-    return [row for row in rows if row - 1 not in skipped]
+    skipped = _skipped(skiprows)
+    return [row for row in range(1, last_row + 1) if not skipped(row)]
+
+
+def header_row(skiprows, header):
+    """The 1-based row the header takes its names from, before the sheet's rows are known;
+    None without a header or beyond the rows a sheet has."""
+    if header is None:
+        return None
+    header = _whole_number(header, "header")
+    skipped = _skipped(skiprows)
+    kept = 0
+    for row in range(1, _MAX_ROWS + 1):
+        if not skipped(row):
+            if kept == header:
+                return row
+            kept += 1
+    return None
 
 
 def _chosen_columns(usecols, last_column, names):
@@ -73,10 +99,10 @@ def _chosen_columns(usecols, last_column, names):
     return sorted(chosen)
 
 
-def _header_names(whole, header_row, columns):
+def _header_names(grid, header_row, columns):
     """The header row's texts as column names, as read_excel makes them: an empty one is
     "Unnamed: N" (N the column's 0-based position in the sheet), a repeated one "name.1"."""
-    texts = whole.text_rows([header_row], columns, False)[0]
+    texts = grid.header_texts(header_row, columns)
     names, seen = [], {}
     for column, text in zip(columns, texts):
         name = text if text else f"Unnamed: {column - 1}"
@@ -94,8 +120,14 @@ def _index(pandas, rows):
     return pandas.Index(rows)
 
 
-def sheet_frame(whole, last_row, last_column, *, values, header, usecols, nrows, skiprows,
+# pandas warns of a frame of more blocks than 100; each column that is not float64 is one.
+_MOST_INSERTED_COLUMNS = 90
+
+
+def sheet_frame(grid, last_row, last_column, *, values, header, usecols, nrows, skiprows,
                 keep_padding):
+    """The frame of grid (a WholeSheet or FrameSlots) whose cells span last_row and
+    last_column."""
     pandas = _pandas()
     if header is not None:
         header = _whole_number(header, "header")
@@ -104,38 +136,50 @@ def sheet_frame(whole, last_row, last_column, *, values, header, usecols, nrows,
     rows = _kept_rows(skiprows, last_row)
     if not rows:
         return pandas.DataFrame(index=pandas.RangeIndex(1, 1), columns=[], dtype=object)
-    header_row = None
+    names_row = None
     if header is not None:
         if header >= len(rows):
             raise ValueError(f"header={header}, but the sheet has {len(rows)} rows to take it from")
-        header_row = rows[header]
+        names_row = rows[header]
         rows = rows[header + 1:]
     if nrows is not None:
         rows = rows[:nrows]
 
     def all_names():
         columns = list(range(1, last_column + 1))
-        if header_row is None:
+        if names_row is None:
             return [column_name(column) for column in columns]
-        return _header_names(whole, header_row, columns)
+        return _header_names(grid, names_row, columns)
 
     columns = _chosen_columns(usecols, last_column, all_names)
-    if header_row is None:
+    if names_row is None:
         names = [column_name(column) for column in columns]
     else:
-        names = _header_names(whole, header_row, columns)
+        names = _header_names(grid, names_row, columns)
 
-    arrays = {}
     markers = (_ERROR_VALUES, pandas.NaT, pandas.NA)
-    made = whole.frame_columns(rows, columns, values, keep_padding, markers)
-    for position, (kind, *parts) in enumerate(made):
+    block, entries = grid.frame_columns(rows, columns, values, keep_padding, markers)
+    index = _index(pandas, rows)
+    others = []
+    for position, (kind, *parts) in enumerate(entries):
         if kind == "datetime":
-            arrays[position] = parts[0].view("datetime64[ns]")
+            others.append((position, parts[0].view("datetime64[ns]")))
         elif kind == "boolean":
-            arrays[position] = pandas.arrays.BooleanArray(parts[0], parts[1])
-        else:
-            arrays[position] = parts[0]
-    del made
-    frame = pandas.DataFrame(arrays, index=_index(pandas, rows), copy=False)
+            others.append((position, pandas.arrays.BooleanArray(parts[0], parts[1])))
+        elif kind != "float":
+            others.append((position, parts[0]))
+    del entries
+    placed = {position for position, _ in others}
+    floats = [position for position in range(len(names)) if position not in placed]
+    if len(others) <= _MOST_INSERTED_COLUMNS:
+        # The float columns as the one block pandas keeps, not copied; the others put in
+        # their places beside it.
+        frame = pandas.DataFrame(block, index=index, columns=[names[p] for p in floats], copy=False)
+        for position, array in others:
+            frame.insert(position, names[position], array, allow_duplicates=True)
+        return frame
+    arrays = dict(others)
+    arrays.update((position, block[:, at]) for at, position in enumerate(floats))
+    frame = pandas.DataFrame({p: arrays[p] for p in range(len(names))}, index=index, copy=False)
     frame.columns = pandas.Index(names, dtype=object)
     return frame

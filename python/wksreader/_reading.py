@@ -150,7 +150,7 @@ def _with_source(source, use):
 
 
 def read(source, *, locale=None, codepage="cp1252") -> Sheet:
-    """Reads a whole sheet.
+    """Reads a sheet.
 
     source: a path, bytes (or any other object with the buffer protocol: bytearray,
     memoryview, array.array; its bytes in their logical order) or a binary file object (read
@@ -164,9 +164,11 @@ def read(source, *, locale=None, codepage="cp1252") -> Sheet:
     (cp1252, cp850, cp1251, ...); with one other than Windows-1252, a warning tells of each
     locale character it would misread, as wkscat's.
 
-    A file that looks like another program's worksheet in the same record framing (no Works
-    version record, or cells outside the extent its own sheet record declares) is read with
-    a UserWarning saying so. A sheet without cells is a Sheet without cells.
+    The sheet's settings are read here, its cells when they are first asked for (Sheet says
+    how). A file that looks like another program's worksheet in the same record framing is
+    read with a UserWarning saying so: here when it holds no Works version record, when its
+    cells are read when some lie outside the extent its own sheet record declares. A sheet
+    without cells is a Sheet without cells.
 
     Raises NotAWorksSheet (a ValueError) for a file the reader refuses, OSError when the
     source cannot be read, ValueError for an unknown locale or code page, KeyboardInterrupt
@@ -175,9 +177,11 @@ def read(source, *, locale=None, codepage="cp1252") -> Sheet:
     """
     locale = _reading_locale(locale)
     _check_codepage(codepage, locale)
-    whole = _with_source(source, lambda native: _native.read(native, locale, codepage))
-    warn_if_foreign(whole.foreign_signs, _name_of(source), stacklevel=2)
-    return Sheet(whole)
+    lazy = _with_source(source, lambda native: _native.read(native, locale, codepage))
+    name = _name_of(source)
+    if not lazy.has_version_record:
+        warn_if_foreign((False, 0, 0, 0), name, stacklevel=2)
+    return Sheet(lazy, name)
 
 
 class CellIterator:
@@ -188,9 +192,9 @@ class CellIterator:
     def __init__(self, stream, name=None):
         self._stream = stream
         self._name = name  # the file's, for a failed read and a warning
-        # Warned once, of what the file says of itself: at once of a missing version record,
-        # of cells outside the extent when the first of them comes.
-        self._warned = False
+        # Warned once of each sign that the file may be another program's: of a missing
+        # version record at once, of cells outside the extent when the first of them comes.
+        self._warned_version = self._warned_outside = False
         self._warn_if_foreign(stacklevel=3)
         self._batch = []
         self._at = 0
@@ -222,11 +226,15 @@ class CellIterator:
         return cell
 
     def _warn_if_foreign(self, stacklevel):
-        if not self._warned and self._stream is not None:
-            signs = self._stream.foreign_signs
-            if not signs[0] or signs[1]:
-                self._warned = True
-                warn_if_foreign(signs, self._name, stacklevel=stacklevel + 1)
+        if self._stream is None:
+            return
+        has_version_record, outside, columns, rows = self._stream.foreign_signs
+        if not has_version_record and not self._warned_version:
+            self._warned_version = True
+            warn_if_foreign((False, 0, 0, 0), self._name, stacklevel=stacklevel + 1)
+        if outside and not self._warned_outside:
+            self._warned_outside = True
+            warn_if_foreign((True, outside, columns, rows), self._name, stacklevel=stacklevel + 1)
 
     def close(self):
         with self._lock:

@@ -151,16 +151,25 @@ def warn_if_foreign(signs, name, stacklevel):
 
 
 class Sheet:
-    """A whole sheet: its description, the columns and rows of their own size, its cells.
+    """A sheet: its description, the columns and rows of their own size, its cells.
 
     Lengths share one unit: a default column is 960 (one character of width 96), a default
-    row 240 (12 points). The cells are held natively, in a fraction of the memory of their
-    Python objects, and made into ``Cell`` objects when ``cells`` is first asked for;
-    ``rows()`` and ``to_pandas()`` never make them.
+    row 240 (12 points).
+
+    read() reads the sheet's settings; its cells are read when they are first asked for.
+    ``cells``, ``rows()`` and ``to_pandas(values=False)`` read them once and hold them
+    natively (some 40 bytes a number cell), ``cells`` then making a ``Cell`` object of each;
+    ``to_pandas()`` of typed values reads the file again for each frame, straight into its
+    columns, unless the cells are held already (or the source is a stream, whose cells are
+    held at the first asking). A file read again must be the one read: one that changed
+    since raises OSError. A file's Sheet keeps a descriptor of it open until its cells are
+    held or the Sheet goes.
     """
 
-    def __init__(self, whole):
-        self._whole = whole
+    def __init__(self, lazy, name=None):
+        self._lazy = lazy
+        self._name = name  # the file's, for a warning
+        self._warned = False
         (
             self.row_count,
             self.column_count,
@@ -170,31 +179,47 @@ class Sheet:
             self.margins,
             self.orientation,
             font,
-        ) = whole.description
+        ) = lazy.description
         self.font: Optional[Font] = Font._make(font) if font is not None else None
         #: Width of each column that differs from the default, by 1-based column.
-        self.column_widths: Dict[int, int] = dict(whole.column_widths)
+        self.column_widths: Dict[int, int] = dict(lazy.column_widths)
         #: Height of each row that has its own, by 1-based row. Heights come last record
         #: first, and the file's last word on a row stands, as on wkscat's HTML page.
         self.row_heights: Dict[int, int] = {}
-        for row, height in whole.row_heights:
+        for row, height in lazy.row_heights:
             self.row_heights.setdefault(row, height)
         self._cells: Optional[List[Cell]] = None
+
+    def _warn_of_cells_outside(self, signs, stacklevel):
+        """Once the cells have been read: those outside the extent the sheet record declares
+        (a missing version record was told at read())."""
+        if not self._warned and signs[1]:
+            self._warned = True
+            warn_if_foreign((True,) + tuple(signs[1:]), self._name, stacklevel + 1)
+
+    def _whole(self, stacklevel):
+        whole = self._lazy.whole()
+        self._warn_of_cells_outside(whole.foreign_signs, stacklevel + 1)
+        return whole
 
     @property
     def cells(self) -> List[Cell]:
         """Every cell in delivery order; cells may share a position (the last one wins in
         ``rows()`` and ``to_pandas()``). Made on first use, then kept."""
         if self._cells is None:
-            self._cells = self._whole.cells(CELL_CLASSES)
+            self._cells = self._whole(stacklevel=2).cells(CELL_CLASSES)
         return self._cells
 
     def __repr__(self):
-        return f"<wksreader.Sheet {self._whole.cell_count} cells>"
+        if self._lazy.has_whole or self._lazy.empty:
+            count = self._lazy.whole().cell_count if self._lazy.has_whole else 0
+            return f"<wksreader.Sheet {count} cells>"
+        return "<wksreader.Sheet, cells not read yet>"
 
-    def _grid(self, stacklevel):
+    @staticmethod
+    def _bounded(grid, stacklevel):
         """The last row and column holding a cell, with wkscat's bounds on far cells."""
-        rows, columns, refusal, warning = self._whole.grid
+        rows, columns, refusal, warning = grid
         if refusal is not None:
             raise ValueError(f"the sheet has no grid to make: {refusal}")
         if warning is not None:
@@ -213,8 +238,9 @@ class Sheet:
         65536 rows) raises ValueError; one far larger than its cells is made with a warning
         (a UserWarning) naming its size.
         """
-        rows, columns = self._grid(stacklevel=2)
-        return self._whole.text_rows(range(1, rows + 1), range(1, columns + 1), keep_padding)
+        whole = self._whole(stacklevel=2)
+        rows, columns = self._bounded(whole.grid, stacklevel=2)
+        return whole.text_rows(range(1, rows + 1), range(1, columns + 1), keep_padding)
 
     def to_pandas(self, values: bool = True, header: Optional[int] = None, usecols=None,
                   nrows: Optional[int] = None, skiprows=None, keep_padding: bool = False):
@@ -238,11 +264,17 @@ class Sheet:
         function of a row's 0-based number. The index is the sheet's row numbers (1-based).
         keep_padding: keep the trailing blank of each text, as ``rows()``.
 
+        The columns are made in native code; typed ones hold no Python object for a cell.
         With wkscat's bounds on far cells, as ``rows()``.
         """
-        from ._frame import sheet_frame
+        from ._frame import header_row, sheet_frame
 
-        last_row, last_column = self._grid(stacklevel=2)
-        return sheet_frame(self._whole, last_row, last_column, values=values, header=header,
-                           usecols=usecols, nrows=nrows, skiprows=skiprows,
-                           keep_padding=keep_padding)
+        choices = dict(values=values, header=header, usecols=usecols, nrows=nrows,
+                       skiprows=skiprows, keep_padding=keep_padding)
+        if values and self._lazy.streams_frames:
+            grid = self._lazy.frame_slots(header_row(skiprows, header) or 0)
+            self._warn_of_cells_outside(grid.foreign_signs, stacklevel=2)
+        else:
+            grid = self._whole(stacklevel=2)
+        last_row, last_column = self._bounded(grid.grid, stacklevel=2)
+        return sheet_frame(grid, last_row, last_column, **choices)

@@ -1,0 +1,59 @@
+#include "lazy_sheet.h"
+
+#include <new>
+#include <stdexcept>
+
+#include "read_errors.h"
+
+namespace py = pybind11;
+
+namespace wkspy {
+
+LazySheet::LazySheet(std::shared_ptr<SheetSource> source, const std::optional<std::string>& locale,
+                     wkscat::CodePage codePage)
+    : source_(std::move(source)), options_(locale), codePage_(std::move(codePage)) {
+    const py::gil_scoped_release released;
+    opened_ =
+        std::make_unique<OpenSheet>(std::make_unique<InputBytes>(source_), options_.options());
+    const wks_sheet_info& info = opened_->info();
+    info_ = info;
+    columnWidths_.assign(info.column_widths, info.column_widths + info.column_width_count);
+    rowHeights_.assign(info.row_heights, info.row_heights + info.row_height_count);
+    info_.column_widths = nullptr;
+    info_.row_heights = nullptr;
+    empty_ = opened_->empty();
+}
+
+std::unique_ptr<OpenSheet> LazySheet::reading() {
+    if (opened_ != nullptr) {
+        source_->checkUnchanged();
+        return std::move(opened_);
+    }
+    return std::make_unique<OpenSheet>(std::make_unique<InputBytes>(source_), options_.options());
+}
+
+WholeSheet& LazySheet::whole() {
+    if (whole_ == nullptr) {
+        const py::gil_scoped_release released;
+        std::unique_ptr<OpenSheet> sheet = reading();
+        whole_ = ReadWholeSheet(*sheet, codePage_);
+        // Everything is held now: the source is read no more.
+        sheet.reset();
+        source_->release();
+    }
+    return *whole_;
+}
+
+std::unique_ptr<FrameSlots> LazySheet::frameSlots(uint32_t headerRow) {
+    const py::gil_scoped_release released;
+    try {
+        std::unique_ptr<OpenSheet> sheet = reading();
+        auto slots = std::make_unique<FrameSlots>(info_, headerRow, codePage_);
+        slots->read(*sheet);
+        return slots;
+    } catch (const std::bad_alloc&) {
+        throw OutOfMemory("out of memory");
+    }
+}
+
+} // namespace wkspy

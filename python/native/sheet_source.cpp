@@ -1,0 +1,76 @@
+#include "sheet_source.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "read_errors.h"
+
+namespace wkspy {
+
+std::shared_ptr<SheetSource> SheetSource::FromDescriptor(int descriptor) {
+    std::shared_ptr<SheetSource> source(new SheetSource);
+    // Closed on exec too: a child the program starts meanwhile does not keep the file open.
+    source->descriptor_ = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (source->descriptor_ < 0) throw std::system_error(errno, std::generic_category(), "dup");
+    if (fstat(source->descriptor_, &source->identity_) != 0) {
+        throw std::system_error(errno, std::generic_category(), "fstat");
+    }
+    source->kind_ = S_ISREG(source->identity_.st_mode) ? Kind::File : Kind::Stream;
+    return source;
+}
+
+std::shared_ptr<SheetSource> SheetSource::Holding(std::unique_ptr<char[]> bytes, size_t size) {
+    std::shared_ptr<SheetSource> source(new SheetSource);
+    source->bytes_ = std::move(bytes);
+    source->size_ = size;
+    return source;
+}
+
+SheetSource::~SheetSource() { release(); }
+
+void SheetSource::release() {
+    if (descriptor_ >= 0) close(descriptor_);
+    descriptor_ = -1;
+}
+
+void SheetSource::startReading() {
+    const bool again = read_;
+    read_ = true;
+    if (!again) return;
+    if (kind_ == Kind::Stream) throw UnreadableSource("cannot read it again: it is a stream");
+    checkUnchanged();
+}
+
+void SheetSource::checkUnchanged() const {
+    if (kind_ != Kind::File) return;
+    struct stat now {};
+    if (descriptor_ < 0 || fstat(descriptor_, &now) != 0) {
+        throw UnreadableSource("cannot read it again: its file is no longer open");
+    }
+    if (now.st_size != identity_.st_size || now.st_mtim.tv_sec != identity_.st_mtim.tv_sec ||
+        now.st_mtim.tv_nsec != identity_.st_mtim.tv_nsec) {
+        throw UnreadableSource("cannot read its cells: the file changed after it was read");
+    }
+}
+
+long SheetSource::read(uint64_t position, void* buffer, size_t size) {
+    switch (kind_) {
+    case Kind::Held: {
+        if (position >= size_) return 0;
+        const size_t take = std::min<size_t>(size, static_cast<size_t>(size_ - position));
+        std::memcpy(buffer, bytes_.get() + position, take);
+        return static_cast<long>(take);
+    }
+    case Kind::File:
+        return static_cast<long>(pread(descriptor_, buffer, size, static_cast<off_t>(position)));
+    case Kind::Stream: return static_cast<long>(::read(descriptor_, buffer, size));
+    }
+    return -1;
+}
+
+} // namespace wkspy

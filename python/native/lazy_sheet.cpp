@@ -24,6 +24,16 @@ LazySheet::LazySheet(std::shared_ptr<SheetSource> source, const std::optional<st
     empty_ = opened_->empty();
 }
 
+bool LazySheet::streamsFrames() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return whole_ == nullptr && source_->rereadable();
+}
+
+bool LazySheet::hasWhole() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return whole_ != nullptr;
+}
+
 std::unique_ptr<OpenSheet> LazySheet::reading() {
     if (opened_ != nullptr) {
         source_->checkUnchanged();
@@ -33,13 +43,15 @@ std::unique_ptr<OpenSheet> LazySheet::reading() {
 }
 
 WholeSheet& LazySheet::whole() {
+    const py::gil_scoped_release released;
+    const std::lock_guard<std::mutex> lock(mutex_);
     if (whole_ == nullptr) {
-        const py::gil_scoped_release released;
         std::unique_ptr<OpenSheet> sheet = reading();
         whole_ = ReadWholeSheet(*sheet, codePage_);
-        // Everything is held now: the source is read no more.
+        // Everything is held now: the source is read no more, and goes (its descriptor
+        // closed) once a frame's reading that holds it too has ended.
         sheet.reset();
-        source_->release();
+        source_.reset();
     }
     return *whole_;
 }
@@ -47,7 +59,13 @@ WholeSheet& LazySheet::whole() {
 std::unique_ptr<FrameSlots> LazySheet::frameSlots(uint32_t headerRow) {
     const py::gil_scoped_release released;
     try {
-        std::unique_ptr<OpenSheet> sheet = reading();
+        std::unique_ptr<OpenSheet> sheet;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            // Another thread made the held cells meanwhile: the frame comes from them.
+            if (whole_ != nullptr) return nullptr;
+            sheet = reading();
+        }
         auto slots = std::make_unique<FrameSlots>(info_, headerRow, codePage_);
         slots->read(*sheet);
         return slots;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,18 +35,23 @@ class LazySheet {
     bool empty() const { return empty_; }
 
     // Whether a frame is made from a reading of its own rather than from the held cells.
-    bool streamsFrames() const { return whole_ == nullptr && source_->rereadable(); }
-    bool hasWhole() const { return whole_ != nullptr; }
+    bool streamsFrames() const;
+    bool hasWhole() const;
     // The cells, read and held at the first call (the GIL let go meanwhile).
     WholeSheet& whole();
     // One reading for a frame (the GIL let go meanwhile); headerRow as FrameSlots takes it.
+    // Null when the cells are held (by another thread since streamsFrames said otherwise).
     std::unique_ptr<FrameSlots> frameSlots(uint32_t headerRow);
 
   private:
-    // The reading opened by the constructor while it is unused, else a new one.
+    // The reading opened by the constructor while it is unused, else a new one; with mutex_
+    // held.
     std::unique_ptr<OpenSheet> reading();
 
-    std::shared_ptr<SheetSource> source_;
+    // Threads may share a Sheet: one takes the first reading, or makes the held cells, at a
+    // time. Readings for frames then run side by side, each at its own position.
+    mutable std::mutex mutex_;
+    std::shared_ptr<SheetSource> source_; // let go once the cells are held
     LocaleOptions options_;
     wkscat::CodePage codePage_;
     wks_sheet_info info_{};

@@ -2,6 +2,7 @@
 text; the frame's dtypes and values by read_excel's conventions; files that are no Works
 sheets or hold no cells."""
 
+import concurrent.futures
 import datetime
 import math
 import os
@@ -376,6 +377,22 @@ def test_a_sheet_without_cells_is_an_empty_sheet_and_a_refused_file_still_raises
     assert sheet.row_count > 0 and repr(sheet) == "<wksreader.Sheet 0 cells>"
     with pytest.raises(wksreader.NotAWorksSheet):
         wksreader.read(corpus_file("works2-refused.wks"))
+
+
+def test_threads_sharing_a_sheet_each_get_its_frames_and_cells(tmp_path):
+    from conftest import number_sheet
+
+    path = tmp_path / "numbers.wks"
+    path.write_bytes(number_sheet(10, 5000))
+    frame, cells = wksreader.read(path).to_pandas(), wksreader.read(path).cells
+    work = ["frame", "cells"] * 8
+    for source in (path, path.read_bytes()):
+        # Frames read side by side from the file while other threads make the held cells.
+        sheet = wksreader.read(source)
+        with concurrent.futures.ThreadPoolExecutor(max_workers=8) as pool:
+            results = list(pool.map(lambda what: sheet.to_pandas() if what == "frame" else sheet.cells, work))
+        for what, result in zip(work, results):
+            assert result.equals(frame) if what == "frame" else result == cells, what
 
 
 # Reads a sheet from a FIFO whose writer has sent part of it and then waits: the reading

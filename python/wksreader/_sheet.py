@@ -271,8 +271,10 @@ class Sheet:
 
         choices = dict(values=values, header=header, usecols=usecols, nrows=nrows,
                        skiprows=skiprows, keep_padding=keep_padding)
+        grid = None
         if values and self._lazy.streams_frames:
             grid = self._lazy.frame_slots(header_row(skiprows, header) or 0)
+        if grid is not None:
             self._warn_of_cells_outside(grid.foreign_signs, stacklevel=2)
         else:
             grid = self._whole(stacklevel=2)

@@ -359,12 +359,13 @@ def test_a_sheet_s_cells_are_read_again_from_its_own_file_until_they_are_held(tm
     with pytest.raises(OSError, match="changed after it was read"):
         changed.to_pandas()
     # A stream gives its bytes once: its cells are held at the first asking.
-    read_end, write_end = os.pipe()
-    os.write(write_end, SHOWCASE.read_bytes())
-    os.close(write_end)
-    with open(read_end, "rb") as pipe:
-        streamed = wksreader.read(pipe)
+    fifo = tmp_path / "sheet.fifo"
+    os.mkfifo(fifo)
+    writer = subprocess.Popen(["cp", str(SHOWCASE), str(fifo)])
+    streamed = wksreader.read(fifo)
+    assert writer.wait(timeout=60) == 0
     assert streamed.to_pandas().equals(frame) and streamed.cells == sheet.cells
+    assert streamed.to_pandas().equals(frame)
 
 
 def test_a_sheet_without_cells_is_an_empty_sheet_and_a_refused_file_still_raises():

@@ -1111,12 +1111,15 @@ def main():
     parser.add_argument("--corpus", default="")
     parser.add_argument("--showcase", required=True)
     parser.add_argument("--chromium", default="")
-    parser.add_argument("--module", required=True, help="a reader module build, for --module")
+    parser.add_argument("--module", default="", help="a reader module build, for --module "
+                        "(the groups routes, errors and locale)")
     parser.add_argument("--make-fixtures")
     parser.add_argument("--make-showcase")
     parser.add_argument("--update", action="store_true", help="rewrite the expected outputs")
     parser.add_argument("group", choices=sorted(GROUPS))
     args = parser.parse_args()
+    if args.group in ("routes", "errors", "locale") and not args.module:
+        parser.error(f"the group {args.group} needs --module")
     # The cases run in directories of their own.
     for name in ("wkscat", "fixtures", "expected", "showcase", "corpus", "make_fixtures",
                  "make_showcase", "module"):

@@ -98,8 +98,8 @@ inline bool BodyTooShort(const RecordCursor* cursor) {
     return row != kNoRecordRow && cursor->recordLength < kRecordTypes[row].minBody;
 }
 
-// Record types the handlers name.
-constexpr uint32_t kTextContinuationType = 54;
-constexpr uint32_t kTextContinuation2Type = 57;
+// Record types the handlers name, as the table writes them.
+constexpr uint32_t kTextContinuationType = 0x0036;
+constexpr uint32_t kTextContinuation2Type = 0x0039;
 
 } // namespace wks

@@ -120,6 +120,14 @@ WKS_API wks_status wks_open_read(wks_read_fn read, void* user, const wks_options
  * read) when it returned WKS_IO_ERROR, else 0. */
 WKS_API int wks_open_errno(void);
 
+/* Why the last wks_open_* call of this thread returned WKS_NOT_WORKS_SHEET. */
+typedef enum wks_refusal {
+    WKS_REFUSAL_NONE = 0,      /* it did not */
+    WKS_REFUSAL_VERSION = 1,   /* a version record gives a version before 3 */
+    WKS_REFUSAL_NO_RECORDS = 2 /* the data end within the first record (an empty file too) */
+} wks_refusal;
+WKS_API wks_refusal wks_open_refusal(void);
+
 /* Returns everything the sheet holds to its allocator; closes the file the library opened.
  * Null is allowed and does nothing. */
 WKS_API void wks_close(wks_sheet* sheet);
@@ -158,6 +166,8 @@ typedef struct wks_sheet_info {
     const wks_index_length* row_heights;   /* in the order the module delivers them */
     int32_t has_version_record;            /* 1 when the file held a Works version record */
     uint32_t version;                      /* its version number, 0 without one */
+    int32_t has_extent_record;             /* 1 when a sheet extent record gave row_count and
+                                              column_count, 0 when they are the defaults */
 } wks_sheet_info;
 
 /* The sheet's information, owned by the sheet and valid until wks_close; null for a null

@@ -20,8 +20,11 @@ struct ForeignSigns {
     bool hasVersionRecord = true;
     uint64_t cellsOutsideExtent = 0;
 
+    // Only an extent the file declares can be left; the defaults are no declaration.
     void add(const wks_sheet_info& info, uint32_t column, uint32_t row) {
-        if (column > info.column_count || row > info.row_count) ++cellsOutsideExtent;
+        if (info.has_extent_record != 0 && (column > info.column_count || row > info.row_count)) {
+            ++cellsOutsideExtent;
+        }
     }
 };
 

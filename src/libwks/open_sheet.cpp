@@ -15,7 +15,14 @@ namespace {
 
 using namespace wks;
 
+// What the last open of the thread has to say beyond its status.
 thread_local int gOpenErrno = 0;
+thread_local wks_refusal gOpenRefusal = WKS_REFUSAL_NONE;
+
+void ResetOpenReport() {
+    gOpenErrno = 0;
+    gOpenRefusal = WKS_REFUSAL_NONE;
+}
 
 void* DefaultAllocate(void* /*user*/, size_t size) { return std::malloc(size); }
 void DefaultRelease(void* /*user*/, void* block) { std::free(block); }
@@ -92,7 +99,11 @@ wks_status OpenInto(wks_sheet* sheet, const wks_options* options) {
     if (sheet->context == nullptr) return WKS_OUT_OF_MEMORY;
     // The cells' styles are read from the sheet, not copied into each element first.
     sheet->context->styleLeftInSheet = true;
-    wks_status status = Verdict(sheet, StatusOfHeader(ReadSheetHeader(sheet->context)));
+    const HeaderEnd end = ReadSheetHeader(sheet->context);
+    wks_status status = Verdict(sheet, StatusOfHeader(end));
+    if (status == WKS_NOT_WORKS_SHEET) {
+        gOpenRefusal = end == HeaderEnd::Refused ? WKS_REFUSAL_VERSION : WKS_REFUSAL_NO_RECORDS;
+    }
     if (status != WKS_OK && status != WKS_EMPTY_SHEET) return status;
     SetLocale(sheet->context, LocaleOf(options));
     if (sheet->outOfMemory) return WKS_OUT_OF_MEMORY;
@@ -118,7 +129,7 @@ wks_status Open(wks_sheet* sheet, const wks_options* options, wks_sheet** out) {
 
 // The checks every open shares; the sheet to fill, or null with *status set.
 wks_sheet* Begin(const wks_options* options, wks_sheet** out, wks_status* status) {
-    gOpenErrno = 0;
+    ResetOpenReport();
     if (out == nullptr) {
         *status = WKS_BAD_ARGUMENT;
         return nullptr;
@@ -146,7 +157,7 @@ WKS_API void wks_options_init(wks_options* options) {
 WKS_API wks_status wks_open_path(const char* path, const wks_options* options, wks_sheet** out) {
     if (path == nullptr) {
         if (out != nullptr) *out = nullptr;
-        gOpenErrno = 0;
+        ResetOpenReport();
         return WKS_BAD_ARGUMENT;
     }
     wks_status status;
@@ -164,7 +175,7 @@ WKS_API wks_status wks_open_path(const char* path, const wks_options* options, w
 WKS_API wks_status wks_open_fd(int fd, const wks_options* options, wks_sheet** out) {
     if (fd < 0) {
         if (out != nullptr) *out = nullptr;
-        gOpenErrno = 0;
+        ResetOpenReport();
         return WKS_BAD_ARGUMENT;
     }
     wks_status status;
@@ -178,7 +189,7 @@ WKS_API wks_status wks_open_read(wks_read_fn read, void* user, const wks_options
                                  wks_sheet** out) {
     if (read == nullptr) {
         if (out != nullptr) *out = nullptr;
-        gOpenErrno = 0;
+        ResetOpenReport();
         return WKS_BAD_ARGUMENT;
     }
     wks_status status;
@@ -189,6 +200,8 @@ WKS_API wks_status wks_open_read(wks_read_fn read, void* user, const wks_options
 }
 
 WKS_API int wks_open_errno(void) { return gOpenErrno; }
+
+WKS_API wks_refusal wks_open_refusal(void) { return gOpenRefusal; }
 
 WKS_API void wks_close(wks_sheet* sheet) {
     if (sheet != nullptr) FreeLibrarySheet(sheet);

@@ -31,6 +31,7 @@ void TakeDescription(wks_sheet* sheet, const WksSheetInfo& element) {
     CopyFont(element.fontBlock, &info.default_font);
     info.has_version_record = sheet->context->versionRecordSeen ? 1 : 0;
     info.version = sheet->context->version;
+    info.has_extent_record = sheet->context->extentRecordSeen ? 1 : 0;
 }
 
 // Columns the stream can deliver widths for, and the rows it has heights for, counted

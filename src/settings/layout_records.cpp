@@ -80,6 +80,7 @@ SettingsVerdict ReadSheetExtent(SheetSettings* context) {
     RecordView record(context);
     context->columnCount = record.u16(extent::kLastColumn) + 1u;
     context->rowCount = record.u16(extent::kLastRow) + 1u;
+    context->extentRecordSeen = true;
     return Done(context);
 }
 

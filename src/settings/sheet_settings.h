@@ -45,6 +45,8 @@ struct SheetSettings : RecordCursor {
     uint32_t orientation;
     // Whether a Works version record stood among the settings, and its version number.
     bool versionRecordSeen;
+    // Whether a sheet extent record set columnCount and rowCount (else they are the defaults).
+    bool extentRecordSeen;
     uint32_t version;
     FontEntry* fonts;
     StyleEntry* styles;

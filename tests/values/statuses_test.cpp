@@ -71,6 +71,7 @@ TEST(Statuses, AnEmptySheetOpensWithItsInformation) {
     const Bytes bytes = Settings(true).endOfFile().build();
     const Ends ends = ReadEnds(bytes);
     EXPECT_EQ(ends.opened, WKS_EMPTY_SHEET);
+    EXPECT_EQ(wks_open_refusal(), WKS_REFUSAL_NONE);
     EXPECT_TRUE(ends.sheetGiven);
     EXPECT_EQ(ends.cells, 0u);
     EXPECT_EQ(ends.first, WKS_END);
@@ -90,17 +91,19 @@ TEST(Statuses, FilesThatAreNoWorksSheet) {
     const struct {
         const char* what;
         Bytes bytes;
+        wks_refusal why;
     } cases[] = {
-        {"a refused version", ReadFile(kFixtures + "/old-version.wks")},
-        {"version 2 with cells",
-         WksWriter().version(2).number(0, 0, 0xFFFF, 1).endOfFile().build()},
-        {"no byte", {}},
-        {"less than a record header", {0x00, 0x00, 0x02}},
+        {"a refused version", ReadFile(kFixtures + "/old-version.wks"), WKS_REFUSAL_VERSION},
+        {"version 2 with cells", WksWriter().version(2).number(0, 0, 0xFFFF, 1).endOfFile().build(),
+         WKS_REFUSAL_VERSION},
+        {"no byte", {}, WKS_REFUSAL_NO_RECORDS},
+        {"less than a record header", {0x00, 0x00, 0x02}, WKS_REFUSAL_NO_RECORDS},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Ends ends = ReadEnds(c.bytes);
         EXPECT_EQ(ends.opened, WKS_NOT_WORKS_SHEET) << wks_status_name(ends.opened);
+        EXPECT_EQ(wks_open_refusal(), c.why);
         EXPECT_FALSE(ends.sheetGiven);
         EXPECT_FALSE(TheModule().read(c.bytes).opened);
     }
@@ -155,6 +158,7 @@ TEST(Statuses, SheetInformationIsTheModulesDescription) {
         ASSERT_EQ(library.opened, WKS_OK);
         EXPECT_EQ(library.info.has_version_record, withVersion ? 1 : 0);
         EXPECT_EQ(library.info.version, withVersion ? 4u : 0u);
+        EXPECT_EQ(library.info.has_extent_record, 1);
         // What the records asked for, in the order the module gives it.
         EXPECT_EQ(library.info.row_count, 21u);
         EXPECT_EQ(library.info.column_count, 10u);

@@ -21,12 +21,10 @@ constexpr char kNoRecords[] =
     "the reader cannot open it: not a Works spreadsheet, it holds no Works records at all (the "
     "data end within its first record)";
 
-// A record's header: its type and the length of its body, two little-endian words.
-constexpr size_t kRecordHeaderBytes = 4;
 // The most one read hands the library, within what the stream's reads take.
 constexpr size_t kMostPerRead = size_t{1} << 20;
 
-// The file's bytes for the library, and enough of them kept to tell what a refusal meant.
+// The file's bytes for the library.
 class LibraryInput {
   public:
     explicit LibraryInput(FileStream& file) : file_(file) {}
@@ -35,27 +33,11 @@ class LibraryInput {
         auto* self = static_cast<LibraryInput*>(user);
         const auto count = static_cast<uint32_t>(std::min(size, kMostPerRead));
         const int32_t got = self->file_.read(buffer, count);
-        if (got <= 0) return 0;
-        const auto* bytes = static_cast<const unsigned char*>(buffer);
-        for (int32_t i = 0; i < got && self->read_ + i < kRecordHeaderBytes; ++i) {
-            self->header_[self->read_ + i] = bytes[i];
-        }
-        self->read_ += static_cast<uint64_t>(got);
-        return got;
-    }
-
-    // Whether the data ended within the first record, where the library refused the file:
-    // its refusal is then no Works record at all, rather than a version it does not read.
-    bool endedInFirstRecord() const {
-        if (read_ < kRecordHeaderBytes) return true;
-        const uint32_t bodyLength = header_[2] | static_cast<uint32_t>(header_[3]) << 8;
-        return read_ < kRecordHeaderBytes + bodyLength;
+        return got <= 0 ? 0 : got;
     }
 
   private:
     FileStream& file_;
-    unsigned char header_[kRecordHeaderBytes] = {};
-    uint64_t read_ = 0;
 };
 
 // Closes the sheet however the reading ends.
@@ -173,7 +155,7 @@ LibraryResult ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
     OpenSheet open;
     const wks_status opened = wks_open_read(&LibraryInput::Read, &input, &options, &open.sheet);
     if (opened == WKS_NOT_WORKS_SHEET && !StreamFailed(file, error)) {
-        const bool noRecords = input.endedInFirstRecord();
+        const bool noRecords = wks_open_refusal() == WKS_REFUSAL_NO_RECORDS;
         error = noRecords ? kNoRecords : kRefusedVersion;
         return noRecords ? LibraryResult::NoRecords : LibraryResult::RefusedVersion;
     }
@@ -191,7 +173,11 @@ LibraryResult ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
     Element element;
     wks_status status;
     while ((status = wks_next_cell(open.sheet, &cell)) == WKS_OK) {
-        if (cell.column > info.column_count || cell.row > info.row_count) ++signs.cellsOutside;
+        // Only an extent the file declares can be left; the defaults are no declaration.
+        if (info.has_extent_record != 0 &&
+            (cell.column > info.column_count || cell.row > info.row_count)) {
+            ++signs.cellsOutside;
+        }
         FillElement(cell, element);
         sink(element);
     }

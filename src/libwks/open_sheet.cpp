@@ -127,21 +127,24 @@ wks_status Open(wks_sheet* sheet, const wks_options* options, wks_sheet** out) {
     return status;
 }
 
-// The checks every open shares; the sheet to fill, or null with *status set.
-wks_sheet* Begin(const wks_options* options, wks_sheet** out, wks_status* status) {
+// Every open: the arguments checked (sourceGiven: the source's own argument is sound), the
+// sheet made, its source set up by setUp (0, or the error number of a failure), the shared
+// open.
+template <typename SetUp>
+wks_status OpenFrom(bool sourceGiven, const wks_options* options, wks_sheet** out, SetUp setUp) {
     ResetOpenReport();
-    if (out == nullptr) {
-        *status = WKS_BAD_ARGUMENT;
-        return nullptr;
-    }
+    if (out == nullptr) return WKS_BAD_ARGUMENT;
     *out = nullptr;
-    if (!ValidOptions(options)) {
-        *status = WKS_BAD_ARGUMENT;
-        return nullptr;
-    }
+    if (!sourceGiven || !ValidOptions(options)) return WKS_BAD_ARGUMENT;
     wks_sheet* sheet = NewLibrarySheet(options);
-    if (sheet == nullptr) *status = WKS_OUT_OF_MEMORY;
-    return sheet;
+    if (sheet == nullptr) return WKS_OUT_OF_MEMORY;
+    const int failure = setUp(&sheet->source);
+    if (failure != 0) {
+        FreeLibrarySheet(sheet);
+        gOpenErrno = failure;
+        return failure == ENOMEM ? WKS_OUT_OF_MEMORY : WKS_IO_ERROR;
+    }
+    return Open(sheet, options, out);
 }
 
 } // namespace
@@ -155,48 +158,23 @@ WKS_API void wks_options_init(wks_options* options) {
 }
 
 WKS_API wks_status wks_open_path(const char* path, const wks_options* options, wks_sheet** out) {
-    if (path == nullptr) {
-        if (out != nullptr) *out = nullptr;
-        ResetOpenReport();
-        return WKS_BAD_ARGUMENT;
-    }
-    wks_status status;
-    wks_sheet* sheet = Begin(options, out, &status);
-    if (sheet == nullptr) return status;
-    const int failure = OpenPathSource(&sheet->source, path);
-    if (failure != 0) {
-        FreeLibrarySheet(sheet);
-        gOpenErrno = failure;
-        return failure == ENOMEM ? WKS_OUT_OF_MEMORY : WKS_IO_ERROR;
-    }
-    return Open(sheet, options, out);
+    return OpenFrom(path != nullptr, options, out,
+                    [path](ByteSource* source) { return OpenPathSource(source, path); });
 }
 
 WKS_API wks_status wks_open_fd(int fd, const wks_options* options, wks_sheet** out) {
-    if (fd < 0) {
-        if (out != nullptr) *out = nullptr;
-        ResetOpenReport();
-        return WKS_BAD_ARGUMENT;
-    }
-    wks_status status;
-    wks_sheet* sheet = Begin(options, out, &status);
-    if (sheet == nullptr) return status;
-    DescriptorSource(&sheet->source, fd);
-    return Open(sheet, options, out);
+    return OpenFrom(fd >= 0, options, out, [fd](ByteSource* source) {
+        DescriptorSource(source, fd);
+        return 0;
+    });
 }
 
 WKS_API wks_status wks_open_read(wks_read_fn read, void* user, const wks_options* options,
                                  wks_sheet** out) {
-    if (read == nullptr) {
-        if (out != nullptr) *out = nullptr;
-        ResetOpenReport();
-        return WKS_BAD_ARGUMENT;
-    }
-    wks_status status;
-    wks_sheet* sheet = Begin(options, out, &status);
-    if (sheet == nullptr) return status;
-    CallbackSource(&sheet->source, read, user);
-    return Open(sheet, options, out);
+    return OpenFrom(read != nullptr, options, out, [read, user](ByteSource* source) {
+        CallbackSource(source, read, user);
+        return 0;
+    });
 }
 
 WKS_API int wks_open_errno(void) { return gOpenErrno; }

@@ -13,8 +13,11 @@ namespace {
 // The buffer the module reads each setting into, its terminator included.
 constexpr unsigned kSettingBuffer = 128;
 
-// The setting as the module is handed it, empty when the system gives none.
-std::string Setting(const char* key) {
+char FirstCharacter(const std::string& value) { return value.empty() ? '\0' : value[0]; }
+
+} // namespace
+
+std::string SystemLocaleSetting(const char* key) {
     char buffer[kSettingBuffer] = {};
 #if defined(_WIN32)
     const unsigned length = GetProfileStringA("intl", key, "", buffer, kSettingBuffer);
@@ -24,17 +27,13 @@ std::string Setting(const char* key) {
     return std::string(buffer, length < kSettingBuffer ? length : kSettingBuffer - 1);
 }
 
-char FirstCharacter(const std::string& value) { return value.empty() ? '\0' : value[0]; }
-
-} // namespace
-
 SystemLocaleOptions::SystemLocaleOptions() {
     wks_options_init(&options_);
-    options_.currency = FirstCharacter(Setting("sCurrency"));
-    options_.thousands = FirstCharacter(Setting("sThousand"));
-    options_.decimal = FirstCharacter(Setting("sDecimal"));
-    am_ = Setting("s1159");
-    pm_ = Setting("s2359");
+    options_.currency = FirstCharacter(SystemLocaleSetting("sCurrency"));
+    options_.thousands = FirstCharacter(SystemLocaleSetting("sThousand"));
+    options_.decimal = FirstCharacter(SystemLocaleSetting("sDecimal"));
+    am_ = SystemLocaleSetting("s1159");
+    pm_ = SystemLocaleSetting("s2359");
     // An empty designator is none given, as the module takes it: the default stands.
     options_.am_text = am_.empty() ? nullptr : am_.c_str();
     options_.pm_text = pm_.empty() ? nullptr : pm_.c_str();

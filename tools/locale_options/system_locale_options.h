@@ -11,6 +11,10 @@
 
 namespace wkshost {
 
+// One of the `intl` settings (sCurrency, sThousand, sDecimal, s1159, s2359) exactly as a module
+// build is handed it: the bytes, empty when the system gives none.
+std::string SystemLocaleSetting(const char* key);
+
 class SystemLocaleOptions {
   public:
     // Reads the settings now, on the calling thread (under the locale it uses, on POSIX).

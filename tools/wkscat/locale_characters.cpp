@@ -5,9 +5,9 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-#else
-#include "platform/platform.h"
 #endif
+
+#include "system_locale_options.h"
 
 namespace wkscat {
 
@@ -24,21 +24,6 @@ constexpr Setting kSettings[] = {
     {"sDecimal", "decimal separator", false}, {"s1159", "AM designator", true},
     {"s2359", "PM designator", true},
 };
-
-// The same size the module reads its settings with.
-constexpr unsigned kSettingBuffer = 128;
-
-// The value exactly as the module is handed it: on Windows from the profile, elsewhere
-// through the module's own conversion of the process's locale.
-std::string Value(const char* key) {
-    char buffer[kSettingBuffer] = {};
-#if defined(_WIN32)
-    const unsigned length = GetProfileStringA("intl", key, "", buffer, kSettingBuffer);
-#else
-    const unsigned length = wks::PlatformGetProfileString("intl", key, "", buffer, kSettingBuffer);
-#endif
-    return std::string(buffer, length < kSettingBuffer ? length : 0);
-}
 
 std::string Quoted(const std::string& utf8) {
     std::string out = "\"";
@@ -89,7 +74,7 @@ std::vector<std::string> LocaleCharactersMisread(const CodePage& codePage) {
     std::vector<std::string> lines;
     const Arrival arrival = ArrivalOfSettings();
     for (const Setting& setting : kSettings) {
-        std::string value = Value(setting.key);
+        std::string value = wkshost::SystemLocaleSetting(setting.key);
         if (!setting.whole && value.size() > 1) value.resize(1);
         const std::string meant = arrival.page.decode(value);
         const std::string read = codePage.decode(value);

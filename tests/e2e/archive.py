@@ -206,6 +206,25 @@ def group_outputs(args, failures, work):
                        f"{what}: exit {got}, {stderr!r}")
         failures.check(read(os.path.join(work, "ov", "x.csv")) == sheet, f"{what}: replaced an input")
 
+    # A listed input is never replaced, wherever it stands in the list and though its bytes
+    # hold no NUL (a first record of type 0x0101 and one compact number cell, 522 bytes):
+    # its output's name is the input named after it, in a list file or one on a pipe.
+    body = b"\x01" * 257
+    no_nul = b"\x01\x01\x01\x01" + body + b"\x5b\x54\x01\x01" + body
+    listing = b"a/texts.wks\nlisted/texts.csv\n"
+    with open(os.path.join(work, "listed.list"), "wb") as f:
+        f.write(listing)
+    os.mkdir(os.path.join(work, "listed"))
+    for what, cmdline, stdin in (("a list file", ["--files-from", "listed.list"], b""),
+                                 ("a list on a pipe", ["--files-from", "-", "-j", "2"], listing)):
+        with open(os.path.join(work, "listed", "texts.csv"), "wb") as f:
+            f.write(no_nul)
+        got, _, stderr = run(args, ["-o", "listed", "--overwrite"] + cmdline, work, stdin=stdin)
+        failures.check(got == 2 and "wkscat: a/texts.wks: its output listed/texts.csv is one of the "
+                       "inputs" in stderr, f"{what} naming an output: exit {got}, {stderr!r}")
+        failures.check(read(os.path.join(work, "listed", "texts.csv")) == no_nul,
+                       f"{what}: a listed input without a NUL byte replaced")
+
     # --relative: equal names in different folders both arrive; nothing lands outside.
     absolute = os.path.join(work, "a", "render.wks")
     got, _, stderr = run(args, ["-o", "rel", "--relative", "a/texts.wks", "b/texts.wks",

@@ -224,6 +224,14 @@ class Batch {
         // Inputs named on the command line are known up front: none of them may be replaced
         // by an output, --overwrite or not.
         for (const std::string& input : options.inputs) inputKeys_.insert(FileKey(input));
+        // So is every input of a list with --overwrite, which reads the list whole before
+        // the first output: an output could replace an input listed after it otherwise. The
+        // file's identity decides, not its name nor its bytes (a sheet may hold no NUL byte,
+        // an output may read as a sheet).
+        for (const std::string& input : options.inputs) noteInput(input);
+        if (options.overwrite && !inputs.namedOnly()) {
+            for (const std::string& input : inputs.readAhead()) noteInput(input);
+        }
     }
 
     // Takes a stamp of the file system's clock in the output directory: an output found
@@ -272,6 +280,7 @@ class Batch {
                 changed_.notify_all();
                 return;
             }
+            noteInput(*input);
             const uint64_t turn = nextTurn_++;
             std::string output = options_.output, error;
             std::string key;
@@ -353,6 +362,19 @@ class Batch {
         } catch (const std::exception& e) {
             return failure(input, "cannot convert it: " + Printable(e.what()));
         }
+    }
+
+    // Remembers the file an input names (under lock_ once the threads run).
+    void noteInput(const std::string& input) {
+        if (input == "-") return;
+        if (const auto id = IdentityOf(input)) inputIds_.insert(*id);
+    }
+
+    // Whether the file under output's name is one of the inputs read so far.
+    bool isInput(const std::string& output) {
+        const auto id = IdentityOf(output);
+        const std::lock_guard<std::mutex> hold(lock_);
+        return id && inputIds_.count(*id) != 0;
     }
 
     // Holds the output name for this turn. A name held by an earlier file still running is
@@ -449,7 +471,7 @@ class Batch {
             if (SameFile(input, output)) {
                 return failure(input, "the output " + Printable(output) + " is the input itself");
             }
-            if (inputKeys_.count(FileKey(output)) != 0) {
+            if (inputKeys_.count(FileKey(output)) != 0 || isInput(output)) {
                 return failure(input, "its output " + Printable(output) + " is one of the inputs");
             }
             switch (ExistingKindOf(output)) {
@@ -571,6 +593,11 @@ class Batch {
 
     bool commit(const std::string& output, OutputFile& file, std::string& error) {
         if (StopRequest() != 0) return false;
+        // Looked at again just before the rename: the input may have been put there since.
+        if (isInput(output)) {
+            error = "its output " + Printable(output) + " is one of the inputs";
+            return false;
+        }
         switch (file.commit(options_.overwrite, error)) {
         case OutputFile::Commit::Done: return true;
         case OutputFile::Commit::Exists:
@@ -587,6 +614,7 @@ class Batch {
     InputList& inputs_;
     const bool toDirectory_;
     std::unordered_set<std::string> inputKeys_;
+    std::unordered_set<FileIdentity, FileIdentityHash> inputIds_; // guarded by lock_
     std::optional<int64_t> started_;
 
     std::mutex listLock_; // guards inputs_, taken before lock_

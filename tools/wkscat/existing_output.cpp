@@ -6,8 +6,11 @@
 
 #include "file_names.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -74,6 +77,27 @@ std::FILE* OpenExisting(const std::string& path) {
         named >= 0 ? fcntl(named, F_DUPFD_CLOEXEC, 0) : ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (descriptor < 0) return nullptr;
     return StreamOnDescriptor(descriptor, "wb");
+#endif
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+#if defined(_WIN32)
+    // No access asked: the identity of a file open elsewhere without sharing is still read.
+    const HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION information;
+    const BOOL read = GetFileInformationByHandle(handle, &information);
+    CloseHandle(handle);
+    if (!read) return std::nullopt;
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        static_cast<uint64_t>(information.nFileIndexHigh) << 32 |
+                            information.nFileIndexLow};
+#else
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
 #endif
 }
 

@@ -2,7 +2,9 @@
 // a device, a pipe or a descriptor's name is written into, never replaced by a file.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace wkscat {
@@ -20,5 +22,20 @@ Existing ExistingKindOf(const std::string& path);
 // so that a file it is open on is written where the descriptor stands (appended to, when
 // opened so), not from its start as a second opening would. errno tells why it failed.
 std::FILE* OpenExisting(const std::string& path);
+
+// What tells one file from every other whatever its names: the device and the inode on
+// POSIX, the volume and the file index on Windows. Two names (a hard link, a path through
+// a link, a case variant) of one file have one identity; nothing when path names no file.
+struct FileIdentity {
+    uint64_t device = 0;
+    uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+struct FileIdentityHash {
+    size_t operator()(const FileIdentity& id) const {
+        return static_cast<size_t>(id.file * 0x9E3779B97F4A7C15ull ^ id.device);
+    }
+};
+std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 } // namespace wkscat

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "file_names.h"
 #include "printable.h"
@@ -45,8 +46,28 @@ bool InputList::openList(const std::string& path, std::string& error) {
     return true;
 }
 
+const std::deque<std::string>& InputList::readAhead() {
+    for (std::optional<std::string> input = fromList(); input; input = fromList()) {
+        ahead_.push_back(std::move(*input));
+    }
+    aheadError_ = std::move(error_);
+    error_.clear();
+    return ahead_;
+}
+
 std::optional<std::string> InputList::next() {
     if (nextNamed_ < named_.size()) return named_[nextNamed_++];
+    if (!ahead_.empty()) {
+        std::string input = std::move(ahead_.front());
+        ahead_.pop_front();
+        if (ahead_.empty()) error_ = std::exchange(aheadError_, {});
+        return input;
+    }
+    if (!aheadError_.empty()) error_ = std::exchange(aheadError_, {});
+    return fromList();
+}
+
+std::optional<std::string> InputList::fromList() {
     if (list_ == nullptr || !error_.empty()) return std::nullopt;
     for (;;) {
         std::string path;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,10 +25,16 @@ class InputList {
     // its reason in error().
     std::optional<std::string> next();
     const std::string& error() const { return error_; }
+    // Reads the rest of the list now, so that every input is known before the first output
+    // is written (with --overwrite an output could otherwise replace an input listed
+    // later). Returns the inputs read ahead, which next() still hands out in order.
+    const std::deque<std::string>& readAhead();
     // Whether every input came from the command line, so that all are known up front.
     bool namedOnly() const { return list_ == nullptr; }
 
   private:
+    // The list's next path, read now.
+    std::optional<std::string> fromList();
     // The next byte of the list, EOF at its end, on an error (error_ says it) or on a stop
     // request.
     int nextByte();
@@ -40,6 +47,8 @@ class InputList {
     std::string listName_;
     bool atListStart_ = true;
     std::string error_;
+    std::deque<std::string> ahead_;
+    std::string aheadError_; // the list's error, once what was read ahead is handed out
     // Read here straight from the descriptor, so that a wait for more of a list on a pipe
     // can end on a stop request; stdio's buffer would hide what is ready.
     static constexpr size_t kBufferBytes = 64 * 1024;

@@ -99,13 +99,33 @@ def cells_of(output):
     return cells
 
 
-def wkscat_places(jsonl_path):
-    """The places of the cells in wkscat's JSON Lines of a sheet, in order, or None."""
+# JSON Lines writes the doubles JSON has no number for as these strings.
+JSON_SPECIAL_VALUES = {"NaN": math.nan, "Infinity": math.inf, "-Infinity": -math.inf}
+
+
+def wkscat_cells(jsonl_path):
+    """(column, row, type, value) of the cells in wkscat's JSON Lines of a sheet, in order, the
+    value a float for numbers and formulas and None for the rest; None without the file."""
     if not os.path.exists(jsonl_path):
         return None
     with open(jsonl_path, encoding="utf-8") as f:
         elements = [json.loads(line) for line in f]
-    return [(e["column"], e["row"]) for e in elements if e["kind"] == "cell"]
+    cells = []
+    for e in elements:
+        if e["kind"] != "cell":
+            continue
+        value = None
+        if e.get("type") in ("number", "formula"):
+            value = JSON_SPECIAL_VALUES.get(e["value"], e["value"])
+        cells.append((e["column"], e["row"], e.get("type"), value))
+    return cells
+
+
+def same_value(a, b):
+    """Whether two doubles are the same, a NaN the same as a NaN."""
+    if a is None or b is None:
+        return a is b
+    return (math.isnan(a) and math.isnan(b)) or a == b
 
 
 def compare(args, inputs, expected_dir, failures):
@@ -128,13 +148,24 @@ def compare(args, inputs, expected_dir, failures):
                        f"{wanted_status} and {wanted_err!r}")
         for problem in listing_problems(stdout):
             failures.check(False, f"{name}: {problem}")
-        wanted = wkscat_places(jsonl) if jsonl else None
+        wanted = wkscat_cells(jsonl) if jsonl else None
         if wanted is not None:
-            # The library gives exactly the cells the module delivers, in the same order.
-            places = [(int(m[1]), int(m[2])) for m in
-                      map(LINE.fullmatch, stdout.decode("ascii", "replace").splitlines()) if m]
-            failures.check(places == wanted, f"{name}: the cells stand at {places[:8]}..., "
-                           f"in wkscat's JSON Lines at {wanted[:8]}...")
+            # The library gives exactly the cells the module delivers, in the same order, and
+            # wkscat's typed keys hold the values it lists.
+            listed = [(int(m[1]), int(m[2]), m[3],
+                       float(m[4]) if m[3] in ("number", "formula") else None)
+                      for m in map(LINE.fullmatch, stdout.decode("ascii", "replace").splitlines())
+                      if m]
+            places = [cell[:2] for cell in listed]
+            failures.check(places == [cell[:2] for cell in wanted],
+                           f"{name}: the cells stand at {places[:8]}..., in wkscat's JSON Lines "
+                           f"at {[cell[:2] for cell in wanted][:8]}...")
+            typed = [cell for cell in wanted if cell[2] is not None]
+            if typed and len(typed) == len(listed):
+                for mine, theirs in zip(listed, typed):
+                    if not failures.check(mine[2] == theirs[2] and same_value(mine[3], theirs[3]),
+                                          f"{name}: {mine} listed, {theirs} in JSON Lines"):
+                        break
         path = os.path.join(expected_dir, name[:-4] + ".values")
         if args.update:
             os.makedirs(expected_dir, exist_ok=True)

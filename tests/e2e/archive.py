@@ -545,6 +545,25 @@ def group_messages(args, failures, work):
             failures.check(done.returncode != 0 and done.stderr.startswith(b"wkscat: "),
                            f"{cmdline[0]} onto a full disk: exit {done.returncode}, {done.stderr!r}")
 
+    # What a message repeats of an option's value is escaped as a file name is. (--locale
+    # is given by command() but on Windows, which refuses the option whatever its value.)
+    values = [(["--format", "x\x1b[2J"], "wkscat: --format: x\\x1b[2J not in "),
+              (["--codepage", "x\x1b[2J"], "wkscat: --codepage: the code page x\\x1b[2J is not known"),
+              (["--module", "x\x1b[2J"], "wkscat: cannot load the reader module "),
+              # A size of nothing, or past any memory, is no bound the user meant.
+              (["--heap-limit", "0"], "wkscat: --heap-limit: a bound of 0 bytes would refuse every sheet"),
+              (["--heap-limit", "18446744073709551616"], "wkscat: --heap-limit: the size is larger than any memory"),
+              (["--heap-limit", "99999999999999999999K"], "wkscat: --heap-limit: ")]
+    for cmdline, start in values:
+        got, _, stderr = run(args, cmdline + ["a/texts.wks"], work)
+        failures.check(got in (1, 2) and stderr.startswith(start) and "\x1b" not in stderr,
+                       f"{' '.join(cmdline)!r}: exit {got}, {stderr!r}")
+    if not args.wine:
+        done = subprocess.run([args.wkscat, "--locale", "x\x1b[2J", "a/texts.wks"], cwd=work,
+                              capture_output=True, timeout=RUN_TIMEOUT)
+        failures.check(done.returncode == 1 and done.stderr == b"wkscat: the locale x\\x1b[2J is not "
+                       b"available (see wkscat --help)\n", f"--locale with an escape: {done.stderr!r}")
+
     got, _, stderr = run(args, ["--quiet", "-o", "quiet", "a/texts.wks", "a/old-version.wks"], work)
     failures.check(got == 2 and stderr == f"wkscat: a/old-version.wks: {REFUSAL}\n",
                    f"--quiet: {stderr!r}")

@@ -10,6 +10,7 @@
 #include "locale_characters.h"
 #include "module_loader.h"
 #include "options.h"
+#include "printable.h"
 #include "stop_signal.h"
 #include "win_args.h"
 #include "wks_version.h"
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
         std::string error;
         if (!module->load(options.modulePath.value_or(std::string()), error)) {
             if (options.modulePath) {
-                std::cerr << "wkscat: " << error << "\n";
+                std::cerr << "wkscat: " << wkscat::Printable(error) << "\n";
                 return 2;
             }
             module.reset();

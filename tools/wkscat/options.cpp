@@ -2,10 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cstdint>
 #include <iostream>
 #include <map>
+#include <system_error>
 
 #include "console.h"
+#include "printable.h"
 
 #if defined(_WIN32)
 #include <io.h>
@@ -48,6 +52,26 @@ std::optional<char> DelimiterOf(const std::string& name) {
     return name[0];
 }
 
+// A bound of 0 bytes would refuse every sheet, and a number past 2^64 - 1 would be taken
+// for the largest (no bound at all): either is a mistyped size.
+CLI::Validator BoundedSize() {
+    return CLI::Validator(
+        [](std::string& text) {
+            uint64_t bytes = 0;
+            const auto [end, failed] =
+                std::from_chars(text.data(), text.data() + text.size(), bytes);
+            if (failed == std::errc::result_out_of_range || bytes == UINT64_MAX) {
+                return std::string("the size is larger than any memory");
+            }
+            if (failed == std::errc() && end == text.data() + text.size() && bytes == 0) {
+                return std::string("a bound of 0 bytes would refuse every sheet (leave "
+                                   "--heap-limit out for no bound)");
+            }
+            return std::string();
+        },
+        "");
+}
+
 // The size parser takes "-5" for 2^64 - 5, which would be no bound at all.
 CLI::Validator NotNegative() {
     return CLI::Validator(
@@ -63,7 +87,8 @@ CLI::Validator NotNegative() {
 } // namespace
 
 int UsageError(const std::string& message) {
-    std::cerr << "wkscat: " << message << " (see wkscat --help)\n";
+    // A message may repeat what the user typed (a --format, a --locale): escaped as names are.
+    std::cerr << "wkscat: " << Printable(message) << " (see wkscat --help)\n";
     return 1;
 }
 
@@ -169,6 +194,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                    "G); a sheet that needs more fails as out of memory. Default no bound")
         ->check(NotNegative())
         ->transform(CLI::AsSizeValue(false))
+        ->check(BoundedSize())
         ->type_name("SIZE");
     app.add_option("-j,--jobs", options.jobs,
                    "Convert a batch on this many threads, each file with its own reader "

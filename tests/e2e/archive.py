@@ -237,6 +237,18 @@ def group_outputs(args, failures, work):
         full = os.path.join(work, "rel", path)
         failures.check(os.path.exists(full) and read(full) == content, f"--relative: no {path}")
 
+    # Nor through a link among the folders below the directory, wherever it points.
+    os.makedirs(os.path.join(work, "src", "sub"))
+    os.makedirs(os.path.join(work, "linked"))
+    os.mkdir(os.path.join(work, "elsewhere"))
+    shutil.copy(os.path.join(work, "a", "texts.wks"), os.path.join(work, "src", "sub", "x.wks"))
+    os.symlink(os.path.join("..", "elsewhere"), os.path.join(work, "linked", "src"))
+    got, _, stderr = run(args, ["-o", "linked", "--relative", "src/sub/x.wks"], work)
+    failures.check(got == 2 and "wkscat: src/sub/x.wks: its output would be written through the link "
+                   "linked/src, which --relative does not follow" in stderr
+                   and os.listdir(os.path.join(work, "elsewhere")) == [],
+                   f"--relative through a link: exit {got}, {stderr!r}")
+
     # Outputs far apart in a long list that want one name: the later is refused, with
     # --overwrite too, since this run wrote the name.
     os.mkdir(os.path.join(work, "many"))

@@ -1,10 +1,12 @@
 #include "output_name.h"
 
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 #include "file_name.h"
 #include "file_names.h"
+#include "printable.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -39,6 +41,20 @@ std::optional<std::string> OutputNameFor(const std::string& input, const Options
             }
         }
         name = path.relative_path().lexically_normal(); // drops a leading / or drive
+        // A link among the folders below the directory would take the output wherever it
+        // points, out of the directory too: it is not followed.
+        fs::path folder = PathFromUtf8(options.output);
+        for (auto part = name.begin(); part != name.end() && std::next(part) != name.end();
+             ++part) {
+            folder /= *part;
+            std::error_code ec;
+            if (fs::is_symlink(fs::symlink_status(folder, ec))) {
+                error = "its output would be written through the link " +
+                        Printable(Utf8FromPath(folder)) +
+                        ", which --relative does not follow inside the output directory";
+                return std::nullopt;
+            }
+        }
     } else {
         name = path.filename();
     }

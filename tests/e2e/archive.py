@@ -19,6 +19,7 @@ import os
 import resource
 import shutil
 import signal
+import socket
 import stat
 import subprocess
 import sys
@@ -400,6 +401,48 @@ def group_outputs(args, failures, work):
         failures.check(sorted(os.listdir(out)) == ["render.csv"], f"{what}: left {os.listdir(out)}")
         failures.check(read(os.path.join(out, "render.csv")) == expected(args, "render.csv"),
                        f"{what}: render.csv is not whole")
+
+    # Asked twice, or by SIGQUIT, it ends at once, though not before its temporaries are
+    # removed: here while four large outputs are written.
+    for i in range(4):
+        os.link(os.path.join(work, "g", "far.wks"), os.path.join(work, f"far{i}.wks"))
+    for numbers in ((signal.SIGINT, signal.SIGINT), (signal.SIGINT, signal.SIGTERM), (signal.SIGQUIT,)):
+        what = " then ".join(signal.Signals(number).name for number in numbers)
+        out = os.path.join(work, "twice-" + "-".join(str(int(number)) for number in numbers))
+        os.mkdir(out)
+        process = subprocess.Popen(command(args, ["-o", out, "-j", "4"] + [f"far{i}.wks" for i in range(4)]),
+                                   cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + RUN_TIMEOUT
+        while not any(name.endswith(".part") and not name.startswith(".stamp")
+                      for name in os.listdir(out)) and time.monotonic() < deadline:
+            time.sleep(0.005)
+        for number in numbers:
+            process.send_signal(number)
+            time.sleep(0.002)  # two of one signal pending are one
+        process.wait(timeout=RUN_TIMEOUT)
+        left = [name for name in os.listdir(out) if name.endswith(".part")]
+        failures.check(left == [], f"{what}: exit {process.returncode}, left {left}")
+
+    # A run that was killed leaves its temporaries; a later run into the directory removes
+    # those of its own host's runs that no longer run, and says so. Another host's, or a
+    # running process's, may still be written.
+    os.mkdir(os.path.join(work, "stale"))
+    gone = subprocess.Popen(["true"])
+    gone.wait()
+    host = socket.gethostname()
+    names = {"dead": f".x.csv.wkscat-{host}-{gone.pid}-0.part",
+             "other host": f".x.csv.wkscat-elsewhere-{gone.pid}-0.part",
+             "running": f".x.csv.wkscat-{host}-{os.getpid()}-1.part"}
+    for name in names.values():
+        open(os.path.join(work, "stale", name), "wb").close()
+    got, _, stderr = run(args, ["-o", "stale/", "a/texts.wks"], work)
+    failures.check(got == 0 and stderr == f"wkscat: removed stale/{names['dead']}, left unfinished by "
+                   "an earlier run that no longer runs\nwkscat: 1 converted\n",
+                   f"a stale temporary: exit {got}, {stderr!r}")
+    failures.check(sorted(os.listdir(os.path.join(work, "stale"))) ==
+                   sorted([names["other host"], names["running"], "texts.csv"]),
+                   f"stale temporaries: left {os.listdir(os.path.join(work, 'stale'))}")
 
     # A list on a pipe that stays open, read on three threads: one waits for the list's next
     # line, one for a writer to open a FIFO, one for more of a FIFO that stalls. The signal

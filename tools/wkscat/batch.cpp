@@ -672,6 +672,20 @@ int RunBatch(const ReaderModule* module, const Options& options) {
         return UsageError("--relative places outputs in a directory: give -o DIRECTORY");
     }
 
+    // A run that could not remove its temporaries (killed, crashed) left them here; only
+    // this host's, and only those of runs that no longer run, are known to be left over.
+    if (toDirectory) {
+        for (const std::string& removed :
+             RemoveStaleTemporaries(options.output, options.relative)) {
+            if (!options.quiet) {
+                std::cerr << "wkscat: removed " << Printable(removed)
+                          << ", left unfinished by an earlier run that no longer runs\n";
+            }
+        }
+    }
+    // A second stop request ends the process at once, though not with temporaries left.
+    SetLastCleanup(&RemoveTemporariesNow);
+
     Batch batch(module, options, inputs, toDirectory);
     if (toDirectory) batch.stampStart();
     const size_t threads =

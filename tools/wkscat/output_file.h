@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wkscat {
 
@@ -35,9 +36,20 @@ class OutputFile {
     void discard();
 
     int descriptor_ = -1;
+    int slot_ = -1; // where a request that ends the process at once finds the temporary
     std::string target_;
     std::string temporary_;
 };
+
+// Removes the temporaries of every OutputFile open now. Only what a signal handler may do:
+// called on a stop request that ends the process at once.
+void RemoveTemporariesNow();
+
+// Removes the temporaries in directory (and in its folders, with below) left by runs of
+// this host that no longer run, as a run ended by SIGKILL or a crash leaves them; returns
+// their paths. A temporary's name holds the host and the PID of the run that made it:
+// another host's, in a directory shared between machines, is left alone.
+std::vector<std::string> RemoveStaleTemporaries(const std::string& directory, bool below);
 
 // The last write time of the file at path, in the file system's own units (nanoseconds
 // on POSIX, 100 ns on Windows); nothing when it cannot be read.

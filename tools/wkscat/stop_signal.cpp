@@ -22,6 +22,12 @@ namespace {
 std::atomic<int> gStopRequest{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+std::atomic<void (*)()> gLastCleanup{nullptr};
+
+void RunLastCleanup() {
+    if (void (*cleanup)() = gLastCleanup.load()) cleanup();
+}
+
 // The first request is the one the batch answers (and its exit status); a later one only
 // ends the process.
 bool RecordFirst(int signal) {
@@ -65,7 +71,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     }
     // FALSE passes a second Ctrl-C or Ctrl-Break to the default handler, which ends the
     // process.
-    if (!RequestStop(signal) && event != CTRL_CLOSE_EVENT) return FALSE;
+    if (!RequestStop(signal) && event != CTRL_CLOSE_EVENT) {
+        RunLastCleanup();
+        return FALSE;
+    }
     // The process ends as soon as this returns after the console closed.
     if (event == CTRL_CLOSE_EVENT && gHandled != nullptr) {
         WaitForSingleObject(gHandled, kCloseWaitMs);
@@ -78,7 +87,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 int gWake[2] = {-1, -1};
 
 void OnStopSignal(int signal) {
-    if (!RequestStop(signal)) {
+    if (signal == SIGQUIT || !RequestStop(signal)) {
+        const int saved = errno;
+        RunLastCleanup();
+        errno = saved;
         // The signal is blocked while its handler runs, so it ends the process on return.
         std::signal(signal, SIG_DFL);
         std::raise(signal);
@@ -99,8 +111,13 @@ void CatchStopRequests() {
     sigemptyset(&action.sa_mask);
     // SIGHUP too: a closed terminal or a dropped ssh session stops a batch as Ctrl-C does.
     for (const int signal : {SIGHUP, SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+    // SIGQUIT still ends the process at once (with its core dump), though not before the
+    // unfinished outputs are removed.
+    sigaction(SIGQUIT, &action, nullptr);
 #endif
 }
+
+void SetLastCleanup(void (*cleanup)()) { gLastCleanup.store(cleanup); }
 
 bool RequestStop(int signal) {
     if (!RecordFirst(signal)) return false;

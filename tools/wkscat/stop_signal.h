@@ -9,6 +9,11 @@ namespace wkscat {
 // once, as the first would have without this: the user has asked twice.
 void CatchStopRequests();
 
+// Called on a request that ends the process at once (a second one, or SIGQUIT), just before
+// it ends: what the batch has not finished must not outlive it. Called from a signal
+// handler on POSIX, so it does only what a handler may.
+void SetLastCleanup(void (*cleanup)());
+
 // The signal that first asked the batch to stop (SIGHUP 1, SIGINT 2, SIGTERM 15), 0 while none has.
 int StopRequest();
 

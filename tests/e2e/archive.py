@@ -165,6 +165,19 @@ def group_inputs(args, failures, work):
 
 # ---- Outputs -----------------------------------------------------------------------------
 
+def relative_through_link(args, failures, work):
+    os.makedirs(os.path.join(work, "src", "sub"))
+    os.makedirs(os.path.join(work, "linked"))
+    os.mkdir(os.path.join(work, "elsewhere"))
+    shutil.copy(os.path.join(work, "a", "texts.wks"), os.path.join(work, "src", "sub", "x.wks"))
+    os.symlink(os.path.join("..", "elsewhere"), os.path.join(work, "linked", "src"))
+    got, _, stderr = run(args, ["-o", "linked", "--relative", "src/sub/x.wks"], work)
+    failures.check(got == 2 and "wkscat: src/sub/x.wks: its output would be written through the link "
+                   "linked/src, which --relative does not follow" in stderr
+                   and os.listdir(os.path.join(work, "elsewhere")) == [],
+                   f"--relative through a link: exit {got}, {stderr!r}")
+
+
 def group_outputs(args, failures, work):
     os.mkdir(os.path.join(work, "b"))
     shutil.copy(os.path.join(work, "a", "layout.wks"), os.path.join(work, "b", "texts.wks"))
@@ -238,17 +251,10 @@ def group_outputs(args, failures, work):
         full = os.path.join(work, "rel", path)
         failures.check(os.path.exists(full) and read(full) == content, f"--relative: no {path}")
 
-    # Nor through a link among the folders below the directory, wherever it points.
-    os.makedirs(os.path.join(work, "src", "sub"))
-    os.makedirs(os.path.join(work, "linked"))
-    os.mkdir(os.path.join(work, "elsewhere"))
-    shutil.copy(os.path.join(work, "a", "texts.wks"), os.path.join(work, "src", "sub", "x.wks"))
-    os.symlink(os.path.join("..", "elsewhere"), os.path.join(work, "linked", "src"))
-    got, _, stderr = run(args, ["-o", "linked", "--relative", "src/sub/x.wks"], work)
-    failures.check(got == 2 and "wkscat: src/sub/x.wks: its output would be written through the link "
-                   "linked/src, which --relative does not follow" in stderr
-                   and os.listdir(os.path.join(work, "elsewhere")) == [],
-                   f"--relative through a link: exit {got}, {stderr!r}")
+    # Nor through a link among the folders below the directory, wherever it points. (Wine
+    # shows a Linux link as the folder it points to, as a Windows program cannot tell one.)
+    if not args.wine:
+        relative_through_link(args, failures, work)
 
     # Outputs far apart in a long list that want one name: the later is refused, with
     # --overwrite too, since this run wrote the name.
@@ -611,6 +617,7 @@ def group_messages(args, failures, work):
               (["--heap-limit", "99999999999999999999K"], "wkscat: --heap-limit: ")]
     for cmdline, start in values:
         got, _, stderr = run(args, cmdline + ["a/texts.wks"], work)
+        start = start.replace("\\", "/") if args.wine else start  # as run() gives it
         failures.check(got in (1, 2) and stderr.startswith(start) and "\x1b" not in stderr,
                        f"{' '.join(cmdline)!r}: exit {got}, {stderr!r}")
     if not args.wine:

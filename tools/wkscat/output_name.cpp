@@ -16,6 +16,21 @@ namespace wkscat {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Whether path is a link (on Windows any reparse point: a symbolic link or a junction).
+bool IsLink(const fs::path& path) {
+#if defined(_WIN32)
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+#else
+    std::error_code ec;
+    return fs::is_symlink(fs::symlink_status(path, ec));
+#endif
+}
+
+} // namespace
+
 std::optional<std::string> OutputNameFor(const std::string& input, const Options& options,
                                          std::string& error) {
     if (input == "-") {
@@ -47,8 +62,7 @@ std::optional<std::string> OutputNameFor(const std::string& input, const Options
         for (auto part = name.begin(); part != name.end() && std::next(part) != name.end();
              ++part) {
             folder /= *part;
-            std::error_code ec;
-            if (fs::is_symlink(fs::symlink_status(folder, ec))) {
+            if (IsLink(folder)) {
                 error = "its output would be written through the link " +
                         Printable(Utf8FromPath(folder)) +
                         ", which --relative does not follow inside the output directory";

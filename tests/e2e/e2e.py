@@ -7,6 +7,8 @@
   routes    the reader linked in and a module build (--module) give the same texts
   errors    usage errors, unreadable, refused and unwritable files, and their statuses
   batch     several files into a directory on several threads
+  xlsx      --format xlsx and .xlsx names in every mode that writes files, read back with
+            openpyxl (Debian's python3-openpyxl, which the interpreter running it needs)
   render    the HTML page drawn by headless Chromium, checked pixel by pixel
   locale    the user's locale reaches the reader as it reaches a module build, and --locale
             overrides it; its characters arrive as UTF-8 and another code page is warned of
@@ -19,6 +21,7 @@ Exit status 77 tells CTest that a group was skipped (no corpus, no Chromium).
 
 import argparse
 import concurrent.futures
+import datetime
 import difflib
 import html
 import json
@@ -472,6 +475,10 @@ def group_errors(args, failures):
             (["--values", "--format", "jsonl", "render.wks"], "--values outside CSV"),
             (["--module", "no-module-here", "--values", "render.wks"], "values from the module"),
             (["--module", "no-module-here", "--strict", "render.wks"], "--strict with the module"),
+            (["--module", "no-module-here", "--format", "xlsx", "-o", "r.xlsx", "render.wks"],
+             "xlsx from the module"),
+            (["--format", "html", "-o", "r.csv", "render.wks"], "a format the output's name denies"),
+            (["-o", "r.csv", "render.wks", "old-version.wks"], "a file's name for several outputs"),
         ]
         # (arguments, status, what standard error must say: a whole line, or its start)
         failing = [
@@ -507,7 +514,8 @@ def group_errors(args, failures):
                 failures.check(stderr.startswith("wkscat: ") and stderr.endswith("(see wkscat --help)\n")
                                and stderr.count("\n") == 1,
                                f"{what}: the usage error {stderr!r} lacks the name or the hint")
-        failures.check(not os.path.exists(os.path.join(work, "nowhere")), "-o made a directory")
+        for made in ("nowhere", "r.csv", "r.xlsx"):
+            failures.check(not os.path.exists(os.path.join(work, made)), f"-o made {made}")
         with open(os.path.join(work, "render.wks"), "rb") as f, \
                 open(os.path.join(args.fixtures, "render.wks"), "rb") as g:
             failures.check(f.read() == g.read(), "-o onto the input changed the input")
@@ -539,12 +547,193 @@ def group_errors(args, failures):
         status, stdout, stderr = run(args, ["--help"], work)
         text = stdout.decode()
         failures.check(status == 0, f"--help: exit {status}")
-        for word in ("--format", "jsonl", "csv", "html", "--output", "--module", "--locale",
+        for word in ("--format", "xlsx", "jsonl", "csv", "html", "--output", "--module", "--locale",
                      "--values", "--strict",
                      "--codepage", "--encoding", "--keep-padding", "--jobs", "--files-from", "--null", "--relative",
                      "--overwrite", "--skip-existing", "--delimiter", "--bom", "--heap-limit",
                      "--quiet", "--version", "Exit status"):
             failures.check(word in text, f"--help does not describe {word}")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+# ---- xlsx --------------------------------------------------------------------------------
+
+# The writer's border styles (docs/xlsx.md), as openpyxl names them.
+XLSX_BORDERS = {1: "thin", 2: "medium", 5: "dotted", 6: "thick", 7: "double", 8: "dashed"}
+# A control character in a text is stored escaped (_x000D_), which openpyxl leaves as it is.
+XLSX_CONTROL = re.compile(r"_x(00[01][0-9A-F])_")
+
+
+def xlsx_text(value):
+    return XLSX_CONTROL.sub(lambda m: chr(int(m.group(1), 16)), value) if isinstance(value, str) else value
+
+
+def xlsx_width(sheet, column):
+    """The width openpyxl read for a column, which it keeps in runs of equal columns."""
+    for dimension in sheet.column_dimensions.values():
+        if dimension.min <= column <= dimension.max:
+            return dimension.width
+    return None
+
+
+def xlsx_cells_problems(data, expected_jsonl, sheet_name):
+    """What the xlsx file (bytes) shows otherwise than the JSON Lines of the same sheet: the
+    numbers' values, the dates' formats, fonts, borders, shading and column widths."""
+    import io
+    import openpyxl
+    problems = []
+    try:
+        book = openpyxl.load_workbook(io.BytesIO(data))
+    except Exception as e:  # any failure to read it is the finding
+        return [f"openpyxl cannot read it: {e}"]
+    if book.sheetnames != [sheet_name]:
+        problems.append(f"worksheets {book.sheetnames}, not [{sheet_name!r}]")
+    sheet = book.worksheets[0]
+    elements = [json.loads(line) for line in expected_jsonl.decode().splitlines()]
+    info = elements[0]
+    for element in elements:
+        if element["kind"] == "column":
+            width = xlsx_width(sheet, element["index"])
+            # A spreadsheet stores a width with the cell's padding (10 characters as 10.71).
+            if width is None or abs(width - element["width"] / 96) > 1:
+                problems.append(f"column {element['index']}: width {width}, "
+                                f"not {element['width'] / 96}")
+        if element["kind"] != "cell":
+            continue
+        cell = sheet.cell(element["row"], element["column"])
+        where = cell.coordinate
+        if element["type"] in ("number", "formula"):
+            code = element["format"][0]
+            # openpyxl gives a date or a time for the number of a format it knows as one,
+            # and the number itself for the short ones ("d", "yyyy").
+            shown = cell.value
+            if isinstance(shown, datetime.datetime):
+                shown = (shown.date().isoformat(), shown.time().isoformat())
+            elif isinstance(shown, datetime.time):
+                shown = shown.isoformat()
+            if code in DATE_CODES:
+                if not (shown == (element["date"], element.get("time", shown[1]))
+                        if isinstance(shown, tuple) else
+                        isinstance(shown, float) and re.fullmatch(r"[dmy]+", cell.number_format)):
+                    problems.append(f"{where}: {cell.value!r} ({cell.number_format}) is not "
+                                    f"the date {element['date']}")
+            elif code in TIME_CODES:
+                if shown != element["time"]:
+                    problems.append(f"{where}: {cell.value!r} ({cell.number_format}) is not "
+                                    f"the time {element['time']}")
+            elif cell.value != element["value"]:
+                problems.append(f"{where}: {cell.value!r}, not {element['value']!r}")
+        elif element["type"] == "text" and xlsx_text(cell.value) != element["value"]:
+            problems.append(f"{where}: {cell.value!r}, not {element['value']!r}")
+        font = element["font"] or info["font"]
+        if cell.font.name != font["face"] or bool(cell.font.b) != bool(font["styles"][0]):
+            problems.append(f"{where}: font {cell.font.name} bold {cell.font.b}, not {font}")
+        shade = element["shade"]
+        filled = cell.fill.fgColor.rgb[-6:].lower() if cell.fill.fill_type == "solid" else None
+        if filled != (shade[1:] if shade else None):
+            problems.append(f"{where}: fill {filled}, not {shade}")
+        sides = [cell.border.top, cell.border.bottom, cell.border.left, cell.border.right]
+        for side, border in zip(sides, element["borders"] or [None] * 4):
+            wanted = XLSX_BORDERS.get(border["style"], "thin") if border and border["style"] else None
+            if side.style != wanted:
+                problems.append(f"{where}: border {side.style}, not {wanted}")
+    return problems
+
+
+def group_xlsx(args, failures):
+    """--format xlsx, and an output named .xlsx, read back with openpyxl in every mode that
+    writes files; the outputs a name picks."""
+    work = tempfile.mkdtemp(prefix="wkscat-xlsx-")
+    try:
+        shutil.copy(args.showcase, work)
+        for name in ("render.wks", "texts.wks", "nocells.wks", "old-version.wks"):
+            shutil.copy(os.path.join(args.fixtures, name), work)
+        with open(os.path.join(args.expected, "showcase.jsonl"), "rb") as f:
+            showcase = f.read()
+
+        # The README's command, the name alone, and standard output into a pipe.
+        for cmdline, path in ((["--format", "xlsx", "-o", "showcase.xlsx", "showcase.wks"],
+                               "showcase.xlsx"),
+                              (["-o", "named.XLSX", "showcase.wks"], "named.XLSX"),
+                              (["--format", "xlsx", "showcase.wks"], None),
+                              (["--format", "xlsx", "-"], None)):
+            what = " ".join(cmdline)
+            if cmdline[-1] == "-":
+                command = (["wine"] if args.wine else []) + [args.wkscat] + cmdline
+                with open(os.path.join(work, "showcase.wks"), "rb") as f:
+                    done = subprocess.run(command, cwd=work, stdin=f, capture_output=True,
+                                          timeout=RUN_TIMEOUT)
+                status, stdout, stderr = done.returncode, done.stdout, done.stderr.decode()
+            else:
+                status, stdout, stderr = run(args, cmdline, work)
+            failures.check(status == 0 and stderr == "", f"{what}: exit {status}, {stderr!r}")
+            data = stdout
+            if path is not None:
+                failures.check(stdout == b"", f"{what}: wrote to standard output")
+                data = open(os.path.join(work, path), "rb").read()
+            sheet = "Sheet1" if cmdline[-1] == "-" else "showcase"
+            for problem in xlsx_cells_problems(data, showcase, sheet):
+                failures.check(False, f"{what}: {problem}")
+        leftovers = [n for n in os.listdir(work) if n.endswith(".part")]
+        failures.check(leftovers == [], f"temporaries left: {leftovers}")
+
+        # A batch into a directory, with --relative: the empty sheet an empty worksheet with
+        # its note, the refused one no file, the lines in input order.
+        batch = ["render.wks", "texts.wks", "nocells.wks", "old-version.wks"]
+        status, _, stderr = run(args, ["--locale", "C", "--format", "xlsx", "-j", "3", "--relative",
+                                       "-o", "out"] + batch, work)
+        lines = stderr.splitlines()
+        failures.check(status == 2 and lines == [
+            "wkscat: nocells.wks: note: the sheet holds no cell; its output is an empty worksheet",
+            f"wkscat: old-version.wks: {REFUSAL}",
+            "wkscat: 3 converted, 1 refused"], f"xlsx batch: exit {status}, {lines}")
+        made = sorted(os.listdir(os.path.join(work, "out")))
+        failures.check(made == ["nocells.xlsx", "render.xlsx", "texts.xlsx"], f"xlsx batch made {made}")
+        for stem in ("render", "texts"):
+            with open(os.path.join(args.expected, f"{stem}.jsonl"), "rb") as f:
+                expected = f.read()
+            for problem in xlsx_cells_problems(open(os.path.join(work, "out", stem + ".xlsx"),
+                                                    "rb").read(), expected, stem):
+                failures.check(False, f"xlsx batch {stem}: {problem}")
+        import openpyxl
+        empty = openpyxl.load_workbook(os.path.join(work, "out", "nocells.xlsx")).worksheets[0]
+        failures.check(empty.max_row == 1 and empty.cell(1, 1).value is None,
+                       "the empty sheet's worksheet holds cells")
+
+        # Resumed, the outputs are left alone; with --overwrite an xlsx file gives way to
+        # one, which a CSV output would not replace.
+        status, _, stderr = run(args, ["--format", "xlsx", "--skip-existing", "-o", "out"]
+                                + batch[:2], work)
+        failures.check(status == 0 and stderr == "wkscat: 0 converted, 2 skipped\n",
+                       f"xlsx --skip-existing: exit {status}, {stderr!r}")
+        status, _, stderr = run(args, ["--format", "xlsx", "--overwrite", "-o", "out/render.xlsx",
+                                       "texts.wks"], work)
+        failures.check(status == 0 and stderr == "", f"xlsx --overwrite: exit {status}, {stderr!r}")
+        replaced = openpyxl.load_workbook(os.path.join(work, "out", "render.xlsx"))
+        failures.check(replaced.sheetnames == ["texts"], f"--overwrite left {replaced.sheetnames}")
+        shutil.copy(os.path.join(work, "out", "texts.xlsx"), os.path.join(work, "out", "t.csv"))
+        status, _, stderr = run(args, ["--overwrite", "-o", "out/t.csv", "texts.wks"], work)
+        failures.check(status == 2 and "is not a text file: not replaced" in stderr,
+                       f"csv --overwrite onto an xlsx file: exit {status}, {stderr!r}")
+
+        # Refused: the module's texts, and a name that asks for another format.
+        status, _, stderr = run(args, ["--module", args.module, "--format", "xlsx",
+                                       "-o", "m.xlsx", "render.wks"], work)
+        failures.check(status == 1 and "xlsx needs the built-in reader" in stderr,
+                       f"xlsx through --module: exit {status}, {stderr!r}")
+        failures.check(not os.path.exists(os.path.join(work, "m.xlsx")), "--module made m.xlsx")
+        if not args.wine:
+            # Not onto a terminal: the zip's bytes would be noise there.
+            import pty
+            leader, follower = pty.openpty()
+            done = subprocess.run([args.wkscat, "--format", "xlsx", "render.wks"], cwd=work,
+                                  stdin=subprocess.DEVNULL, stdout=follower, stderr=subprocess.PIPE,
+                                  timeout=RUN_TIMEOUT)
+            os.close(follower)
+            os.close(leader)
+            failures.check(done.returncode == 1 and b"not written to a terminal" in done.stderr,
+                           f"xlsx onto a terminal: exit {done.returncode}, {done.stderr!r}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -630,6 +819,12 @@ def group_batch(args, failures):
                                        "a/render.wks", "a/texts.wks"], work)
         failures.check(status == 0 and stderr == "wkscat: 2 converted\n",
                        f"clean batch: exit {status}, stderr {stderr!r}")
+        # The output's name picks the format, in any case; .json is JSON Lines.
+        for name, fmt in (("picked.html", "html"), ("picked.JSON", "jsonl"), ("picked.Csv", "csv")):
+            status, _, stderr = run(args, ["--locale", "C", "-o", name, "a/render.wks"], work)
+            made = os.path.join(work, name)
+            failures.check(status == 0 and os.path.exists(made) and open(made, "rb").read()
+                           == expected("render", fmt), f"-o {name}: exit {status}, {stderr!r}")
         # A trailing separator names a directory for a single input too.
         status, _, stderr = run(args, ["--locale", "C", "-o", "single/", "a/render.wks"], work)
         made = os.path.join(work, "single", "render.csv")
@@ -1097,7 +1292,7 @@ def group_generated(args, failures):
 
 
 GROUPS = {"outputs": group_outputs, "corpus": group_corpus, "routes": group_routes,
-          "errors": group_errors,
+          "errors": group_errors, "xlsx": group_xlsx,
           "batch": group_batch, "render": group_render, "locale": group_locale,
           "generated": group_generated}
 
@@ -1112,13 +1307,13 @@ def main():
     parser.add_argument("--showcase", required=True)
     parser.add_argument("--chromium", default="")
     parser.add_argument("--module", default="", help="a reader module build, for --module "
-                        "(the groups routes, errors and locale)")
+                        "(the groups routes, errors, locale and xlsx)")
     parser.add_argument("--make-fixtures")
     parser.add_argument("--make-showcase")
     parser.add_argument("--update", action="store_true", help="rewrite the expected outputs")
     parser.add_argument("group", choices=sorted(GROUPS))
     args = parser.parse_args()
-    if args.group in ("routes", "errors", "locale") and not args.module:
+    if args.group in ("routes", "errors", "locale", "xlsx") and not args.module:
         parser.error(f"the group {args.group} needs --module")
     # The cases run in directories of their own.
     for name in ("wkscat", "fixtures", "expected", "showcase", "corpus", "make_fixtures",

@@ -106,6 +106,7 @@ const char* OutcomeName(wksxlsx::XlsxOutcome outcome) {
     case wksxlsx::XlsxOutcome::OutOfMemory: return "out of memory";
     case wksxlsx::XlsxOutcome::BadSheetName: return "bad sheet name";
     case wksxlsx::XlsxOutcome::WriteFailed: return "write failed";
+    case wksxlsx::XlsxOutcome::Stopped: return "stopped";
     }
     return "?";
 }

@@ -455,7 +455,9 @@ class Batch {
                                       " exists (--overwrite replaces it, --skip-existing "
                                       "leaves the input alone)");
         }
-        if (!linkToNothing && LooksBinary(output) != false) {
+        // An xlsx file is a zip archive, binary throughout: one may give way to an xlsx output.
+        if (!linkToNothing && LooksBinary(output) != false &&
+            !(options_.format == Format::Xlsx && StartsAsZip(output))) {
             return failure(input, "its output " + Printable(output) +
                                       " exists and is not a text file: not replaced, even with "
                                       "--overwrite");
@@ -510,7 +512,16 @@ class Batch {
             }
             return file.write(bytes, sinkError);
         });
-        const ConvertResult result = ConvertFile(module_, options_, input, out, report);
+        // xlsx is written whole by its writer, into the same temporary file.
+        const PartPath partPath = [&](std::string& path, std::string& pathError) {
+            path.clear();
+            if (output.empty() || intoStream) return true;
+            if (!created && !prepare(output, file, pathError)) return false;
+            created = true;
+            path = file.temporaryPath();
+            return true;
+        };
+        const ConvertResult result = ConvertFile(module_, options_, input, out, report, partPath);
         error = report.error;
         if (StopRequest() != 0 && result != ConvertResult::Converted) return {Kind::Stopped, {}};
         Outcome done{Kind::Converted, {}};
@@ -661,6 +672,12 @@ int RunBatch(const ReaderModule* module, const Options& options) {
         }
         if (std::find(options.inputs.begin(), options.inputs.end(), "-") != options.inputs.end()) {
             return UsageError("standard input cannot go to a directory of outputs: give -o FILE");
+        }
+        // -o x.csv with several inputs is a file's name mistaken for a directory's.
+        if (const auto named = !namesDirectory ? FormatOfName(options.output) : std::nullopt) {
+            return UsageError("-o " + options.output + " names a " + FormatName(*named) +
+                              " file, and several inputs need a directory for their outputs: "
+                              "give -o DIRECTORY");
         }
         fs::create_directories(PathFromUtf8(options.output), ec);
         if (ec) {

@@ -1,14 +1,23 @@
 #include "convert.h"
 
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
+#include <system_error>
 
+#include "file_names.h"
 #include "foreign_sheet.h"
 #include "grid_extent.h"
 #include "library_session.h"
+#include "output_file.h"
+#include "printable.h"
 #include "sheet_session.h"
 #include "sheet_writer.h"
 #include "stop_signal.h"
+#include "xlsx_writer.h"
 
 namespace wkscat {
 
@@ -19,13 +28,20 @@ struct StopRequested {};
 struct WriteFailed {};
 
 constexpr char kEmptyNote[] = "note: the sheet holds no cell; its output is empty";
+constexpr char kEmptyWorksheetNote[] =
+    "note: the sheet holds no cell; its output is an empty worksheet";
+// The worksheet's name when the input has none.
+constexpr char kStandardInputSheet[] = "Sheet1";
+// The block a written xlsx file is copied into out by.
+constexpr size_t kCopyBlockBytes = size_t{64} << 10;
 
 std::unique_ptr<SheetWriter> MakeWriter(const Options& options, const std::string& path,
                                         OutputBuffer& out) {
     switch (options.format) {
     case Format::Jsonl: return MakeJsonlWriter(out, options.codePage);
     case Format::Html: return MakeHtmlWriter(out, path, options.codePage);
-    case Format::Csv: break;
+    case Format::Csv:
+    case Format::Xlsx: break; // xlsx is written by the writer of tools/xlsx, not through out
     }
     return MakeCsvWriter(out, options.encoding, options.keepPadding, options.delimiter, options.bom,
                          options.codePage, options.values);
@@ -47,17 +63,117 @@ ConvertResult ResultOf(LibraryResult result) {
     case LibraryResult::Empty: return ConvertResult::Converted;
     case LibraryResult::Unreadable: return ConvertResult::Unreadable;
     case LibraryResult::OutOfMemory: return ConvertResult::OutOfMemory;
+    case LibraryResult::Stopped: return ConvertResult::Stopped;
+    case LibraryResult::WriteFailed: return ConvertResult::WriteFailed;
     case LibraryResult::RefusedVersion:
     case LibraryResult::NoRecords: break;
     }
     return ConvertResult::Refused;
 }
 
+// What the signs of another program's worksheet and the grid's extent make of a sheet read
+// whole: a refusal, or warnings in report. sparse: the output draws every position of the
+// grid, so a sparse one is warned of.
+std::optional<ConvertResult> Judge(const Options& options, const ForeignSigns& signs,
+                                   const GridExtent* extent, bool sparse, ConvertReport& report) {
+    if (const auto finding = ForeignSheetFinding(signs)) {
+        if (options.strict) {
+            report.error = "refused (--strict): " + *finding;
+            return ConvertResult::Refused;
+        }
+        report.warnings.push_back("warning: " + *finding);
+    }
+    if (extent != nullptr) {
+        if (const auto refusal = extent->refusal()) {
+            report.error = *refusal;
+            return ConvertResult::Refused;
+        }
+        if (const auto note = extent->warning(); note && sparse) report.warnings.push_back(*note);
+    }
+    return std::nullopt;
+}
+
+// Copies the file at path into out.
+bool CopyInto(const std::string& path, OutputBuffer& out, std::string& error) {
+    std::FILE* file = OpenFile(path, "rb");
+    if (file == nullptr) {
+        error =
+            "cannot read back the temporary file " + Printable(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    std::unique_ptr<char[]> block(new char[kCopyBlockBytes]);
+    size_t got = 0;
+    while (!out.failed() && (got = std::fread(block.get(), 1, kCopyBlockBytes, file)) != 0) {
+        out.append(block.get(), got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        error =
+            "cannot read back the temporary file " + Printable(path) + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// The sheet through the xlsx writer, which reads the cells itself and writes its file by
+// name: into partPath's file, or a temporary one whose bytes then go through out.
+ConvertResult ConvertToXlsx(const Options& options, const std::string& path, OutputBuffer& out,
+                            const PartPath& partPath, ConvertReport& report) {
+    std::string target;
+    if (partPath && !partPath(target, report.error)) return ConvertResult::WriteFailed;
+    OutputFile spill;
+    if (target.empty()) {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path folder = fs::temp_directory_path(ec);
+        if (!spill.create(Utf8FromPath((ec ? fs::path(".") : folder) / "wkscat.xlsx"),
+                          report.error)) {
+            return ConvertResult::WriteFailed;
+        }
+        target = spill.temporaryPath();
+    }
+    GridExtent extent;
+    ForeignSigns signs;
+    const auto seen = [&](const Element& element) {
+        if (StopRequest() != 0) return false;
+        extent.add(element);
+        return true;
+    };
+    const std::string sheetName = path == "-" ? kStandardInputSheet : wksxlsx::SheetNameFor(path);
+    const LibraryResult result = WriteLibrarySheetAsXlsx(
+        path, options.heapLimit, sheetName, options.codePage, target, seen, report.error, signs);
+    if (result == LibraryResult::Stopped) report.error = "stopped";
+    if (result != LibraryResult::Converted && result != LibraryResult::Empty) {
+        return ResultOf(result);
+    }
+    if (result == LibraryResult::Empty) report.note = kEmptyWorksheetNote;
+    // The file holds only the cells there are, whatever the grid they span.
+    if (const auto refused = Judge(options, signs, &extent, false, report)) return *refused;
+    if (!spill.temporaryPath().empty()) {
+        if (!CopyInto(target, out, report.error)) return ConvertResult::WriteFailed;
+        if (!out.flush()) {
+            report.error = out.error();
+            return ConvertResult::WriteFailed;
+        }
+    }
+    return ConvertResult::Converted;
+}
+
 } // namespace
 
 ConvertResult ConvertFile(const ReaderModule* module, const Options& options,
-                          const std::string& path, OutputBuffer& out, ConvertReport& report) {
+                          const std::string& path, OutputBuffer& out, ConvertReport& report,
+                          const PartPath& partPath) {
     try {
+        if (options.format == Format::Xlsx) {
+            // Options refuse the pair; the module gives no typed cells to write.
+            if (module != nullptr) {
+                report.error = "xlsx needs the built-in reader";
+                return ConvertResult::Refused;
+            }
+            return ConvertToXlsx(options, path, out, partPath, report);
+        }
         std::unique_ptr<SheetWriter> writer = MakeWriter(options, path, out);
         // JSON Lines has a line per element, whatever the grid; the grid formats draw it.
         const bool drawsGrid = options.format != Format::Jsonl;
@@ -81,19 +197,9 @@ ConvertResult ConvertFile(const ReaderModule* module, const Options& options,
             }
             if (result == LibraryResult::Empty) report.note = kEmptyNote;
         }
-        if (const auto finding = ForeignSheetFinding(signs)) {
-            if (options.strict) {
-                report.error = "refused (--strict): " + *finding;
-                return ConvertResult::Refused;
-            }
-            report.warnings.push_back("warning: " + *finding);
-        }
-        if (drawsGrid) {
-            if (const auto refusal = extent.refusal()) {
-                report.error = *refusal;
-                return ConvertResult::Refused;
-            }
-            if (const auto note = extent.warning()) report.warnings.push_back(*note);
+        if (const auto refused =
+                Judge(options, signs, drawsGrid ? &extent : nullptr, true, report)) {
+            return *refused;
         }
         writer->finish();
         if (!out.flush()) throw WriteFailed{};

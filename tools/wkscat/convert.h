@@ -1,6 +1,7 @@
 // One input file to one output text.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,12 +21,19 @@ struct ConvertReport {
     std::string note;                  // "note: ...", left out with --quiet
 };
 
+// The path an output the writer makes whole by its name (xlsx) is written at: a file's
+// temporary name, made when first asked for; empty for standard output or a stream, which
+// take the bytes through out. False, with the reason in error, when there is none.
+using PartPath = std::function<bool(std::string& path, std::string& error)>;
+
 // Converts the file at path in the format options ask for, writing the result to out as it
 // is made (out is flushed at the end); through module when it is given, else through the
 // reader linked in. Unless Converted, report.error says why and what out has taken is no
 // output, to be dropped; Stopped when a stop request came in the middle, WriteFailed when
-// out's sink failed. A converted sheet may still leave warnings and a note.
+// out's sink failed. A converted sheet may still leave warnings and a note. xlsx goes to
+// partPath's file (unset: through out), and needs the reader linked in.
 ConvertResult ConvertFile(const ReaderModule* module, const Options& options,
-                          const std::string& path, OutputBuffer& out, ConvertReport& report);
+                          const std::string& path, OutputBuffer& out, ConvertReport& report,
+                          const PartPath& partPath = {});
 
 } // namespace wkscat

@@ -1,6 +1,7 @@
 #include "existing_output.h"
 
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -66,6 +67,16 @@ Existing ExistingKindOf(const std::string& path) {
     case fs::file_type::socket: return Existing::Special;
     default: return Existing::Other;
     }
+}
+
+bool StartsAsZip(const std::string& path) {
+    std::FILE* file = OpenFile(path, "rb");
+    if (file == nullptr) return false;
+    char start[4] = {};
+    const bool zip = std::fread(start, 1, sizeof start, file) == sizeof start &&
+                     std::memcmp(start, "PK\3\4", sizeof start) == 0;
+    std::fclose(file);
+    return zip;
 }
 
 std::FILE* OpenExisting(const std::string& path) {

@@ -17,6 +17,9 @@ enum class Existing {
 
 Existing ExistingKindOf(const std::string& path);
 
+// Whether the file at path begins as a zip archive does (PK\3\4), as every xlsx file does.
+bool StartsAsZip(const std::string& path);
+
 // Opens the device or pipe at path for writing, without making a file in its place should
 // it have gone since it was looked at. A descriptor's name gives a copy of the descriptor,
 // so that a file it is open on is written where the descriptor stands (appended to, when

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "bounded_allocator.h"
 #include "host_services.h"
 #include "read_failures.h"
 #include "system_locale_options.h"
 #include "wks.h"
+#include "xlsx_writer.h"
 
 namespace wkscat {
 
@@ -136,62 +138,144 @@ LibraryResult Failure(wks_status status, const FileStream& file, const BoundedAl
     return LibraryResult::Unreadable;
 }
 
+// The file and its sheet, opened with the locale's characters and the bounded allocator.
+struct LibrarySheet {
+    explicit LibrarySheet(uint64_t heapLimit) : heap(heapLimit), input(file) {
+        locale.options().allocator = heap.allocator();
+    }
+    LibrarySheet(const LibrarySheet&) = delete;
+    LibrarySheet& operator=(const LibrarySheet&) = delete;
+
+    // Opens the file at path and its sheet: nothing once the sheet is open (opened is WKS_OK
+    // or WKS_EMPTY_SHEET), else why not, with error saying so.
+    std::optional<LibraryResult> open(const std::string& path, std::string& error) {
+        if (!file.open(path, error)) return LibraryResult::Unreadable;
+        if (file.open() == 0) {
+            error = std::string("cannot read it: ") + std::strerror(errno);
+            return LibraryResult::Unreadable;
+        }
+        opened = wks_open_read(&LibraryInput::Read, &input, &locale.options(), &sheet.sheet);
+        if (opened == WKS_NOT_WORKS_SHEET && !StreamFailed(file, error)) {
+            const bool noRecords = wks_open_refusal() == WKS_REFUSAL_NO_RECORDS;
+            error = noRecords ? kNoRecords : kRefusedVersion;
+            return noRecords ? LibraryResult::NoRecords : LibraryResult::RefusedVersion;
+        }
+        if (opened != WKS_OK && opened != WKS_EMPTY_SHEET) {
+            return Failure(opened, file, heap, wks_open_errno(), error);
+        }
+        return std::nullopt;
+    }
+    const wks_sheet_info& info() const { return *wks_get_sheet_info(sheet.sheet); }
+    // What the sheet's information tells of its being another program's.
+    void noteSigns(ForeignSigns& signs) const {
+        signs.noVersionRecord = info().has_version_record == 0;
+        signs.declaredColumns = info().column_count;
+        signs.declaredRows = info().row_count;
+    }
+    // Counts a cell outside the extent the file declares; only a declared extent can be
+    // left, the defaults are no declaration.
+    void noteCell(const wks_cell& cell, ForeignSigns& signs) const {
+        const wks_sheet_info& sheetInfo = info();
+        if (sheetInfo.has_extent_record != 0 &&
+            (cell.column > sheetInfo.column_count || cell.row > sheetInfo.row_count)) {
+            ++signs.cellsOutside;
+        }
+    }
+    // How a reading whose cells all came ends for the conversion.
+    LibraryResult ended(std::string& error) const {
+        if (StreamFailed(file, error)) return LibraryResult::Unreadable;
+        if (heap.refusals() != 0) {
+            error = OutOfMemoryMessage(heap.refusals());
+            return LibraryResult::OutOfMemory;
+        }
+        return opened == WKS_EMPTY_SHEET ? LibraryResult::Empty : LibraryResult::Converted;
+    }
+
+    FileStream file;
+    BoundedAllocator heap;
+    wkshost::SystemLocaleOptions locale;
+    LibraryInput input;
+    OpenSheet sheet;
+    wks_status opened = WKS_OK;
+};
+
+// Why the writer wrote no file. Its reading fails as the other outputs' readings do: the
+// stream's own failures first, the reader's refusals of memory as such.
+LibraryResult XlsxFailure(const wksxlsx::XlsxResult& result, const LibrarySheet& read,
+                          std::string& error) {
+    if (StreamFailed(read.file, error)) return LibraryResult::Unreadable;
+    if (read.heap.refusals() != 0) {
+        error = OutOfMemoryMessage(read.heap.refusals());
+        return LibraryResult::OutOfMemory;
+    }
+    error = wksxlsx::XlsxOutcomeMessage(result.outcome);
+    std::string detail = result.detail;
+    if (result.outcome == wksxlsx::XlsxOutcome::ReadFailed) {
+        const char* reason = result.readStatus == WKS_IO_ERROR
+                                 ? std::strerror(result.readErrno != 0 ? result.readErrno : EIO)
+                                 : wks_status_message(result.readStatus);
+        detail += (detail.empty() ? "" : ": ") + std::string(reason);
+    }
+    if (!detail.empty()) error += ": " + detail;
+    switch (result.outcome) {
+    case wksxlsx::XlsxOutcome::ReadFailed: return LibraryResult::Unreadable;
+    case wksxlsx::XlsxOutcome::OutOfMemory: return LibraryResult::OutOfMemory;
+    case wksxlsx::XlsxOutcome::Stopped: return LibraryResult::Stopped;
+    case wksxlsx::XlsxOutcome::Written:
+    case wksxlsx::XlsxOutcome::BadSheetName:
+    case wksxlsx::XlsxOutcome::WriteFailed: break;
+    }
+    return LibraryResult::WriteFailed;
+}
+
 } // namespace
 
 LibraryResult ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
                                const std::function<void(const Element&)>& sink, std::string& error,
                                ForeignSigns& signs) {
-    FileStream file;
-    if (!file.open(path, error)) return LibraryResult::Unreadable;
-    if (file.open() == 0) {
-        error = std::string("cannot read it: ") + std::strerror(errno);
-        return LibraryResult::Unreadable;
-    }
-    BoundedAllocator heap(heapLimit);
-    wkshost::SystemLocaleOptions locale;
-    wks_options& options = locale.options();
-    options.allocator = heap.allocator();
-    LibraryInput input(file);
-    OpenSheet open;
-    const wks_status opened = wks_open_read(&LibraryInput::Read, &input, &options, &open.sheet);
-    if (opened == WKS_NOT_WORKS_SHEET && !StreamFailed(file, error)) {
-        const bool noRecords = wks_open_refusal() == WKS_REFUSAL_NO_RECORDS;
-        error = noRecords ? kNoRecords : kRefusedVersion;
-        return noRecords ? LibraryResult::NoRecords : LibraryResult::RefusedVersion;
-    }
-    if (opened != WKS_OK && opened != WKS_EMPTY_SHEET) {
-        return Failure(opened, file, heap, wks_open_errno(), error);
-    }
-
-    const wks_sheet_info& info = *wks_get_sheet_info(open.sheet);
-    signs.noVersionRecord = info.has_version_record == 0;
-    signs.declaredColumns = info.column_count;
-    signs.declaredRows = info.row_count;
-    DeliverSheetInformation(info, sink);
+    LibrarySheet read(heapLimit);
+    if (const auto failed = read.open(path, error)) return *failed;
+    read.noteSigns(signs);
+    DeliverSheetInformation(read.info(), sink);
 
     wks_cell cell;
     Element element;
     wks_status status;
-    while ((status = wks_next_cell(open.sheet, &cell)) == WKS_OK) {
-        // Only an extent the file declares can be left; the defaults are no declaration.
-        if (info.has_extent_record != 0 &&
-            (cell.column > info.column_count || cell.row > info.row_count)) {
-            ++signs.cellsOutside;
-        }
+    while ((status = wks_next_cell(read.sheet.sheet, &cell)) == WKS_OK) {
+        read.noteCell(cell, signs);
         FillElement(cell, element);
         sink(element);
     }
     // A stream cut inside a record ends the sheet as the module ends it: every cell before
     // the cut is there.
     if (status != WKS_END && status != WKS_CUT_STREAM) {
-        return Failure(status, file, heap, wks_sheet_errno(open.sheet), error);
+        return Failure(status, read.file, read.heap, wks_sheet_errno(read.sheet.sheet), error);
     }
-    if (StreamFailed(file, error)) return LibraryResult::Unreadable;
-    if (heap.refusals() != 0) {
-        error = OutOfMemoryMessage(heap.refusals());
-        return LibraryResult::OutOfMemory;
-    }
-    return opened == WKS_EMPTY_SHEET ? LibraryResult::Empty : LibraryResult::Converted;
+    return read.ended(error);
+}
+
+LibraryResult WriteLibrarySheetAsXlsx(const std::string& path, uint64_t heapLimit,
+                                      const std::string& sheetName, const CodePage& codePage,
+                                      const std::string& xlsxPath,
+                                      const std::function<bool(const Element&)>& seen,
+                                      std::string& error, ForeignSigns& signs) {
+    LibrarySheet read(heapLimit);
+    if (const auto failed = read.open(path, error)) return *failed;
+    read.noteSigns(signs);
+    wksxlsx::XlsxSettings settings =
+        wksxlsx::SettingsFor(read.locale.options(), sheetName, codePage);
+    Element element;
+    settings.cellRead = [&](const wks_cell& cell) {
+        read.noteCell(cell, signs);
+        FillElement(cell, element);
+        return seen(element);
+    };
+    // A sheet cut short inside a record (WKS_CUT_STREAM) is written with every cell before
+    // the cut, as the other outputs are.
+    const wksxlsx::XlsxResult result =
+        wksxlsx::WriteSheetAsXlsx(read.sheet.sheet, settings, xlsxPath);
+    if (result.outcome != wksxlsx::XlsxOutcome::Written) return XlsxFailure(result, read, error);
+    return read.ended(error);
 }
 
 } // namespace wkscat

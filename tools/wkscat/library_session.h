@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "codepage.h"
 #include "foreign_sheet.h"
 #include "sheet_session.h"
 
@@ -19,6 +20,8 @@ enum class LibraryResult {
     RefusedVersion, // a Works version record names a version the reader does not read
     NoRecords,      // the data end within the file's first record: no Works records at all
     OutOfMemory,
+    Stopped,     // the sink of an xlsx conversion asked to stop
+    WriteFailed, // the xlsx file could not be written
 };
 
 // Reads the sheet of the file at path ("-": standard input) and hands each element to sink
@@ -29,5 +32,17 @@ enum class LibraryResult {
 LibraryResult ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
                                const std::function<void(const Element&)>& sink, std::string& error,
                                ForeignSigns& signs);
+
+// Reads the sheet as ReadLibrarySheet does and writes it whole as an xlsx file at xlsxPath
+// (docs/xlsx.md): one worksheet named sheetName, the texts decoded from codePage. Each cell
+// is handed to seen as it is read, as the element ReadLibrarySheet would give (the sheet's
+// information is not); false from seen stops the reading (Stopped). heapLimit bounds libwks,
+// not the writer. Unless Converted or Empty, error says what went wrong and what is at
+// xlsxPath is no output.
+LibraryResult WriteLibrarySheetAsXlsx(const std::string& path, uint64_t heapLimit,
+                                      const std::string& sheetName, const CodePage& codePage,
+                                      const std::string& xlsxPath,
+                                      const std::function<bool(const Element&)>& seen,
+                                      std::string& error, ForeignSigns& signs);
 
 } // namespace wkscat

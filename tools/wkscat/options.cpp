@@ -2,13 +2,17 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <system_error>
 
 #include "console.h"
+#include "file_names.h"
 #include "printable.h"
 
 #if defined(_WIN32)
@@ -26,12 +30,13 @@ namespace {
 constexpr unsigned kMaxJobs = 256;
 
 constexpr char kDescription[] =
-    "wkscat - turns Works spreadsheets (.wks) into JSON Lines, CSV or HTML.\n"
+    "wkscat - turns Works spreadsheets (.wks) into xlsx, JSON Lines, CSV or HTML.\n"
     "With one input (- or none: standard input) the result goes to standard output or to\n"
-    "-o FILE; with several, or a --files-from list, -o names a directory that receives one\n"
-    "output per input (same base name, the format's extension). Every output is written\n"
-    "under a temporary name and renamed into place when complete; an existing file is\n"
-    "never replaced without --overwrite.\n"
+    "-o FILE, whose extension (.xlsx, .jsonl or .json, .csv, .html) picks the format when\n"
+    "--format does not; with several, or a --files-from list, -o names a directory that\n"
+    "receives one output per input (same base name, the format's extension). Every output\n"
+    "is written under a temporary name and renamed into place when complete; an existing\n"
+    "file is never replaced without --overwrite.\n"
     "Exit status: 0 when every file was converted, 1 for a usage error, 2 when any file\n"
     "failed, 129, 130 or 143 when stopped by SIGHUP, SIGINT or SIGTERM.";
 
@@ -40,6 +45,14 @@ bool InputIsTerminal() {
     return _isatty(_fileno(stdin)) != 0;
 #else
     return isatty(STDIN_FILENO) != 0;
+#endif
+}
+
+bool OutputIsTerminal() {
+#if defined(_WIN32)
+    return _isatty(_fileno(stdout)) != 0;
+#else
+    return isatty(STDOUT_FILENO) != 0;
 #endif
 }
 
@@ -97,8 +110,30 @@ const char* ExtensionOf(Format format) {
     case Format::Jsonl: return ".jsonl";
     case Format::Csv: return ".csv";
     case Format::Html: return ".html";
+    case Format::Xlsx: return ".xlsx";
     }
     return "";
+}
+
+const char* FormatName(Format format) {
+    switch (format) {
+    case Format::Jsonl: return "jsonl";
+    case Format::Csv: return "csv";
+    case Format::Html: return "html";
+    case Format::Xlsx: return "xlsx";
+    }
+    return "";
+}
+
+std::optional<Format> FormatOfName(const std::string& path) {
+    std::string extension = Utf8FromPath(PathFromUtf8(path).filename().extension());
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".json") return Format::Jsonl;
+    for (const Format format : {Format::Jsonl, Format::Csv, Format::Html, Format::Xlsx}) {
+        if (extension == ExtensionOf(format)) return format;
+    }
+    return std::nullopt;
 }
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
@@ -106,8 +141,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     // Only the documented -x and --name forms are options: on Windows a path such as
     // /data/budget.wks is a file, not a /option.
     app.allow_windows_style_options(false);
-    const std::map<std::string, Format> formats{
-        {"jsonl", Format::Jsonl}, {"csv", Format::Csv}, {"html", Format::Html}};
+    const std::map<std::string, Format> formats{{"jsonl", Format::Jsonl},
+                                                {"csv", Format::Csv},
+                                                {"html", Format::Html},
+                                                {"xlsx", Format::Xlsx}};
     const std::map<std::string, Encoding> encodings{{"utf-8", Encoding::Utf8},
                                                     {"raw", Encoding::Raw}};
     std::string formatName = "csv", encodingName = "utf-8", delimiterName = ",",
@@ -126,16 +163,20 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                  "The --files-from list ends each path with a NUL byte (find -print0), not a "
                  "line end");
     app.add_option("--format", formatName,
-                   "Output format: jsonl (one JSON object per element the reader delivers, "
-                   "each cell with its type, value, format and date or time), "
-                   "csv (the sheet as an RFC 4180 grid) or html (a page showing the sheet "
-                   "with its widths, heights, fonts, colours, shading, borders and "
-                   "alignment); default csv")
+                   "Output format: xlsx (one worksheet named after the file: numbers and dates "
+                   "as values with their number formats, the fonts, colours, shading, borders, "
+                   "alignment, widths and heights; not on a terminal), jsonl (one JSON object "
+                   "per element the reader delivers, each cell with its type, value, format "
+                   "and date or time), csv (the sheet as an RFC 4180 grid) or html (a page "
+                   "showing the sheet with its widths, heights, fonts, colours, shading, "
+                   "borders and alignment); default the one -o FILE's extension names, else "
+                   "csv")
         ->check(CLI::IsMember(formats))
         ->type_name("FORMAT");
     app.add_option("-o,--output", options.output,
-                   "Where the result goes: a file for one input, a directory for several "
-                   "(created when missing); default (and -) standard output")
+                   "Where the result goes: a file for one input (its extension picks the "
+                   "format), a directory for several (created when missing); default (and -) "
+                   "standard output")
         ->type_name("PATH");
     app.add_flag("--relative", options.relative,
                  "With -o DIRECTORY: each output keeps its input's folders below the directory "
@@ -143,7 +184,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                  "different folders never meet");
     app.add_flag("--overwrite", options.overwrite,
                  "Replace an output that exists (never a file that is not a text, such as a "
-                 "spreadsheet); without it an existing output makes its input fail");
+                 "spreadsheet, but for an xlsx output an xlsx file); without it an existing "
+                 "output makes its input fail");
     app.add_flag("--skip-existing", options.skipExisting,
                  "Leave alone each input whose output exists, so that a stopped batch run "
                  "again goes on where it stopped");
@@ -151,7 +193,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                    "Read through the reader module at PATH (an empty PATH, --module \"\": the one "
                    "beside wkscat, or the one installed with it) instead of the reader built "
                    "into wkscat: texts and styles only, so JSON Lines has no typed keys, "
-                   "--values and --strict are refused, nothing tells another program's "
+                   "xlsx, --values and --strict are refused, nothing tells another program's "
                    "worksheet and a sheet without cells is refused")
         ->type_name("PATH");
     app.add_option("--locale", options.locale,
@@ -191,7 +233,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                  "need to read UTF-8");
     app.add_option("--heap-limit", options.heapLimit,
                    "The most memory the reader may hold at once for one file (suffixes K, M, "
-                   "G); a sheet that needs more fails as out of memory. Default no bound")
+                   "G); a sheet that needs more fails as out of memory. The xlsx writer's own "
+                   "memory is not bounded. Default no bound")
         ->check(NotNegative())
         ->transform(CLI::AsSizeValue(false))
         ->check(BoundedSize())
@@ -219,6 +262,21 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     if (options.showVersion) return std::nullopt;
     // IsMember has let through only names of these maps.
     options.format = formats.at(formatName);
+    // An output's extension names its format; a directory's name, whatever it ends in, is
+    // no file's.
+    std::error_code ec;
+    const std::optional<Format> named =
+        options.output.empty() || options.output == "-" ||
+                std::filesystem::is_directory(PathFromUtf8(options.output), ec)
+            ? std::nullopt
+            : FormatOfName(options.output);
+    if (named && app.count("--format") == 0) options.format = *named;
+    if (named && *named != options.format) {
+        return UsageError("--format " + formatName + " contradicts the output's name " +
+                          options.output + ", which names " + FormatName(*named) +
+                          " (leave out --format, or name the output " +
+                          ExtensionOf(options.format) + ")");
+    }
     options.encoding = encodings.at(encodingName);
     std::string error;
     std::optional<CodePage> codePage = CodePage::Open(codePageName, error);
@@ -253,6 +311,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         return UsageError("--values needs the built-in reader: the module gives texts only "
                           "(leave out --module)");
     }
+    if (options.modulePath && options.format == Format::Xlsx) {
+        return UsageError("xlsx needs the built-in reader: the module gives texts only, no "
+                          "values to compute with (leave out --module)");
+    }
     if (options.modulePath && options.strict) {
         return UsageError("--strict needs the built-in reader: the module does not tell whether "
                           "a file held a Works version record (leave out --module)");
@@ -281,6 +343,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     size_t fromInput = options.filesFrom == "-" ? 1 : 0;
     for (const std::string& input : options.inputs) fromInput += input == "-" ? 1 : 0;
     if (fromInput > 1) return UsageError("standard input can be read only once");
+    // An xlsx file is a zip archive: on a terminal it would be noise, in a pipe or a file it
+    // is the file.
+    if (options.format == Format::Xlsx && options.output.empty() && options.inputs.size() == 1 &&
+        options.filesFrom.empty() && OutputIsTerminal()) {
+        return UsageError("xlsx is not written to a terminal: give -o FILE.xlsx, or send "
+                          "standard output to a file or a pipe");
+    }
     return std::nullopt;
 }
 

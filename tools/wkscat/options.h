@@ -10,7 +10,7 @@
 
 namespace wkscat {
 
-enum class Format { Jsonl, Csv, Html };
+enum class Format { Jsonl, Csv, Html, Xlsx };
 enum class Encoding { Utf8, Raw };
 
 struct Options {
@@ -41,6 +41,12 @@ struct Options {
 
 // The file name extension of a format's output, with its dot.
 const char* ExtensionOf(Format format);
+
+// The format an output's name asks for by its extension (.jsonl or .json, .csv, .html,
+// .xlsx, in any case), or nothing.
+std::optional<Format> FormatOfName(const std::string& path);
+// The format's name as --format takes it.
+const char* FormatName(Format format);
 
 // Writes "wkscat: <message>" with the hint to --help that every usage error ends with, and
 // returns the exit status of a usage error.

@@ -112,6 +112,10 @@ bool ReadCells(wks_sheet* sheet, const XlsxSettings& settings, StyleCache& style
     wks_cell cell;
     wks_status status;
     while ((status = wks_next_cell(sheet, &cell)) == WKS_OK) {
+        if (settings.cellRead && !settings.cellRead(cell)) {
+            Fail(result, XlsxOutcome::Stopped);
+            return false;
+        }
         const CellValue value = ValueOf(cell, settings.codePage);
         const SpooledCell spooled{cell.row - 1, cell.column - 1,
                                   value.put,    styles.numberOf(cell, value.formatCode),
@@ -236,6 +240,7 @@ const char* XlsxOutcomeMessage(XlsxOutcome outcome) {
     case XlsxOutcome::OutOfMemory: return "out of memory";
     case XlsxOutcome::BadSheetName: return "not a worksheet name";
     case XlsxOutcome::WriteFailed: return "the xlsx file could not be written";
+    case XlsxOutcome::Stopped: return "stopped";
     }
     return "unknown outcome";
 }

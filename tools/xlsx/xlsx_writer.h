@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ struct XlsxSettings {
     // The month names the module wrote, UTF-8, January first; an empty one is the module's
     // built-in English name.
     std::array<std::string, kMonths> monthNames;
+    // Called with each cell as it is read, before it is kept, for a caller that watches the
+    // cells (their positions) or must be able to stop a long sheet; false stops the reading
+    // (outcome Stopped). Unset: every cell is read.
+    std::function<bool(const wks_cell& cell)> cellRead;
 };
 
 // The settings for a sheet opened with options: its currency character and month names as
@@ -45,6 +50,7 @@ enum class XlsxOutcome {
     BadSheetName, // settings.sheetName is no worksheet name: no file
     WriteFailed,  // the file could not be written (detail says why): what was made of it is
                   // removed
+    Stopped,      // settings.cellRead asked to stop: no file
 };
 
 // A sentence for the outcome, static, never null.

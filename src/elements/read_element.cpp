@@ -68,7 +68,9 @@ void DeliverRowHeight(WksSheet* context, WksRowHeight* row) {
     HostFree(context->host, entry);
 }
 
-int32_t DeliverCell(WksSheet* context, WksOutputElement* element) {
+} // namespace
+
+int32_t wks::ReadCellElement(WksSheet* context, WksOutputElement* element) {
     element->cell.kind = WKS_ELEMENT_CELL;
     element->cell.zero132 = 0;
     for (;;) {
@@ -83,8 +85,6 @@ int32_t DeliverCell(WksSheet* context, WksOutputElement* element) {
     }
 }
 
-} // namespace
-
 extern "C" int32_t WKS_CALL ReadElement(WksSheet* context, WksOutputElement* element) {
     if (context == nullptr || element == nullptr) return 1;
     if (context->deliveryState == kSheetInfoPending) {
@@ -96,5 +96,5 @@ extern "C" int32_t WKS_CALL ReadElement(WksSheet* context, WksOutputElement* ele
         DeliverRowHeight(context, &element->row);
         return 0;
     }
-    return DeliverCell(context, element);
+    return ReadCellElement(context, element);
 }

@@ -4,6 +4,13 @@
 
 #include "wksreader.h"
 
+namespace wks {
+// The next cell element, once the sheet description, the column widths and the row heights
+// have been delivered: what ReadElement gives from then on, without asking again where the
+// stream stands. 0 when filled, 1 at the end.
+int32_t ReadCellElement(WksSheet* sheet, WksOutputElement* element);
+} // namespace wks
+
 extern "C" {
 
 // Fills element with the next element: the sheet description, the column widths, the row

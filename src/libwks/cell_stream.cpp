@@ -123,7 +123,8 @@ wks_status ReadNextCell(wks_sheet* sheet) {
         return WKS_OK;
     }
     ArenaReset(sheet, &sheet->cellTexts);
-    if (ReadElement(sheet->context, &sheet->element) != 0) return EndStatus(sheet);
+    // The information was read at open: from here on the stream gives cells alone.
+    if (ReadCellElement(sheet->context, &sheet->element) != 0) return EndStatus(sheet);
     // A read that failed while the cell was read (looking for its text's continuation)
     // may have kept part of it back, and a text the allocator could not give would reach
     // the caller as a cell without one: the cell is not given as if it were whole.

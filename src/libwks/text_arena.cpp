@@ -20,20 +20,15 @@ void ReleaseFrom(wks_sheet* sheet, ArenaBlock* block) {
 
 } // namespace
 
-char* ArenaAllocate(wks_sheet* sheet, TextArena* arena, size_t size) {
-    ArenaBlock* head = arena->head;
-    if (head == nullptr || head->size - head->used < size) {
-        const size_t room = size > kArenaBlockSize ? size : kArenaBlockSize;
-        auto* block = static_cast<ArenaBlock*>(LibraryAllocate(sheet, sizeof(ArenaBlock) + room));
-        if (block == nullptr) return nullptr;
-        block->next = head;
-        block->size = room;
-        block->used = 0;
-        arena->head = head = block;
-    }
-    char* text = head->bytes() + head->used;
-    head->used += size;
-    return text;
+char* ArenaAllocateInNewBlock(wks_sheet* sheet, TextArena* arena, size_t size) {
+    const size_t room = size > kArenaBlockSize ? size : kArenaBlockSize;
+    auto* block = static_cast<ArenaBlock*>(LibraryAllocate(sheet, sizeof(ArenaBlock) + room));
+    if (block == nullptr) return nullptr;
+    block->next = arena->head;
+    block->size = room;
+    block->used = size;
+    arena->head = block;
+    return block->bytes();
 }
 
 void ArenaReleaseOlder(wks_sheet* sheet, TextArena* arena) {

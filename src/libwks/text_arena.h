@@ -21,8 +21,20 @@ struct TextArena {
     ArenaBlock* head; // the newest block, the one allocations come from
 };
 
-// size bytes from the arena, null when the allocator gives none.
-char* ArenaAllocate(wks_sheet* sheet, TextArena* arena, size_t size);
+// size bytes from a new block of the arena, null when the allocator gives none.
+char* ArenaAllocateInNewBlock(wks_sheet* sheet, TextArena* arena, size_t size);
+
+// size bytes from the arena, null when the allocator gives none. Inline: every cell's text
+// comes from here, and nearly all fit the newest block.
+inline char* ArenaAllocate(wks_sheet* sheet, TextArena* arena, size_t size) {
+    ArenaBlock* head = arena->head;
+    if (head == nullptr || head->size - head->used < size) {
+        return ArenaAllocateInNewBlock(sheet, arena, size);
+    }
+    char* text = head->bytes() + head->used;
+    head->used += size;
+    return text;
+}
 // Returns every block but the newest to the allocator.
 void ArenaReleaseOlder(wks_sheet* sheet, TextArena* arena);
 

@@ -61,10 +61,12 @@ else()
   else()
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE i386)
   endif()
-  # The C++ runtime is linked in, so the C library is all the programs need; its version
-  # is the newest symbol version they use (checked by the package test).
+  # The C++ runtime is linked in, so the C library and zlib (wkscat's xlsx writer) are all
+  # the programs need; the C library's version is the newest symbol version they use, zlib's
+  # the first with the functions the writer calls (both checked by the package test).
   set(WKS_DEBIAN_LIBC_VERSION 2.36)
-  set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "libc6 (>= ${WKS_DEBIAN_LIBC_VERSION})")
+  set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS
+    "libc6 (>= ${WKS_DEBIAN_LIBC_VERSION}), zlib1g (>= 1:1.2.0)")
   set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "")
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)

@@ -470,7 +470,7 @@ def group_deb(args):
                        f"files for building in wksreader: {sorted(held['wksreader'])}")
         fields = control_fields(runtime)[0]
         depends = fields.get("Depends", "")
-        wanted = re.fullmatch(r"libc6 \(>= ([0-9.]+)\)", depends)
+        wanted = re.fullmatch(r"libc6 \(>= ([0-9.]+)\), zlib1g \(>= 1:1\.2\.0\)", depends)
 
         # Both unpacked into one tree, as both installed would be, never installed.
         root = os.path.join(work, "root")
@@ -478,7 +478,7 @@ def group_deb(args):
             status, _, err = run(["dpkg-deb", "-x", package, root])
             failures.check(status == 0, f"dpkg-deb -x {package}: {err!r}")
         check_tree(failures, "deb", root, args)
-        # The C library alone, at least at the newest symbol version the programs use.
+        # The C library, at least at the newest symbol version the programs use, and zlib.
         binaries = [os.path.join(root, n) for n in
                     ("usr/bin/wkscat", "usr/lib/wksreader/libwksreader.so", libwks(args))]
         needs = newest_glibc(binaries)
@@ -489,7 +489,7 @@ def group_deb(args):
             needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.*)\]", subprocess.run(
                 ["readelf", "-d", binary], capture_output=True, text=True).stdout)
             loader = LOADERS[args.architecture]
-            failures.check(set(needed) <= {"libc.so.6", "libm.so.6", loader},
+            failures.check(set(needed) <= {"libc.so.6", "libm.so.6", "libz.so.1", loader},
                            f"{binary} needs {needed}")
         check_hardening(failures, binaries)
 

@@ -373,14 +373,19 @@ def group_outputs(args, failures, work):
         if os.path.exists(made):
             os.remove(made)
 
-    # A full disk, as a file size limit: the error, and no output at all.
-    def small_files():
-        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
-        resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 20, 1 << 20))
-    got, _, stderr = run(args, ["-o", "full/", "g/far.wks"], work, preexec_fn=small_files)
-    failures.check(got == 2 and "wkscat: g/far.wks: cannot write full/far.csv: File too large" in stderr,
-                   f"a full disk: exit {got}, {stderr!r}")
-    failures.check(os.listdir(os.path.join(work, "full")) == [], "a full disk left a file")
+    # A full disk, as a file size limit: the error, and no output at all; also where the
+    # caller leaves SIGXFSZ to end the process (a shell's ulimit -f), which left the
+    # temporary behind.
+    for disposition in (signal.SIG_IGN, signal.SIG_DFL):
+        def small_files():
+            signal.signal(signal.SIGXFSZ, disposition)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (1 << 20, 1 << 20))
+        got, _, stderr = run(args, ["-o", "full/", "g/far.wks"], work, preexec_fn=small_files)
+        failures.check(got == 2 and
+                       "wkscat: g/far.wks: cannot write full/far.csv: File too large" in stderr,
+                       f"a full disk (SIGXFSZ {disposition}): exit {got}, {stderr!r}")
+        failures.check(os.listdir(os.path.join(work, "full")) == [],
+                       f"a full disk (SIGXFSZ {disposition}) left a file")
 
     # Stopped in the middle of a batch, on the second input, a FIFO that never ends.
     for number, status in ((signal.SIGHUP, 129), (signal.SIGINT, 130), (signal.SIGTERM, 143)):

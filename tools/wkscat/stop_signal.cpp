@@ -114,6 +114,9 @@ void CatchStopRequests() {
     // SIGQUIT still ends the process at once (with its core dump), though not before the
     // unfinished outputs are removed.
     sigaction(SIGQUIT, &action, nullptr);
+    // An output beyond the file size limit (ulimit -f) fails its write with EFBIG, reported
+    // and cleaned up as a full disk is, instead of ending the process with its temporary left.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 

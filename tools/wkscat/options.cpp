@@ -157,7 +157,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_option("--files-from", options.filesFrom,
                    "Also convert the files this list names, one path a line (- reads the list "
                    "from standard input); read as the batch goes, so a list of any length "
-                   "takes no more memory. Needs -o DIRECTORY")
+                   "takes no more memory, except with --overwrite, which reads it whole first "
+                   "so that no output replaces a listed input. Needs -o DIRECTORY")
         ->type_name("LIST");
     app.add_flag("-0,--null", options.nulSeparated,
                  "The --files-from list ends each path with a NUL byte (find -print0), not a "

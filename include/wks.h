@@ -88,7 +88,13 @@ typedef struct wks_options {
     const char* pm_text;                      /* null: "PM" */
     const char* month_names[WKS_MONTH_COUNT]; /* January first; null: the built-in name */
     const wks_allocator* allocator;           /* null: malloc and free; copied at open */
+    uint32_t flags; /* WKS_SKIP_NUMBER_TEXTS or 0; another bit is WKS_BAD_ARGUMENT */
 } wks_options;
+
+/* Number and formula cells come without their text (text null), for a caller that wants
+ * the values only: the rendering is most of a number's cost. Their calendar fields and the
+ * red of a negative under codes 26 and 27 are as without it. */
+#define WKS_SKIP_NUMBER_TEXTS 1u
 
 /* Fills *options with the defaults: size set, everything else 0 or null. */
 WKS_API void wks_options_init(wks_options* options);

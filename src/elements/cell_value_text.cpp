@@ -11,6 +11,11 @@ constexpr uint32_t kRed = 0x0000FF;
 
 void SetCellValueText(WksSheet* context, WksCell* cell, double value, int32_t width) {
     const CellStyle* style = context->currentStyle;
+    if (context->skipNumberTexts) {
+        if (style != nullptr && TurnsRed(style->formatCode, value)) cell->textColour = kRed;
+        cell->text = nullptr;
+        return;
+    }
     CellFormat format{};
     const CellFormat* styled = nullptr;
     if (style != nullptr) {

@@ -71,6 +71,10 @@ bool RendersTimeDate(int32_t formatCode, double value) {
     return (row.flags & kWholePart) == 0 || WholePartFits(value);
 }
 
+bool TurnsRed(int32_t formatCode, double value) {
+    return IsFormCode(formatCode) && (kRows[formatCode].flags & kRedBelowZero) != 0 && value < 0.0;
+}
+
 RenderedValue RenderCellValue(const FormatLocale& locale, int32_t formatCode, uint32_t decimals,
                               double value, int32_t width, char* out) {
     const bool belowZero = value < 0.0;

@@ -40,6 +40,10 @@ struct RenderedValue {
 // part is no 32-bit integer.
 bool RendersTimeDate(int32_t formatCode, double value);
 
+// Whether value's text under formatCode is red: a value below zero under codes 26 and 27, as
+// RenderCellValue says it; for a caller that wants the colour without the text.
+bool TurnsRed(int32_t formatCode, double value);
+
 RenderedValue RenderCellValue(const FormatLocale& locale, int32_t formatCode, uint32_t decimals,
                               double value, int32_t width, char* out);
 

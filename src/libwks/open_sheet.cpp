@@ -30,6 +30,7 @@ void DefaultRelease(void* /*user*/, void* block) { std::free(block); }
 bool ValidOptions(const wks_options* options) {
     if (options == nullptr) return true;
     if (options->size != sizeof(wks_options)) return false;
+    if ((options->flags & ~WKS_SKIP_NUMBER_TEXTS) != 0) return false;
     const wks_allocator* allocator = options->allocator;
     return allocator == nullptr ||
            (allocator->allocate != nullptr && allocator->release != nullptr);
@@ -99,6 +100,8 @@ wks_status OpenInto(wks_sheet* sheet, const wks_options* options) {
     if (sheet->context == nullptr) return WKS_OUT_OF_MEMORY;
     // The cells' styles are read from the sheet, not copied into each element first.
     sheet->context->styleLeftInSheet = true;
+    sheet->context->skipNumberTexts =
+        options != nullptr && (options->flags & WKS_SKIP_NUMBER_TEXTS) != 0;
     const HeaderEnd end = ReadSheetHeader(sheet->context);
     wks_status status = Verdict(sheet, StatusOfHeader(end));
     if (status == WKS_NOT_WORKS_SHEET) {

@@ -35,6 +35,9 @@ struct WksSheet : wks::SheetSettings {
     // takes only the alignment word and the text colour, which the cell's kind and value
     // change, and not the rest of the style.
     bool styleLeftInSheet;
+    // Set by a face whose caller wants numbers as values only (libwks on request): a number's
+    // or a formula's cell gets no text, only the colour its format gives it.
+    bool skipNumberTexts;
 
     // Locale settings, read at open and fixed afterwards.
     char currencyChar;

@@ -53,11 +53,11 @@ void ReadCells(wks_sheet* sheet, LibrarySheet* out) {
 
 bool Opened(wks_status status) { return status == WKS_OK || status == WKS_EMPTY_SHEET; }
 
-LibrarySheet ReadWithLibrary(const Bytes& bytes) {
+LibrarySheet ReadWithLibrary(const Bytes& bytes, const wks_options* options) {
     LibrarySheet out;
     MemorySource source{&bytes, 0};
     wks_sheet* sheet = nullptr;
-    out.opened = wks_open_read(&ReadMemory, &source, nullptr, &sheet);
+    out.opened = wks_open_read(&ReadMemory, &source, options, &sheet);
     if (Opened(out.opened)) ReadCells(sheet, &out);
     return out;
 }

@@ -28,8 +28,8 @@ struct LibrarySheet {
 
 bool Opened(wks_status status);
 
-// The bytes through wks_open_read.
-LibrarySheet ReadWithLibrary(const Bytes& bytes);
+// The bytes through wks_open_read, with options (null: the defaults).
+LibrarySheet ReadWithLibrary(const Bytes& bytes, const wks_options* options = nullptr);
 // The file through wks_open_path.
 LibrarySheet ReadPathWithLibrary(const std::string& path);
 

@@ -33,6 +33,46 @@ TEST(TypedValues, AreTheRecordsDoublesBitForBit) {
     }
 }
 
+// Without the number texts, the cells are the same but for the texts of numbers and
+// formulas: the values, the calendar fields and a negative's red stay.
+TEST(TypedValues, WithoutNumberTextsOnlyThoseTextsGo) {
+    const ValueSheet sheet = EveryKindSheet();
+    wks_options options;
+    wks_options_init(&options);
+    options.flags = WKS_SKIP_NUMBER_TEXTS;
+    const LibrarySheet whole = ReadWithLibrary(sheet.bytes);
+    const LibrarySheet bare = ReadWithLibrary(sheet.bytes, &options);
+    ASSERT_EQ(bare.opened, WKS_OK);
+    ASSERT_EQ(bare.cells.size(), whole.cells.size());
+    for (size_t i = 0; i < whole.cells.size(); ++i) {
+        const wks_cell& want = whole.cells[i].cell;
+        const wks_cell& got = bare.cells[i].cell;
+        SCOPED_TRACE(testing::Message() << "column " << got.column << ", row " << got.row);
+        const bool number = got.type == WKS_CELL_NUMBER || got.type == WKS_CELL_FORMULA;
+        if (number) {
+            EXPECT_FALSE(bare.cells[i].text.has_value());
+            EXPECT_EQ(got.text_length, 0u);
+        } else {
+            EXPECT_EQ(bare.cells[i].text, whole.cells[i].text);
+        }
+        EXPECT_EQ(BitsOf(got.value), BitsOf(want.value));
+        const int32_t gotFields[] = {got.type,           got.error,  got.format_code, got.calendar,
+                                     got.calendar_valid, got.year,   got.month,       got.day,
+                                     got.hour,           got.minute, got.second};
+        const int32_t wantFields[] = {
+            want.type,  want.error, want.format_code, want.calendar, want.calendar_valid, want.year,
+            want.month, want.day,   want.hour,        want.minute,   want.second};
+        EXPECT_EQ(std::memcmp(gotFields, wantFields, sizeof(gotFields)), 0);
+        EXPECT_EQ(got.decimals, want.decimals);
+        EXPECT_EQ(got.align_flags, want.align_flags);
+        EXPECT_EQ(got.text_colour, want.text_colour) << "a negative's red";
+        EXPECT_EQ(got.shade_colour, want.shade_colour);
+    }
+    options.flags = 2;
+    wks_sheet* refused = nullptr;
+    EXPECT_EQ(wks_open_path("unused.wks", &options, &refused), WKS_BAD_ARGUMENT);
+}
+
 // The compact record's rule, on words whose values are known by other means.
 TEST(TypedValues, CompactNumbersDecodeByTheirRule) {
     const struct {

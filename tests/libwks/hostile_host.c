@@ -2281,6 +2281,7 @@ static void case_options_padding(input* in) {
           "wks_options_init: characters not 0");
     CHECK(o.am_text == NULL && o.pm_text == NULL && o.allocator == NULL,
           "wks_options_init: pointers not null");
+    CHECK(o.flags == 0, "wks_options_init: flags %u, not 0", (unsigned)o.flags);
     for (i = 0; i < WKS_MONTH_COUNT; ++i)
         CHECK(o.month_names[i] == NULL, "wks_options_init: month %d not null", i);
     /* The same defaults, each field set by hand over bytes of 0xFF. */
@@ -2293,6 +2294,7 @@ static void case_options_padding(input* in) {
     o.pm_text = NULL;
     for (i = 0; i < WKS_MONTH_COUNT; ++i) o.month_names[i] = NULL;
     o.allocator = NULL;
+    o.flags = 0;
     reader_init(&r, &in->file);
     s.how = VIA_READ;
     s.read = &r;

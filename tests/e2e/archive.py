@@ -613,7 +613,7 @@ def group_messages(args, failures, work):
 
     # What a message repeats of an option's value is escaped as a file name is. (--locale
     # is given by command() but on Windows, which refuses the option whatever its value.)
-    values = [(["--format", "x\x1b[2J"], "wkscat: --format: x\\x1b[2J not in "),
+    values = [(["--format", "x\x1b[2J"], "wkscat: --format: x\\x1b[2J is no format "),
               (["--codepage", "x\x1b[2J"], "wkscat: --codepage: the code page x\\x1b[2J is not known"),
               (["--module", "x\x1b[2J"], "wkscat: cannot load the reader module "),
               # A size of nothing, or past any memory, is no bound the user meant.

@@ -468,6 +468,10 @@ def group_errors(args, failures):
             (["--jobs", "0", "render.wks"], "no threads"),
             (["--heap-limit", "-5", "render.wks"], "a negative bound, which would wrap to none"),
             (["--no-such-option", "render.wks"], "an unknown option"),
+            (["--jobs", "many", "render.wks"], "a count of threads that is no number"),
+            (["--heap-limit", "5zz", "render.wks"], "a size in no unit"),
+            (["render.wks", "--format"], "an option without its value"),
+            (["-o", "a.csv", "-o", "b.csv", "render.wks"], "an output given twice"),
             (["render.wks", "old-version.wks"], "several files without -o"),
             (["--encoding", "raw", "--format", "html", "render.wks"], "raw bytes in HTML"),
             (["--locale", "no_such_locale.NOWHERE", "render.wks"], "a locale not installed"),
@@ -486,7 +490,11 @@ def group_errors(args, failures):
             (["old-version.wks"], 2, f"wkscat: old-version.wks: {REFUSAL}\n"),
             (["--module", args.module, "old-version.wks"], 2,
              f"wkscat: old-version.wks: {MODULE_REFUSAL}\n"),
-            (["empty.wks"], 2, f"wkscat: empty.wks: {NO_RECORDS}\n"),
+            (["empty.wks"], 2, "wkscat: empty.wks: the file is empty\n"),
+            # Standard input is the null device here: nothing was sent, whichever writer.
+            (["-"], 2, "wkscat: standard input is empty\n"),
+            (["-o", "stdin.xlsx", "-"], 2, "wkscat: standard input is empty\n"),
+            (["--module", args.module, "-"], 2, "wkscat: standard input is empty\n"),
             (["short.wks"], 2, f"wkscat: short.wks: {NO_RECORDS}\n"),
             (["folder.wks"], 2, "wkscat: folder.wks: cannot read it: it is a directory\n"),
             (["-o", "nowhere/render.csv", "render.wks"], 2,
@@ -514,6 +522,9 @@ def group_errors(args, failures):
                 failures.check(stderr.startswith("wkscat: ") and stderr.endswith("(see wkscat --help)\n")
                                and stderr.count("\n") == 1,
                                f"{what}: the usage error {stderr!r} lacks the name or the hint")
+                # The argument parser's own wording names its internals, not the user's mistake.
+                for phrase in ("not expected", "Allowed values", " not in {", "required", "Value "):
+                    failures.check(phrase not in stderr, f"{what}: the parser's words {stderr!r}")
         for made in ("nowhere", "r.csv", "r.xlsx"):
             failures.check(not os.path.exists(os.path.join(work, made)), f"-o made {made}")
         with open(os.path.join(work, "render.wks"), "rb") as f, \
@@ -547,12 +558,21 @@ def group_errors(args, failures):
         status, stdout, stderr = run(args, ["--help"], work)
         text = stdout.decode()
         failures.check(status == 0, f"--help: exit {status}")
-        for word in ("--format", "xlsx", "jsonl", "csv", "html", "--output", "--module", "--locale",
+        for word in ("--format", "xlsx", "jsonl", "csv", "html", "--output", "--module",
                      "--values", "--strict",
                      "--codepage", "--encoding", "--keep-padding", "--jobs", "--files-from", "--null", "--relative",
                      "--overwrite", "--skip-existing", "--delimiter", "--bom", "--heap-limit",
                      "--quiet", "--version", "Exit status"):
             failures.check(word in text, f"--help does not describe {word}")
+        # Windows takes the locale's characters from the regional settings: no --locale there.
+        failures.check(("--locale" in text) != args.wine, f"--help and --locale: {args.wine=}")
+        lines = text.replace("\r\n", "\n").split("\n")
+        failures.check(all(len(line) < 80 for line in lines),
+                       f"--help has lines of 80 columns or more: {[l for l in lines if len(l) >= 80]}")
+        for group in ("Input:", "Output:", "CSV:", "Reading:", "Batch:"):
+            failures.check(group in lines, f"--help lacks the group {group}")
+        for artefact in ("Positionals:", ":UINT", "SIZE:SIZE", ":{", "kb(=1024b)"):
+            failures.check(artefact not in text, f"--help shows the parser's {artefact}")
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

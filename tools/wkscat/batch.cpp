@@ -348,6 +348,10 @@ class Batch {
 
     static Outcome failure(const std::string& input, const std::string& error,
                            Kind kind = Kind::Failed) {
+        // A message that names standard input itself needs no "-" before it.
+        if (input == "-" && error.rfind("standard input", 0) == 0) {
+            return {kind, "wkscat: " + error + "\n"};
+        }
         return {kind, "wkscat: " + Printable(input) + ": " + error + "\n"};
     }
 

@@ -140,6 +140,7 @@ int32_t FileStream::read(void* dest, uint32_t count) {
     char* bytes = static_cast<char*>(dest);
     const size_t got = rewinds_ ? readFile(bytes, count) : readKept(bytes, count);
     position_ += got;
+    gaveBytes_ = gaveBytes_ || got != 0;
     return static_cast<int32_t>(got);
 }
 

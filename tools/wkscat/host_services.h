@@ -71,6 +71,10 @@ class FileStream {
     int readErrorNumber() const { return readErrorNumber_; }
     // Whether the input went on past the most the stream hands out (kMaxInputBytes).
     bool overlong() const { return overlong_; }
+    // Whether any read has given a byte: an input that gave none is empty, which says more
+    // than that the reader found no sheet in it.
+    bool gaveBytes() const { return gaveBytes_; }
+    bool standardInput() const { return file_ == stdin; }
 
     // The frame's calls.
     int32_t open();
@@ -98,6 +102,7 @@ class FileStream {
     bool ended_ = false; // the input that cannot rewind has given its last byte
     uint64_t position_ = 0;
     bool overlong_ = false;
+    bool gaveBytes_ = false;
     std::string readError_;
     int readErrorNumber_ = 0;
 };

@@ -158,6 +158,7 @@ struct LibrarySheet {
         if (opened == WKS_NOT_WORKS_SHEET && !StreamFailed(file, error)) {
             const bool noRecords = wks_open_refusal() == WKS_REFUSAL_NO_RECORDS;
             error = noRecords ? kNoRecords : kRefusedVersion;
+            if (!file.gaveBytes()) error = EmptyInputMessage(file);
             return noRecords ? LibraryResult::NoRecords : LibraryResult::RefusedVersion;
         }
         if (opened != WKS_OK && opened != WKS_EMPTY_SHEET) {

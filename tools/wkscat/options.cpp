@@ -6,10 +6,13 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "console.h"
 #include "file_names.h"
@@ -29,16 +32,165 @@ namespace {
 // mistyped count from starting thousands of threads.
 constexpr unsigned kMaxJobs = 256;
 
+// The help is written here, not by the argument parser: grouped as a user looks for an
+// option, wrapped for an 80-column terminal, and without the parser's notation for types
+// and ranges. help2man makes the manual page of it: "Options:" opens its OPTIONS section,
+// each group (a line ending in a colon) a subsection.
+constexpr char kUsage[] = "Usage: wkscat [OPTION]... [FILE]...\n"
+                          "  or:  wkscat [OPTION]... --files-from LIST -o DIRECTORY\n";
+
 constexpr char kDescription[] =
-    "wkscat - turns Works spreadsheets (.wks) into xlsx, JSON Lines, CSV or HTML.\n"
-    "With one input (- or none: standard input) the result goes to standard output or to\n"
-    "-o FILE, whose extension (.xlsx, .jsonl or .json, .csv, .html) picks the format when\n"
-    "--format does not; with several, or a --files-from list, -o names a directory that\n"
-    "receives one output per input (same base name, the format's extension). Every output\n"
-    "is written under a temporary name and renamed into place when complete; an existing\n"
-    "file is never replaced without --overwrite.\n"
-    "Exit status: 0 when every file was converted, 1 for a usage error, 2 when any file\n"
+    "Turns Works spreadsheets (.wks) into xlsx, JSON Lines, CSV or HTML. With one input "
+    "(- or none: standard input) the result goes to standard output or to -o FILE, whose "
+    "extension (.xlsx, .jsonl or .json, .csv, .html) picks the format when --format does "
+    "not; with several, or a --files-from list, -o names a directory that receives one "
+    "output per input (same base name, the format's extension). Every output is written "
+    "under a temporary name and renamed into place when complete; an existing file is "
+    "never replaced without --overwrite.\n"
+    "\n"
+    "Exit status: 0 when every file was converted, 1 for a usage error, 2 when any file "
     "failed, 129, 130 or 143 when stopped by SIGHUP, SIGINT or SIGTERM.";
+
+struct HelpEntry {
+    const char* label; // the option as typed, with its value's name; nullptr: a group
+    const char* text;  // the group's name, or what the option does
+};
+
+constexpr HelpEntry kHelp[] = {
+    {nullptr, "Input"},
+    {"FILE...", "The spreadsheets to convert; - (or none, when standard input is not a "
+                "terminal) reads standard input"},
+    {"--files-from LIST",
+     "Also convert the files this list names, one path a line (- reads the list from "
+     "standard input); read as the batch goes, so a list of any length takes no more "
+     "memory, except with --overwrite, which reads it whole first so that no output "
+     "replaces a listed input. Needs -o DIRECTORY"},
+    {"-0, --null", "The --files-from list ends each path with a NUL byte (find -print0), not "
+                   "a line end"},
+    {nullptr, "Output"},
+    {"--format FORMAT",
+     "xlsx (one worksheet named after the file: numbers and dates as values with their "
+     "number formats, the fonts, colours, shading, borders, alignment, widths and heights; "
+     "not on a terminal), jsonl (one JSON object per element the reader delivers, each cell "
+     "with its type, value, format and date or time), csv (the sheet as an RFC 4180 grid) "
+     "or html (a page showing the sheet with its widths, heights, fonts, colours, shading, "
+     "borders and alignment); default the one -o FILE's extension names, else csv"},
+    {"-o, --output PATH", "Where the result goes: a file for one input (its extension picks "
+                          "the format), a directory for several (created when missing); "
+                          "default (and -) standard output"},
+    {"--relative", "With -o DIRECTORY: each output keeps its input's folders below the "
+                   "directory (a leading / is dropped; a path with .. is refused), so equal "
+                   "names in different folders never meet"},
+    {"--overwrite", "Replace an output that exists (never a file that is not a text, such as "
+                    "a spreadsheet, but for an xlsx output an xlsx file); without it an "
+                    "existing output makes its input fail"},
+    {"--skip-existing", "Leave alone each input whose output exists, so that a stopped batch "
+                        "run again goes on where it stopped"},
+    {nullptr, "CSV"},
+    {"--encoding ENCODING", "utf-8 (the cell bytes decoded from the code page) or raw (the "
+                            "bytes as they are in the file); default utf-8. JSON Lines and "
+                            "HTML are always UTF-8"},
+    {"--delimiter C", "The byte between fields, one character or tab; default a comma"},
+    {"--bom", "Begin with the UTF-8 byte order mark, which some spreadsheet programs need to "
+              "read UTF-8"},
+    {"--keep-padding", "Keep every text exactly as the reader rendered it, with the blank "
+                       "that ends a number's text"},
+    {"--values",
+     "Each cell's value rather than its text: numbers and formula results as the shortest "
+     "decimal that reads back as the file's number (a point, no grouping), dates as "
+     "YYYY-MM-DD, times as HH:MM:SS, true/false forms as TRUE or FALSE, errors as #N/A or "
+     "#ERR; where a value has no such form (a NaN, an infinity, a day the calendar lacks) "
+     "the text as shown"},
+    {nullptr, "Reading"},
+    {"--codepage NAME", "The code page the file's texts were written in: cp1252 (Windows, the "
+                        "default), cp850 or cp437 (DOS), cp1250, cp1251, ... (any iconv "
+                        "knows on Linux; cpNNN, windows-NNNN, ibmNNN, iso-8859-N, koi8-r, "
+                        "koi8-u, utf-8 on Windows)"},
+#if !defined(_WIN32)
+    // On Windows the reader takes these characters from the user's regional settings.
+    {"--locale NAME", "Locale whose currency symbol, separators and AM/PM designators the "
+                      "reader uses (C gives the defaults); default the user's locale"},
+#endif
+    {"--strict", "Refuse a file that may be another program's worksheet in the same record "
+                 "framing (no Works version record, or cells outside the extent its sheet "
+                 "record declares), which is otherwise converted with a warning"},
+    {"--heap-limit SIZE", "The most memory the reader may hold at once for one file, in bytes "
+                          "or with K, M or G; a sheet that needs more fails as out of memory. "
+                          "The xlsx writer's own memory is not bounded. Default no bound"},
+    {"--module PATH",
+     "Read through the reader module at PATH (an empty PATH, --module \"\": the one beside "
+     "wkscat, or the one installed with it) instead of the reader built into wkscat: texts "
+     "and styles only, so JSON Lines has no typed keys, xlsx, --values and --strict are "
+     "refused, nothing tells another program's worksheet and a sheet without cells is "
+     "refused"},
+    {nullptr, "Batch"},
+    {"-j, --jobs N", "Convert a batch on this many threads (1 to 256), each file with its "
+                     "own reader instance; default 1"},
+    {"-q, --quiet", "No progress line, no summary and no note of a sheet without cells; the "
+                    "lines of files that fail and the warnings remain"},
+    {nullptr, "Information"},
+    {"-h, --help", "Print this help and exit"},
+    {"--version", "Print wkscat's version, which its built-in reader shares, and the reader "
+                  "module --module \"\" would load, where one is found"},
+};
+
+// The help's lines end before this column.
+constexpr size_t kHelpWidth = 80;
+// Where an option's description begins; a longer label has its description on the next line.
+constexpr size_t kTextColumn = 24;
+
+// text in lines that begin at column indent (the first after what line already holds) and
+// end before kHelpWidth.
+void AppendWrapped(std::string& help, std::string line, const std::string& text, size_t indent) {
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        const bool first = line.size() <= indent;
+        if (!first && line.size() + 1 + word.size() >= kHelpWidth) {
+            help += line + "\n";
+            line.assign(indent, ' ');
+        }
+        if (line.size() > indent) line += ' ';
+        line += word;
+        at = end + 1;
+    }
+    help += line + "\n";
+}
+
+std::string HelpText() {
+    std::string help = kUsage;
+    help += "\n";
+    for (size_t at = 0;;) {
+        const size_t end = std::string_view(kDescription).find('\n', at);
+        const std::string paragraph(kDescription + at, end == std::string::npos
+                                                           ? std::strlen(kDescription) - at
+                                                           : end - at);
+        if (paragraph.empty()) {
+            help += "\n";
+        } else {
+            AppendWrapped(help, "", paragraph, 0);
+        }
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    help += "\nOptions:\n";
+    for (const HelpEntry& entry : kHelp) {
+        if (entry.label == nullptr) {
+            help += std::string(entry.text) + ":\n";
+            continue;
+        }
+        std::string line = "  " + std::string(entry.label);
+        if (line.size() + 2 > kTextColumn) {
+            help += line + "\n";
+            line.clear();
+        }
+        line.resize(kTextColumn, ' ');
+        AppendWrapped(help, line, entry.text, kTextColumn);
+    }
+    return help;
+}
 
 bool InputIsTerminal() {
 #if defined(_WIN32)
@@ -65,36 +217,71 @@ std::optional<char> DelimiterOf(const std::string& name) {
     return name[0];
 }
 
-// A bound of 0 bytes would refuse every sheet, and a number past 2^64 - 1 would be taken
-// for the largest (no bound at all): either is a mistyped size.
-CLI::Validator BoundedSize() {
-    return CLI::Validator(
-        [](std::string& text) {
-            uint64_t bytes = 0;
-            const auto [end, failed] =
-                std::from_chars(text.data(), text.data() + text.size(), bytes);
-            if (failed == std::errc::result_out_of_range || bytes == UINT64_MAX) {
-                return std::string("the size is larger than any memory");
-            }
-            if (failed == std::errc() && end == text.data() + text.size() && bytes == 0) {
-                return std::string("a bound of 0 bytes would refuse every sheet (leave "
-                                   "--heap-limit out for no bound)");
-            }
-            return std::string();
-        },
-        "");
+// The bytes a --heap-limit names: a number, with K, M or G (or KB, KiB, ..., in any case)
+// for units of 1024; nothing, with the reason in error, for any other text. A bound of 0
+// bytes would refuse every sheet, a negative one would wrap to none, and one past 2^64 - 1
+// would be taken for no bound: each is a mistyped size.
+std::optional<uint64_t> SizeOf(const std::string& text, std::string& error) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first != std::string::npos && text[first] == '-') {
+        error = "a size cannot be negative";
+        return std::nullopt;
+    }
+    uint64_t bytes = 0;
+    const char* begin = text.data() + (first == std::string::npos ? text.size() : first);
+    const char* last = text.data() + text.size();
+    const auto [end, failed] = std::from_chars(begin, last, bytes);
+    if (failed == std::errc::result_out_of_range) {
+        error = "the size is larger than any memory";
+        return std::nullopt;
+    }
+    std::string unit(end, last);
+    while (!unit.empty() && (unit.front() == ' ' || unit.back() == ' ')) {
+        unit.erase(unit.front() == ' ' ? 0 : unit.size() - 1, 1);
+    }
+    std::transform(unit.begin(), unit.end(), unit.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    int shift = -1;
+    for (const auto& [names, bits] : {std::pair{"|b", 0},
+                                      {"k|kb|kib", 10},
+                                      {"m|mb|mib", 20},
+                                      {"g|gb|gib", 30},
+                                      {"t|tb|tib", 40}}) {
+        const std::string list = std::string("|") + names + "|";
+        if (list.find("|" + unit + "|") != std::string::npos) shift = bits;
+    }
+    if (failed != std::errc() || shift < 0) {
+        error = text + " is no size: a number of bytes, or one with K, M or G";
+        return std::nullopt;
+    }
+    if (bytes > (UINT64_MAX >> shift) || (bytes << shift) == UINT64_MAX) {
+        error = "the size is larger than any memory";
+        return std::nullopt;
+    }
+    if (bytes == 0) {
+        error = "a bound of 0 bytes would refuse every sheet (leave --heap-limit out for no bound)";
+        return std::nullopt;
+    }
+    return bytes << shift;
 }
 
-// The size parser takes "-5" for 2^64 - 5, which would be no bound at all.
-CLI::Validator NotNegative() {
-    return CLI::Validator(
-        [](std::string& text) {
-            const size_t first = text.find_first_not_of(" \t");
-            return first != std::string::npos && text[first] == '-'
-                       ? std::string("a size cannot be negative")
-                       : std::string();
-        },
-        "");
+// The usage error the parser's own exception stands for, in words of ours: its messages
+// name its internals ("The following argument was not expected", "required ... missing").
+std::string UsageOf(const CLI::ParseError& failure) {
+    const std::string what = failure.what();
+    const size_t colon = what.find(':');
+    const std::string option = colon == std::string::npos ? std::string() : what.substr(0, colon);
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&failure) != nullptr && !option.empty()) {
+        if (what.find(" missing") != std::string::npos) return option + " needs a value";
+        if (what.find("flag override") != std::string::npos) {
+            return option + " takes no value";
+        }
+        return option + " is given more than once";
+    }
+    if (dynamic_cast<const CLI::ConversionError*>(&failure) != nullptr) {
+        return "an option was given a value it does not take";
+    }
+    return "the command line cannot be read as options and files";
 }
 
 } // namespace
@@ -137,131 +324,84 @@ std::optional<Format> FormatOfName(const std::string& path) {
 }
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
-    CLI::App app{kDescription, "wkscat"};
+    CLI::App app{"", "wkscat"};
     // Only the documented -x and --name forms are options: on Windows a path such as
     // /data/budget.wks is a file, not a /option.
     app.allow_windows_style_options(false);
+    // Unknown options are kept, to be named in a message of ours.
+    app.allow_extras();
+    app.set_help_flag();
+    bool help = false;
+    std::string formatName = "csv", encodingName = "utf-8", delimiterName = ",",
+                codePageName = "cp1252", jobsText = "1", heapLimitText;
+
+    // What each option does is told in kHelp; the parser is given no descriptions.
+    app.add_option("files", options.inputs);
+    app.add_flag("-h,--help", help);
+    app.add_option("--files-from", options.filesFrom);
+    app.add_flag("-0,--null", options.nulSeparated);
+    app.add_option("--format", formatName);
+    app.add_option("-o,--output", options.output);
+    app.add_flag("--relative", options.relative);
+    app.add_flag("--overwrite", options.overwrite);
+    app.add_flag("--skip-existing", options.skipExisting);
+    app.add_option("--module", options.modulePath);
+    app.add_option("--locale", options.locale);
+    app.add_option("--codepage", codePageName);
+    app.add_option("--encoding", encodingName);
+    app.add_flag("--keep-padding", options.keepPadding);
+    app.add_flag("--values", options.values);
+    app.add_flag("--strict", options.strict);
+    app.add_option("--delimiter", delimiterName);
+    app.add_flag("--bom", options.bom);
+    app.add_option("--heap-limit", heapLimitText);
+    app.add_option("-j,--jobs", jobsText);
+    app.add_flag("-q,--quiet", options.quiet);
+    app.add_flag("--version", options.showVersion);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return UsageError(UsageOf(e));
+    }
+    if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
+        return UsageError(extras.front() + " is no option of wkscat's (a file named so is ./" +
+                          extras.front() + ")");
+    }
+    if (help) {
+        std::cout << HelpText() << std::flush;
+        return PrintedWhole() ? 0 : 2;
+    }
+    if (options.showVersion) return std::nullopt;
     const std::map<std::string, Format> formats{{"jsonl", Format::Jsonl},
                                                 {"csv", Format::Csv},
                                                 {"html", Format::Html},
                                                 {"xlsx", Format::Xlsx}};
     const std::map<std::string, Encoding> encodings{{"utf-8", Encoding::Utf8},
                                                     {"raw", Encoding::Raw}};
-    std::string formatName = "csv", encodingName = "utf-8", delimiterName = ",",
-                codePageName = "cp1252";
-
-    app.add_option("files", options.inputs,
-                   "The spreadsheets to convert; - (or none, when standard input is not a "
-                   "terminal) reads standard input")
-        ->type_name("FILE");
-    app.add_option("--files-from", options.filesFrom,
-                   "Also convert the files this list names, one path a line (- reads the list "
-                   "from standard input); read as the batch goes, so a list of any length "
-                   "takes no more memory, except with --overwrite, which reads it whole first "
-                   "so that no output replaces a listed input. Needs -o DIRECTORY")
-        ->type_name("LIST");
-    app.add_flag("-0,--null", options.nulSeparated,
-                 "The --files-from list ends each path with a NUL byte (find -print0), not a "
-                 "line end");
-    app.add_option("--format", formatName,
-                   "Output format: xlsx (one worksheet named after the file: numbers and dates "
-                   "as values with their number formats, the fonts, colours, shading, borders, "
-                   "alignment, widths and heights; not on a terminal), jsonl (one JSON object "
-                   "per element the reader delivers, each cell with its type, value, format "
-                   "and date or time), csv (the sheet as an RFC 4180 grid) or html (a page "
-                   "showing the sheet with its widths, heights, fonts, colours, shading, "
-                   "borders and alignment); default the one -o FILE's extension names, else "
-                   "csv")
-        ->check(CLI::IsMember(formats))
-        ->type_name("FORMAT");
-    app.add_option("-o,--output", options.output,
-                   "Where the result goes: a file for one input (its extension picks the "
-                   "format), a directory for several (created when missing); default (and -) "
-                   "standard output")
-        ->type_name("PATH");
-    app.add_flag("--relative", options.relative,
-                 "With -o DIRECTORY: each output keeps its input's folders below the directory "
-                 "(a leading / is dropped; a path with .. is refused), so equal names in "
-                 "different folders never meet");
-    app.add_flag("--overwrite", options.overwrite,
-                 "Replace an output that exists (never a file that is not a text, such as a "
-                 "spreadsheet, but for an xlsx output an xlsx file); without it an existing "
-                 "output makes its input fail");
-    app.add_flag("--skip-existing", options.skipExisting,
-                 "Leave alone each input whose output exists, so that a stopped batch run "
-                 "again goes on where it stopped");
-    app.add_option("--module", options.modulePath,
-                   "Read through the reader module at PATH (an empty PATH, --module \"\": the one "
-                   "beside wkscat, or the one installed with it) instead of the reader built "
-                   "into wkscat: texts and styles only, so JSON Lines has no typed keys, "
-                   "xlsx, --values and --strict are refused, nothing tells another program's "
-                   "worksheet and a sheet without cells is refused")
-        ->type_name("PATH");
-    app.add_option("--locale", options.locale,
-                   "Locale whose currency symbol, separators and AM/PM designators the "
-                   "reader uses (C gives the defaults); default the user's locale")
-        ->type_name("NAME");
-    app.add_option("--codepage", codePageName,
-                   "The code page the file's texts were written in: cp1252 (Windows, the "
-                   "default), cp850 or cp437 (DOS), cp1250, cp1251, ... (any iconv knows on "
-                   "Linux; cpNNN, windows-NNNN, ibmNNN, iso-8859-N, koi8-r, koi8-u, utf-8 on "
-                   "Windows)")
-        ->type_name("NAME");
-    app.add_option("--encoding", encodingName,
-                   "CSV text encoding: utf-8 (the cell bytes decoded from the code page) or raw "
-                   "(the bytes as they are in the file); default utf-8. JSON Lines and HTML "
-                   "are always UTF-8")
-        ->check(CLI::IsMember(encodings))
-        ->type_name("ENCODING");
-    app.add_flag("--keep-padding", options.keepPadding,
-                 "CSV: keep every text exactly as the reader rendered it, with the blank "
-                 "that ends a number's text");
-    app.add_flag("--values", options.values,
-                 "CSV: each cell's value rather than its text: numbers and formula results "
-                 "as the shortest decimal that reads back as the file's number (a point, no "
-                 "grouping), dates as YYYY-MM-DD, times as HH:MM:SS, true/false forms as "
-                 "TRUE or FALSE, errors as #N/A or #ERR; where a value has no such form (a "
-                 "NaN, an infinity, a day the calendar lacks) the text as shown");
-    app.add_flag("--strict", options.strict,
-                 "Refuse a file that may be another program's worksheet in the same record "
-                 "framing (no Works version record, or cells outside the extent its sheet "
-                 "record declares), which is otherwise converted with a warning");
-    app.add_option("--delimiter", delimiterName,
-                   "CSV: the byte between fields, one character or tab; default ,")
-        ->type_name("C");
-    app.add_flag("--bom", options.bom,
-                 "CSV: begin with the UTF-8 byte order mark, which some spreadsheet programs "
-                 "need to read UTF-8");
-    app.add_option("--heap-limit", options.heapLimit,
-                   "The most memory the reader may hold at once for one file (suffixes K, M, "
-                   "G); a sheet that needs more fails as out of memory. The xlsx writer's own "
-                   "memory is not bounded. Default no bound")
-        ->check(NotNegative())
-        ->transform(CLI::AsSizeValue(false))
-        ->check(BoundedSize())
-        ->type_name("SIZE");
-    app.add_option("-j,--jobs", options.jobs,
-                   "Convert a batch on this many threads, each file with its own reader "
-                   "instance; default 1")
-        ->check(CLI::Range(1u, kMaxJobs))
-        ->type_name("N");
-    app.add_flag("-q,--quiet", options.quiet,
-                 "No progress line, no summary and no note of a sheet without cells; the "
-                 "lines of files that fail and the warnings remain");
-    app.add_flag("--version", options.showVersion,
-                 "Print wkscat's version, which its built-in reader shares, and the reader "
-                 "module --module \"\" would load, where one is found");
-
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
-        const int status = app.exit(e);
-        return PrintedWhole() ? status : 2;
-    } catch (const CLI::ParseError& e) {
-        return UsageError(e.what());
+    if (formats.count(formatName) == 0) {
+        return UsageError("--format: " + formatName +
+                          " is no format wkscat writes (xlsx, "
+                          "jsonl, csv or html)");
     }
-    if (options.showVersion) return std::nullopt;
-    // IsMember has let through only names of these maps.
+    if (encodings.count(encodingName) == 0) {
+        return UsageError("--encoding: " + encodingName + " is no encoding (utf-8 or raw)");
+    }
+    unsigned jobs = 0;
+    const auto [jobsEnd, jobsFailed] =
+        std::from_chars(jobsText.data(), jobsText.data() + jobsText.size(), jobs);
+    if (jobsFailed != std::errc() || jobsEnd != jobsText.data() + jobsText.size() || jobs < 1 ||
+        jobs > kMaxJobs) {
+        return UsageError("--jobs: " + jobsText + " is no number of threads from 1 to " +
+                          std::to_string(kMaxJobs));
+    }
+    options.jobs = jobs;
+    if (app.count("--heap-limit") != 0) {
+        std::string error;
+        const std::optional<uint64_t> bytes = SizeOf(heapLimitText, error);
+        if (!bytes) return UsageError("--heap-limit: " + error);
+        options.heapLimit = *bytes;
+    }
     options.format = formats.at(formatName);
     // An output's extension names its format; a directory's name, whatever it ends in, is
     // no file's.

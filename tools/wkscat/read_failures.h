@@ -31,4 +31,10 @@ inline std::string OutOfMemoryMessage(uint64_t refusals) {
            (refusals == 1 ? " time" : " times") + ", so part of the sheet would be missing";
 }
 
+// Why an input that gave no byte at all is not converted: an empty file, or nothing sent to
+// standard input (a producer that failed before writing), not a sheet the reader refused.
+inline std::string EmptyInputMessage(const FileStream& file) {
+    return file.standardInput() ? "standard input is empty" : "the file is empty";
+}
+
 } // namespace wkscat

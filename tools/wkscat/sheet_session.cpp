@@ -77,7 +77,7 @@ SessionResult ReadSheet(const ReaderModule& module, FileStream& file, uint64_t h
     if (session.sheet() == nullptr) {
         if (StreamFailed(file, error)) return SessionResult::Unreadable;
         if (MemoryRanOut(heap, texts, error)) return SessionResult::OutOfMemory;
-        error = kRefusal;
+        error = file.gaveBytes() ? kRefusal : EmptyInputMessage(file);
         return SessionResult::Refused;
     }
     texts.keepAll(); // the designators and month names

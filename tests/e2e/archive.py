@@ -568,6 +568,21 @@ def group_csv(args, failures, work):
     got, stdout, _ = run(args, ["--bom", "a/texts.wks"], work)
     failures.check(stdout == b"\xef\xbb\xbf" + expected(args, "texts.csv"), "--bom")
 
+    # --line-end and --quote: the bytes Python's own csv writer makes of the same rows, with
+    # a cell's own line end kept inside its quotes and a row of empty cells kept as a record.
+    for name in ("a/texts.wks", "g/column.wks"):
+        got, stdout, _ = run(args, [name], work)
+        rows = list(csv.reader(io.StringIO(stdout.decode(), newline="")))
+        for line_end, quote in (("lf", "minimal"), ("crlf", "all"), ("lf", "all")):
+            wanted = io.StringIO(newline="")
+            csv.writer(wanted, lineterminator={"lf": "\n", "crlf": "\r\n"}[line_end],
+                       quoting={"minimal": csv.QUOTE_MINIMAL, "all": csv.QUOTE_ALL}[quote]
+                       ).writerows(rows)
+            got, stdout, stderr = run(args, ["--line-end", line_end, "--quote", quote, name], work)
+            failures.check(got == 0 and stdout.decode() == wanted.getvalue(),
+                           f"{name} --line-end {line_end} --quote {quote}: exit {got}, {stderr!r}: "
+                           f"{stdout!r}, not {wanted.getvalue()!r}")
+
     # --values: each cell's value in the form programs read; None where the value has no
     # such form and the cell keeps its text as shown (a NaN, an infinity, a day the calendar
     # lacks, the fill of a date below zero).

@@ -464,6 +464,9 @@ def group_errors(args, failures):
             (["--delimiter", "ab", "render.wks"], "a delimiter of two characters"),
             (["--delimiter", os.fsdecode(b"\xa7"), "render.wks"], "a byte no UTF-8 text holds alone"),
             (["--format", "html", "--bom", "render.wks"], "a byte order mark in HTML"),
+            (["--format", "jsonl", "--line-end", "lf", "render.wks"], "a CSV line end in JSON Lines"),
+            (["--quote", "always", "render.wks"], "a quoting CSV has not"),
+            (["--line-end", "cr", "render.wks"], "a line end CSV has not"),
             (["--format", "xml", "render.wks"], "an unknown format"),
             (["--jobs", "0", "render.wks"], "no threads"),
             (["--heap-limit", "-5", "render.wks"], "a negative bound, which would wrap to none"),
@@ -561,7 +564,7 @@ def group_errors(args, failures):
         for word in ("--format", "xlsx", "jsonl", "csv", "html", "--output", "--module",
                      "--values", "--strict",
                      "--codepage", "--encoding", "--keep-padding", "--jobs", "--files-from", "--null", "--relative",
-                     "--overwrite", "--skip-existing", "--delimiter", "--bom", "--heap-limit",
+                     "--overwrite", "--skip-existing", "--delimiter", "--bom", "--line-end", "--quote", "--heap-limit",
                      "--quiet", "--version", "Exit status"):
             failures.check(word in text, f"--help does not describe {word}")
         # Windows takes the locale's characters from the regional settings: no --locale there.

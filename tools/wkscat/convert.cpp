@@ -44,7 +44,8 @@ std::unique_ptr<SheetWriter> MakeWriter(const Options& options, const std::strin
     case Format::Xlsx: break; // xlsx is written by the writer of tools/xlsx, not through out
     }
     return MakeCsvWriter(out, options.encoding, options.keepPadding, options.delimiter, options.bom,
-                         options.codePage, options.values);
+                         options.codePage, options.values,
+                         {options.lineFeedOnly, options.quoteAll});
 }
 
 ConvertResult ResultOf(SessionResult result) {

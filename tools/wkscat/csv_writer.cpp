@@ -20,9 +20,9 @@ constexpr size_t kFieldPiece = 4096;
 class CsvWriter : public SheetWriter {
   public:
     CsvWriter(OutputBuffer& out, Encoding encoding, bool keepPadding, char delimiter, bool bom,
-              const CodePage& codePage, bool values)
+              const CodePage& codePage, bool values, CsvLayout layout)
         : out_(out), encoding_(encoding), keepPadding_(keepPadding), delimiter_(delimiter),
-          bom_(bom), values_(values), codePage_(codePage) {
+          bom_(bom), values_(values), layout_(layout), codePage_(codePage) {
         classify();
     }
 
@@ -54,12 +54,20 @@ class CsvWriter : public SheetWriter {
                     empty = false;
                 }
                 std::string_view text;
-                if (table_.textAt(row, column, text)) empty = !writeField(text) && empty;
+                if (table_.textAt(row, column, text)) {
+                    empty = !writeField(text) && empty;
+                } else if (layout_.quoteAll) {
+                    empty = !writeField(std::string_view()) && empty;
+                }
             }
             // An empty line is no record to CSV readers, which skip it; one empty quoted
             // field keeps the row, and reads back as the empty cell it is.
             if (empty) out_.append("\"\"", 2);
-            out_.append("\r\n", 2);
+            if (layout_.lineFeedOnly) {
+                out_.put('\n');
+            } else {
+                out_.append("\r\n", 2);
+            }
         }
     }
 
@@ -95,7 +103,7 @@ class CsvWriter : public SheetWriter {
         }
         unsigned char seen = 0;
         for (const char c : field) seen |= classes_[static_cast<unsigned char>(c)];
-        const bool quoted = (seen & kQuotes) != 0;
+        const bool quoted = layout_.quoteAll || (seen & kQuotes) != 0;
         if (quoted) out_.put('"');
         const bool wrote = quoted || !field.empty();
         if ((seen & (kDoubled | kDecoded)) == 0) {
@@ -128,6 +136,7 @@ class CsvWriter : public SheetWriter {
     char delimiter_;
     bool bom_;
     bool values_;
+    CsvLayout layout_;
     const CodePage& codePage_;
     unsigned char classes_[256] = {};
 };
@@ -136,9 +145,9 @@ class CsvWriter : public SheetWriter {
 
 std::unique_ptr<SheetWriter> MakeCsvWriter(OutputBuffer& out, Encoding encoding, bool keepPadding,
                                            char delimiter, bool bom, const CodePage& codePage,
-                                           bool values) {
-    return std::make_unique<CsvWriter>(out, encoding, keepPadding, delimiter, bom, codePage,
-                                       values);
+                                           bool values, CsvLayout layout) {
+    return std::make_unique<CsvWriter>(out, encoding, keepPadding, delimiter, bom, codePage, values,
+                                       layout);
 }
 
 } // namespace wkscat

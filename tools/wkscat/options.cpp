@@ -93,6 +93,10 @@ constexpr HelpEntry kHelp[] = {
     {"--delimiter C", "The byte between fields, one character or tab; default a comma"},
     {"--bom", "Begin with the UTF-8 byte order mark, which some spreadsheet programs need to "
               "read UTF-8"},
+    {"--line-end END", "crlf (RFC 4180's, the default) or lf, which Unix tools read as one "
+                       "line a record"},
+    {"--quote WHICH", "minimal (the fields that hold a quote, a delimiter or a line end, the "
+                      "default) or all (every field, empty ones too)"},
     {"--keep-padding", "Keep every text exactly as the reader rendered it, with the blank "
                        "that ends a number's text"},
     {"--values",
@@ -333,7 +337,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.set_help_flag();
     bool help = false;
     std::string formatName = "csv", encodingName = "utf-8", delimiterName = ",",
-                codePageName = "cp1252", jobsText = "1", heapLimitText;
+                codePageName = "cp1252", jobsText = "1", heapLimitText, lineEndName = "crlf",
+                quoteName = "minimal";
 
     // What each option does is told in kHelp; the parser is given no descriptions.
     app.add_option("files", options.inputs);
@@ -354,6 +359,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_flag("--strict", options.strict);
     app.add_option("--delimiter", delimiterName);
     app.add_flag("--bom", options.bom);
+    app.add_option("--line-end", lineEndName);
+    app.add_option("--quote", quoteName);
     app.add_option("--heap-limit", heapLimitText);
     app.add_option("-j,--jobs", jobsText);
     app.add_flag("-q,--quiet", options.quiet);
@@ -384,6 +391,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                           " is no format wkscat writes (xlsx, "
                           "jsonl, csv or html)");
     }
+    if (lineEndName != "crlf" && lineEndName != "lf") {
+        return UsageError("--line-end: " + lineEndName + " is no line end (crlf or lf)");
+    }
+    options.lineFeedOnly = lineEndName == "lf";
+    if (quoteName != "minimal" && quoteName != "all") {
+        return UsageError("--quote: " + quoteName + " is no quoting (minimal or all)");
+    }
+    options.quoteAll = quoteName == "all";
     if (encodings.count(encodingName) == 0) {
         return UsageError("--encoding: " + encodingName + " is no encoding (utf-8 or raw)");
     }
@@ -439,8 +454,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         return UsageError("--delimiter takes an ASCII character in UTF-8 output; any byte "
                           "with --encoding raw");
     }
-    if (options.format != Format::Csv && (options.delimiter != ',' || options.bom)) {
-        return UsageError("--delimiter and --bom apply to csv only");
+    if (options.format != Format::Csv &&
+        (options.delimiter != ',' || options.bom || app.count("--line-end") != 0 ||
+         app.count("--quote") != 0)) {
+        return UsageError("--delimiter, --bom, --line-end and --quote apply to csv only");
     }
     if (options.values && options.format != Format::Csv) {
         return UsageError("--values applies to csv only: JSON Lines gives every cell's value "

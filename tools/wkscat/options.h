@@ -33,7 +33,9 @@ struct Options {
     bool strict = false; // a sheet that may be another program's is refused, not warned of
     char delimiter = ',';
     bool bom = false;
-    uint64_t heapLimit = 0; // bytes the module may hold per file; 0: no bound
+    bool lineFeedOnly = false; // CSV: records end in LF, not CR LF
+    bool quoteAll = false;     // CSV: every field quoted, not only those that need it
+    uint64_t heapLimit = 0;    // bytes the module may hold per file; 0: no bound
     unsigned jobs = 1;
     bool quiet = false;
     bool showVersion = false;

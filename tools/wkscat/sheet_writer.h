@@ -26,11 +26,17 @@ class SheetWriter {
 // Each writes to out, which outlives it, and decodes the file's texts from codePage, which
 // must outlive it too.
 std::unique_ptr<SheetWriter> MakeJsonlWriter(OutputBuffer& out, const CodePage& codePage);
+// How the CSV's records are laid out beyond RFC 4180's defaults, for the tools that read it:
+// lines ended by LF alone, and every field quoted, empty ones too.
+struct CsvLayout {
+    bool lineFeedOnly = false;
+    bool quoteAll = false;
+};
 // delimiter goes between fields; bom starts the output with the UTF-8 byte order mark;
 // values writes each typed cell's value rather than its text.
 std::unique_ptr<SheetWriter> MakeCsvWriter(OutputBuffer& out, Encoding encoding, bool keepPadding,
                                            char delimiter, bool bom, const CodePage& codePage,
-                                           bool values = false);
+                                           bool values = false, CsvLayout layout = {});
 // path is the input's: the page takes its title from the file's name.
 std::unique_ptr<SheetWriter> MakeHtmlWriter(OutputBuffer& out, const std::string& path,
                                             const CodePage& codePage);

@@ -48,8 +48,8 @@ constexpr char kDescription[] =
     "under a temporary name and renamed into place when complete; an existing file is "
     "never replaced without --overwrite.\n"
     "\n"
-    "Exit status: 0 when every file was converted, 1 for a usage error, 2 when any file "
-    "failed, 129, 130 or 143 when stopped by SIGHUP, SIGINT or SIGTERM.";
+    "Exit status: 0 when every file was converted or skipped, 1 for a usage error, 2 when "
+    "any file failed, 129, 130 or 143 when stopped by SIGHUP, SIGINT or SIGTERM.";
 
 struct HelpEntry {
     const char* label; // the option as typed, with its value's name; nullptr: a group

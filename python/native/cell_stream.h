@@ -3,6 +3,8 @@
 // ever held, whatever the sheet's size.
 #pragma once
 
+#include <sys/types.h>
+
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -28,15 +30,17 @@ constexpr size_t kCellsPerBatch = 1024;
 
 class CellStream {
   public:
-    // Opens the sheet, and throws as a whole reading would when it cannot.
+    // Opens the sheet, and throws as a whole reading would when it cannot. classes: the cell
+    // classes (CellClasses), a tuple.
     CellStream(std::shared_ptr<SheetSource> source, const std::optional<std::string>& locale,
-               wkscat::CodePage codePage);
+               wkscat::CodePage codePage, pybind11::handle classes);
+    ~CellStream();
     CellStream(const CellStream&) = delete;
     CellStream& operator=(const CellStream&) = delete;
 
-    // The next cells as Cell objects (CellClasses' classes); an empty list at the end. A
-    // failed read raises once, after the cells before it; the stream then ends.
-    pybind11::list next(const pybind11::tuple& classes);
+    // The next cells as Cell objects; an empty list at the end. A failed read raises once,
+    // after the cells before it; the stream then ends.
+    pybind11::list next();
     // Stops the reading and closes the sheet. Also done when the stream goes.
     void close();
 
@@ -46,13 +50,19 @@ class CellStream {
     const wks_sheet_info& extent() const { return extent_; }
 
   private:
+    // The process that opened the stream: a forked child only lets go of it (wksreader's
+    // iterator refuses a child its use), and a thread of the parent's may have been in the
+    // middle of libwks's reading at the fork, so the child leaves that reading alone.
+    const pid_t owner_;
     std::mutex mutex_; // one step at a time, whichever thread takes it
     wkscat::CodePage codePage_;
     std::unique_ptr<OpenSheet> sheet_;
     wks_sheet_info extent_{};
     ForeignSigns foreign_;
     CellStore batch_;
-    // The objects of the styles met so far, kept from batch to batch with the store's styles.
+    // The objects of the styles met so far, kept from batch to batch with the store's styles;
+    // made once the sheet is open, so that no Python object is let go without the GIL by
+    // the unwinding that may end an open (python_thread.h).
     std::optional<CellObjects> objects_;
     std::exception_ptr failure_; // raised at the step after the cells before it
 };

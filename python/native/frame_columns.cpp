@@ -8,6 +8,7 @@
 
 #include "calendar_objects.h"
 #include "cell_objects.h"
+#include "python_thread.h"
 
 namespace py = pybind11;
 
@@ -89,6 +90,7 @@ class ColumnMaker {
         ObjectColumn out(rows_);
         const py::str empty("");
         for (size_t row = 0; row < rows_; ++row) {
+            CheckSignals(row);
             const PositionValue value = grid_.at(row, column);
             if (value.text.data() != nullptr) {
                 out.set(row, DecodedText(value.text, codePage_, keepPadding_));
@@ -129,7 +131,10 @@ class ColumnMaker {
 
     py::tuple objects(size_t column) {
         ObjectColumn out(rows_);
-        for (size_t row = 0; row < rows_; ++row) out.set(row, typedValue(grid_.at(row, column)));
+        for (size_t row = 0; row < rows_; ++row) {
+            CheckSignals(row);
+            out.set(row, typedValue(grid_.at(row, column)));
+        }
         return py::make_tuple("object", std::move(out.array()));
     }
 
@@ -186,6 +191,7 @@ py::tuple FrameColumns(FrameGrid& grid, size_t rows, size_t columns,
     py::list entries;
     size_t inBlock = 0;
     for (size_t column = 0; column < columns; ++column) {
+        CheckSignals(0);
         if (ColumnMaker::Numbers(classes[column])) {
             maker.numbers(column, blockData + inBlock * rows);
             entries.append(py::make_tuple("float", inBlock++));

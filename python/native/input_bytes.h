@@ -1,6 +1,9 @@
 // One reading of a sheet's source, handed to libwks through its read callback: the source's
-// bytes from the first, bounded, with Ctrl-C heard while a read waits.
+// bytes from the first, bounded, with Ctrl-C heard while a read waits or a long reading goes
+// on.
 #pragma once
+
+#include <time.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +21,11 @@ namespace wkspy {
 // by 65536 rows of number cells, takes about 300 MiB; wkscat bounds its inputs the same.
 constexpr uint64_t kMaxInputBytes = 1ull << 30;
 
+// How often the thread that runs Python's signal handlers looks for a signal while it reads:
+// a signal that came just before a read began, or to another thread, interrupts no system
+// call, and a file's reads are never interrupted at all. Looking takes the GIL for a moment.
+constexpr int kSignalCheckMs = 20;
+
 class InputBytes {
   public:
     // Starts a reading of source (SheetSource::startReading says when none can be made).
@@ -30,19 +38,26 @@ class InputBytes {
 
     // Whether the input went on past kMaxInputBytes; its read then failed.
     bool overlong() const { return overlong_; }
-    // Throws the Python exception that stopped a read (Ctrl-C while a pipe stalled), if one
-    // did.
+    // Whether a read failed for want of memory (to keep a stream's bytes).
+    bool outOfMemory() const { return outOfMemory_; }
+    // Throws the Python exception that stopped a read (Ctrl-C), if one did.
     void throwIfInterrupted() const;
+    // The reading read the sheet to its end, or to where its bytes were cut.
+    void ended() { source_->readingEnded(); }
 
   private:
     long readSource(void* buffer, size_t size);
-    // A read cut short by a signal: the signal's Python handler runs (with the GIL taken
-    // back), and an exception it raises stops the reading. Only the main thread runs them.
+    // Whether kSignalCheckMs have gone by since the handlers were last looked for.
+    bool signalCheckDue();
+    // Runs the signal handlers due (with the GIL taken back), on the thread that runs them
+    // only: an exception one raises stops the reading.
     bool signalStopsReading();
 
     std::shared_ptr<SheetSource> source_;
     uint64_t position_ = 0;
     bool overlong_ = false;
+    bool outOfMemory_ = false;
+    timespec lastCheck_{};
     std::optional<pybind11::error_already_set> interruption_;
 };
 

@@ -1,7 +1,7 @@
 // A sheet as read() gives it: opened, its settings read, and its cells read when they are
-// first asked for, so that a frame can be made straight from the file without the cells
-// ever being held. The first reading is the one opened; a later one reads the source again
-// (a stream, which cannot be, has its cells held at the first asking instead).
+// first asked for, so that a frame or an xlsx file can be made straight from the file without
+// the cells ever being held. The first reading is the one opened; a later one reads the
+// source again (a stream's bytes are kept by its first reading for the later ones).
 #pragma once
 
 #include <memory>
@@ -10,14 +10,13 @@
 #include <string>
 #include <vector>
 
-#include <pybind11/pybind11.h>
-
 #include "codepage.h"
 #include "frame_slots.h"
 #include "locale_options.h"
 #include "open_sheet.h"
 #include "sheet_reading.h"
 #include "sheet_source.h"
+#include "xlsx_writer.h"
 
 namespace wkspy {
 
@@ -42,16 +41,27 @@ class LazySheet {
     // One reading for a frame (the GIL let go meanwhile); headerRow as FrameSlots takes it.
     // Null when the cells are held (by another thread since streamsFrames said otherwise).
     std::unique_ptr<FrameSlots> frameSlots(uint32_t headerRow);
+    // Writes the sheet as an xlsx file from a reading of its own, the GIL let go meanwhile,
+    // and adds to foreign what its cells show. Throws as a reading does when the sheet could
+    // not be read; any other outcome is the result's.
+    wksxlsx::XlsxResult writeXlsx(const std::string& sheetName, const std::string& path,
+                                  ForeignSigns& foreign);
 
   private:
     // The reading opened by the constructor while it is unused, else a new one; with mutex_
     // held.
     std::unique_ptr<OpenSheet> reading();
+    // Calls use(reading) with a reading of its own: beside other readings, or, while a
+    // stream's first reading keeps its bytes for the others, with mutex_ held throughout.
+    // With OrHeld, null when the cells are held, and use is not called.
+    template <bool OrHeld, typename Use> auto withReading(Use&& use);
 
     // Threads may share a Sheet: one takes the first reading, or makes the held cells, at a
     // time. Readings for frames then run side by side, each at its own position.
     mutable std::mutex mutex_;
-    std::shared_ptr<SheetSource> source_; // let go once the cells are held
+    // Kept while the Sheet lives: a frame or an xlsx file is made from a reading of its own
+    // even when the cells are held.
+    std::shared_ptr<SheetSource> source_;
     LocaleOptions options_;
     wkscat::CodePage codePage_;
     wks_sheet_info info_{};

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <tuple>
 
 #include "cell_objects.h"
 #include "cell_stream.h"
@@ -18,11 +19,13 @@
 #include "input_bytes.h"
 #include "lazy_sheet.h"
 #include "locale_characters.h"
+#include "python_thread.h"
 #include "read_errors.h"
 #include "sheet_reading.h"
 #include "sheet_source.h"
 #include "store_grid.h"
 #include "thread_locale.h"
+#include "xlsx_writer.h"
 
 namespace py = pybind11;
 
@@ -36,13 +39,18 @@ struct HeldBuffer {
     }
 };
 
-// A source is a descriptor the package opened, or any object with the buffer protocol: its
-// bytes in their logical order, as bytes() of it gives them, whatever its strides, shape or
-// item size (a slice with a step lays its items apart in memory). The bytes are copied, so
-// the caller's object may change or go while they are read.
-std::shared_ptr<wkspy::SheetSource> SourceOf(const py::object& source) {
+// A source is a descriptor the package opened (with the bytes a file object had read of it
+// already, as (descriptor, bytes)), or any object with the buffer protocol: its bytes in
+// their logical order, as bytes() of it gives them, whatever its strides, shape or item size
+// (a slice with a step lays its items apart in memory). The bytes are copied, so the caller's
+// object may change or go while they are read.
+std::shared_ptr<wkspy::SheetSource> SourceOf(py::handle source) {
     if (py::isinstance<py::int_>(source)) {
         return wkspy::SheetSource::FromDescriptor(source.cast<int>());
+    }
+    if (py::isinstance<py::tuple>(source)) {
+        const auto [descriptor, prefix] = source.cast<std::tuple<int, std::string>>();
+        return wkspy::SheetSource::FromDescriptor(descriptor, prefix);
     }
     HeldBuffer held;
     if (PyObject_GetBuffer(source.ptr(), &held.view, PyBUF_FULL_RO) != 0) {
@@ -79,7 +87,10 @@ py::object TextOrNone(const std::optional<std::string>& text) {
 py::list AllCells(const wkspy::WholeSheet& sheet, const py::tuple& classes) {
     wkspy::CellObjects objects(sheet.cells, sheet.codePage, classes);
     py::list cells(sheet.cells.size());
-    for (size_t i = 0; i < sheet.cells.size(); ++i) cells[i] = objects.cell(i);
+    for (size_t i = 0; i < sheet.cells.size(); ++i) {
+        wkspy::CheckSignals(i);
+        cells[i] = objects.cell(i);
+    }
     return cells;
 }
 
@@ -107,6 +118,12 @@ PYBIND11_MODULE(_native, m) {
         }
     });
     m.attr("MAX_INPUT_BYTES") = wkspy::kMaxInputBytes;
+
+    // Signal handlers run on threading's main thread, and on a forked child's forking thread,
+    // which tells the module so.
+    wkspy::NoteMainThread(
+        py::module_::import("threading").attr("main_thread")().attr("ident").cast<unsigned long>());
+    m.def("note_main_thread", [] { wkspy::NoteMainThread(PyThread_get_thread_ident()); });
 
     m.def(
         "has_locale",
@@ -220,11 +237,40 @@ PYBIND11_MODULE(_native, m) {
         .def_property_readonly("streams_frames", &wkspy::LazySheet::streamsFrames)
         .def_property_readonly("has_whole", &wkspy::LazySheet::hasWhole)
         .def("whole", &wkspy::LazySheet::whole, py::return_value_policy::reference_internal)
-        .def("frame_slots", &wkspy::LazySheet::frameSlots, py::arg("header_row"));
+        .def("frame_slots", &wkspy::LazySheet::frameSlots, py::arg("header_row"))
+        // (outcome, detail, foreign signs): "written", or "bad sheet name" and "write failed"
+        // with what libxlsxwriter said; a failed reading raises as any other does.
+        .def(
+            "write_xlsx",
+            [foreignOf](wkspy::LazySheet& s, const std::string& path,
+                        const std::string& sheetName) {
+                wkspy::ForeignSigns foreign;
+                foreign.hasVersionRecord = s.info().has_version_record != 0;
+                const wksxlsx::XlsxResult result = s.writeXlsx(sheetName, path, foreign);
+                const char* outcome = "write failed";
+                switch (result.outcome) {
+                case wksxlsx::XlsxOutcome::Written: outcome = "written"; break;
+                case wksxlsx::XlsxOutcome::BadSheetName: outcome = "bad sheet name"; break;
+                case wksxlsx::XlsxOutcome::OutOfMemory: throw wkspy::OutOfMemory("out of memory");
+                case wksxlsx::XlsxOutcome::ReadFailed: // thrown by the reading
+                case wksxlsx::XlsxOutcome::WriteFailed:
+                case wksxlsx::XlsxOutcome::Stopped: break; // no cell asks to stop
+                }
+                return py::make_tuple(outcome, result.detail, foreignOf(foreign, s.info()));
+            },
+            py::arg("path"), py::arg("sheet_name"));
 
+    // The worksheet name wkscat gives a file's sheet.
+    m.def(
+        "sheet_name_for", [](const std::string& name) { return wksxlsx::SheetNameFor(name); },
+        py::arg("name"));
+
+    // The sources are taken as handles, which hold no reference of their own: the unwinding
+    // that ends a daemon thread during finalisation (python_thread.h) lets go of none without
+    // the GIL.
     m.def(
         "read",
-        [](const py::object& source, const std::optional<std::string>& locale,
+        [](py::handle source, const std::optional<std::string>& locale,
            const std::string& codepage) {
             wkscat::CodePage codePage = CodePageOf(codepage);
             return std::make_unique<wkspy::LazySheet>(SourceOf(source), locale,
@@ -233,13 +279,13 @@ PYBIND11_MODULE(_native, m) {
         py::arg("source"), py::arg("locale"), py::arg("codepage"));
 
     py::class_<wkspy::CellStream>(m, "CellStream")
-        .def(py::init([](const py::object& source, const std::optional<std::string>& locale,
-                         const std::string& codepage) {
+        .def(py::init([](py::handle source, const std::optional<std::string>& locale,
+                         const std::string& codepage, py::handle classes) {
                  return std::make_unique<wkspy::CellStream>(SourceOf(source), locale,
-                                                            CodePageOf(codepage));
+                                                            CodePageOf(codepage), classes);
              }),
-             py::arg("source"), py::arg("locale"), py::arg("codepage"))
-        .def("next", &wkspy::CellStream::next, py::arg("classes"))
+             py::arg("source"), py::arg("locale"), py::arg("codepage"), py::arg("classes"))
+        .def("next", &wkspy::CellStream::next)
         .def("close", &wkspy::CellStream::close)
         .def_property_readonly("foreign_signs", [](const wkspy::CellStream& s) {
             return py::make_tuple(s.hasVersionRecord(), s.cellsOutsideExtent(),

@@ -12,6 +12,8 @@ OpenSheet::OpenSheet(std::unique_ptr<InputBytes> input, const wks_options& optio
         ThrowForStatus(status, wks_open_errno(), *input_);
     }
     empty_ = status == WKS_EMPTY_SHEET;
+    // The open read the sheet to its end.
+    if (empty_) input_->ended();
 }
 
 OpenSheet::~OpenSheet() { wks_close(sheet_); }
@@ -21,8 +23,15 @@ bool OpenSheet::next(wks_cell& cell) {
     const wks_status status = wks_next_cell(sheet_, &cell);
     if (status == WKS_OK) return true;
     ended_ = true;
-    if (status == WKS_END || status == WKS_CUT_STREAM) return false;
+    if (status == WKS_END || status == WKS_CUT_STREAM) {
+        input_->ended();
+        return false;
+    }
     ThrowForStatus(status, wks_sheet_errno(sheet_), *input_);
+}
+
+void OpenSheet::throwFailure(wks_status status, int errorNumber) const {
+    ThrowForStatus(status, errorNumber, *input_);
 }
 
 } // namespace wkspy

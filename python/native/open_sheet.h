@@ -25,6 +25,12 @@ class OpenSheet {
     // cells before the cut are the sheet, as wkscat converts it). Throws when a read fails.
     bool next(wks_cell& cell);
 
+    // The libwks sheet, for a reader of its own cells (the xlsx writer), which calls ended()
+    // when it has read them to the end and throwFailure() when a read failed.
+    wks_sheet* sheet() { return sheet_; }
+    void ended() { input_->ended(); }
+    [[noreturn]] void throwFailure(wks_status status, int errorNumber) const;
+
   private:
     std::unique_ptr<InputBytes> input_; // read by libwks through its address
     wks_sheet* sheet_ = nullptr;

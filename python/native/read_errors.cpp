@@ -15,6 +15,7 @@ void ThrowForStatus(wks_status status, int errorNumber, const InputBytes& input)
             throw UnreadableSource("cannot read it: longer than the " +
                                    std::to_string(kMaxInputBytes >> 20) + " MiB an input may have");
         }
+        if (input.outOfMemory()) throw OutOfMemory("out of memory");
         if (errorNumber == 0) throw UnreadableSource("cannot read it");
         throw UnreadableSource(std::strerror(errorNumber), errorNumber);
     case WKS_OUT_OF_MEMORY: throw OutOfMemory("out of memory");

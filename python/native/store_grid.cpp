@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cell_objects.h"
+#include "python_thread.h"
 
 namespace py = pybind11;
 
@@ -52,6 +53,7 @@ py::list TextRows(const CellStore& store, const wkscat::CodePage& codePage,
     const py::str empty("");
     py::list made;
     for (size_t row = 0; row < rows.size(); ++row) {
+        CheckSignals(row);
         py::list texts(columns.size());
         for (size_t column = 0; column < columns.size(); ++column) {
             const uint32_t at = grid.cellAt(row, column);

@@ -12,6 +12,7 @@ import re
 import signal
 import subprocess
 import sys
+import time
 import warnings
 
 import pytest
@@ -396,42 +397,108 @@ def test_threads_sharing_a_sheet_each_get_its_frames_and_cells(tmp_path):
             assert result.equals(frame) if what == "frame" else result == cells, what
 
 
-# Reads a sheet from a FIFO whose writer has sent part of it and then waits: the reading
-# waits in the read of the pipe until Ctrl-C.
+# Reads a sheet from sys.argv[2], a FIFO's path, standard input or a file, as sys.argv[1]
+# says (read, cells, frame, iter_cells), until Ctrl-C. It says "reading" as the reading that
+# is to be interrupted begins, and then when KeyboardInterrupt came, and whether every
+# descriptor it opened and every thread it started went with what it read. With a third
+# argument, the main thread blocks the signal, so that it comes to another thread and
+# interrupts no system call of the reading's.
 INTERRUPTED_READ = """
-import sys, wksreader
-print("reading", flush=True)
-try:
-    if sys.argv[2] == "read":
-        wksreader.read(sys.argv[1])
+import gc, os, signal, sys, threading, time, wksreader
+reading, path = sys.argv[1], sys.argv[2]
+source = sys.stdin.buffer if path == "-" else path
+if len(sys.argv) > 3:
+    threading.Thread(target=threading.Event().wait, daemon=True).start()
+    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGINT})
+def read():
+    if reading == "read":
+        print("reading", flush=True)
+        wksreader.read(source)
+    elif reading == "iter_cells":
+        print("reading", flush=True)
+        for _ in wksreader.iter_cells(source):
+            pass
     else:
-        list(wksreader.iter_cells(sys.argv[1]))
+        sheet = wksreader.read(source)
+        print("reading", flush=True)
+        sheet.cells if reading == "cells" else sheet.to_pandas()
+held = (sorted(os.listdir("/proc/self/fd")), threading.active_count())
+try:
+    read()
+    print("read to the end", flush=True)
 except KeyboardInterrupt:
-    print("interrupted", flush=True)
+    interrupted = time.monotonic()
+gc.collect()
+print("interrupted", interrupted, (sorted(os.listdir("/proc/self/fd")), threading.active_count()) == held)
 """
 
 
-@pytest.mark.parametrize("reading", ["read", "iter_cells"])
-def test_ctrl_c_stops_a_read_waiting_on_a_pipe(tmp_path, reading):
-    fifo = tmp_path / "sheet.fifo"
-    os.mkfifo(fifo)
-    child = subprocess.Popen([sys.executable, "-c", INTERRUPTED_READ, str(fifo), reading],
+@pytest.fixture(scope="module")
+def large_sheet(tmp_path_factory):
+    """A 150 MB sheet of 8.3 million number cells, read whole in a third of a second or more."""
+    from conftest import record
+
+    path = tmp_path_factory.mktemp("large") / "large.wks"
+    cell = record(0x000E, bytes(6) + b"\0\0\0\0\0\0\x04@")  # 2.5 at A1, again and again
+    path.write_bytes(SheetBytes(extent=(1, 1)).bytes()[:-4] + cell * (150_000_000 // len(cell))
+                     + record(0x0001, b""))
+    return path
+
+
+# The source, how it is read, how much of the sheet a stalled writer sends first (None: it
+# is a file, read whole), whether the signal comes to another thread than the reading one.
+# A FIFO's first 300 bytes stall the settings; its first 100,000 the cells, once read() has
+# read the settings and the 32 KiB libwks reads ahead.
+INTERRUPTIONS = [
+    ("FIFO", "read", 300, False),
+    ("FIFO", "iter_cells", 300, False),
+    ("FIFO", "cells", 100_000, False),
+    ("FIFO", "frame", 100_000, False),
+    # No system call is interrupted: the reading hears of the signal as it waits.
+    ("FIFO", "read", 300, True),
+    ("FIFO", "iter_cells", 100_000, True),
+    ("pipe", "read", 100_000, False),
+    ("pipe", "iter_cells", 100_000, False),
+    # A file's reads are never interrupted: the reading looks for the signal as it goes.
+    ("file", "cells", None, False),
+    ("file", "frame", None, False),
+    ("file", "iter_cells", None, False),
+]
+
+
+@pytest.mark.parametrize("source,reading,sent,elsewhere", INTERRUPTIONS)
+def test_ctrl_c_stops_a_reading_at_once_and_leaves_nothing_behind(tmp_path, large_sheet, source, reading,
+                                                                  sent, elsewhere):
+    from conftest import number_sheet
+
+    data = number_sheet(50, 2000)
+    path = {"FIFO": str(tmp_path / "sheet.fifo"), "pipe": "-", "file": str(large_sheet)}[source]
+    if source == "FIFO":
+        os.mkfifo(path)
+    arguments = [sys.executable, "-c", INTERRUPTED_READ, reading, path] + ["elsewhere"] * elsewhere
+    child = subprocess.Popen(arguments, stdin=subprocess.PIPE if source == "pipe" else None,
                              stdout=subprocess.PIPE, text=True)
+    writer = None
     try:
-        assert child.stdout.readline() == "reading\n"
-        with open(fifo, "wb") as writer:
-            writer.write(SHOWCASE.read_bytes()[:300])
+        if source != "file":
+            writer = child.stdin if source == "pipe" else open(path, "wb")
+            writer.buffer.write(data[:sent]) if source == "pipe" else writer.write(data[:sent])
             writer.flush()
-            # The child is in the read before the signal comes, or at worst just before it:
-            # either way the signal must end the reading, not wait for the writer.
-            subprocess.run(["sleep", "0.3"])
-            child.send_signal(signal.SIGINT)
-            output, _ = child.communicate(timeout=60)
+        assert child.stdout.readline() == "reading\n"
+        # Into the reading: the writer has stalled, or the file is being read.
+        time.sleep(0.02)
+        sent_at = time.monotonic()
+        child.send_signal(signal.SIGINT)
+        # Not communicate(), which would close a pipe that must stay stalled.
+        child.wait(timeout=20)
+        output = child.stdout.read()
     finally:
         child.kill()
-    assert output == "interrupted\n"
-
-
+        if writer is not None:
+            writer.close()
+    word, interrupted, released = output.split()
+    assert (word, released) == ("interrupted", "True"), output
+    assert float(interrupted) - sent_at < 0.1
 # Reads a sheet and makes its frame in a process of its own, and prints what the sheet holds
 # and how far the peak resident memory rose while the frame was made, beside the frame's own
 # size, in bytes: native memory counts too, which tracemalloc does not see.

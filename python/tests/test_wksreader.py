@@ -5,7 +5,9 @@ import array
 import concurrent.futures
 import csv
 import errno
+import functools
 import gc
+import glob
 import gzip
 import io
 import json
@@ -13,6 +15,7 @@ import locale as system_locale
 import math
 import os
 import pathlib
+import re
 import subprocess
 import sys
 import tarfile
@@ -174,6 +177,17 @@ def test_every_kind_of_source_gives_the_same_sheet(tmp_path):
         assert opened.tell() == len(data)  # read to its end, however it was read
     with open(SHOWCASE, "rb") as opened:
         assert list(wksreader.iter_cells(opened)) == expected
+    # A pipe's object, which iter_cells reads through its descriptor after what the object's
+    # buffer had read of it already.
+    writer = subprocess.Popen(["cat"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    def write():
+        with writer.stdin:
+            writer.stdin.write(LARGE_SHEET)
+
+    threading.Thread(target=write, daemon=True).start()
+    assert len(writer.stdout.peek(1)) < len(LARGE_SHEET)
+    assert list(wksreader.iter_cells(writer.stdout)) == list(wksreader.iter_cells(LARGE_SHEET))
+    assert writer.wait(timeout=60) == 0
     # File objects that give other bytes than the file under them: a compressed file's, and
     # an archive member's, whose object has no descriptor of its own.
     with gzip.open(tmp_path / "showcase.wks.gz", "wb") as packed:
@@ -203,6 +217,9 @@ def test_failures_raise_what_the_caller_expects(tmp_path):
         (lambda: wksreader.read(empty_text_file), TypeError),
         (lambda: wksreader.read(42.0), TypeError),
         (lambda: wksreader.read(SHOWCASE, codepage="no-such-code-page"), ValueError),
+        # Not the code page before the NUL, as a C string would take it.
+        (lambda: wksreader.read(SHOWCASE, codepage="cp1252\0x"), ValueError),
+        (lambda: wksreader.iter_cells(SHOWCASE, codepage="cp1252\0x"), ValueError),
         (lambda: wksreader.read(SHOWCASE, locale="xx_NOWHERE.UTF-8"), ValueError),
         (lambda: wksreader.read(SHOWCASE, locale="C\0de_DE.UTF-8"), ValueError),
         (lambda: wksreader.read(SHOWCASE, locale=5), TypeError),
@@ -326,13 +343,22 @@ def test_another_code_page_warns_of_the_locale_characters_it_misreads_as_wkscat_
         wksreader.read(SHOWCASE, codepage="cp1251")  # nor another under the defaults
 
 
-def test_the_gil_is_released_while_the_file_is_read():
+# What reads the whole sheet: its cells when first asked for, and an xlsx file written.
+WHOLE_READINGS = {
+    "cells": lambda sheet, folder: sheet.cells,
+    "to_xlsx": lambda sheet, folder: sheet.to_xlsx(folder / "out.xlsx"),
+}
+
+
+@pytest.mark.parametrize("reading", WHOLE_READINGS)
+def test_the_gil_is_released_while_the_file_is_read(tmp_path, reading):
     # With a switch interval far longer than the test, the reading thread keeps the GIL unless
     # it lets it go itself: the other thread can only run inside the reading if the reading
     # releases it. Bytes in memory, so no file input lets it go first, and a large sheet, so
     # the other thread, woken just before, is waiting for the GIL well before the reading ends.
     data = LARGE_SHEET
-    wksreader.read(data).cells  # whatever a first reading imports, which would let the GIL go
+    whole = WHOLE_READINGS[reading]
+    whole(wksreader.read(data), tmp_path)  # whatever a first reading imports, which would let the GIL go
     state = {"reading": False, "seen": None}
     go = threading.Event()
 
@@ -347,7 +373,7 @@ def test_the_gil_is_released_while_the_file_is_read():
     try:
         go.set()
         state["reading"] = True
-        wksreader.read(data).cells  # the cells are read when first asked for
+        whole(wksreader.read(data), tmp_path)  # the cells are read when first asked for
         state["reading"] = False
         thread.join()
     finally:
@@ -359,16 +385,22 @@ def test_the_gil_is_released_while_the_file_is_read():
 # meanwhile, in KiB: what the native side holds counts too, which tracemalloc does not see.
 # The peak of this process's memory alone (getrusage's counts the parent's before exec too).
 STREAMING_GROWTH = """
-import sys, wksreader
+import subprocess, sys, wksreader
 def peak():
     with open("/proc/self/status") as status:
         return next(int(line.split()[1]) for line in status if line.startswith("VmHWM:"))
 before = peak()
-source = open(sys.argv[1], "rb") if sys.argv[3] == "file object" else sys.argv[1]
+if sys.argv[3] == "file object":
+    source = open(sys.argv[1], "rb")
+elif sys.argv[3] == "pipe":
+    source = subprocess.Popen(["cat", sys.argv[1]], stdout=subprocess.PIPE).stdout
+else:
+    source = sys.argv[1]
 count = sum(1 for _ in wksreader.iter_cells(source))
 assert count == int(sys.argv[2]), count
 print(peak() - before)
 """
+STREAMED_SOURCES = ("path", "file object", "pipe")
 
 
 def test_iter_cells_memory_does_not_grow_with_the_sheet(tmp_path):
@@ -376,13 +408,13 @@ def test_iter_cells_memory_does_not_grow_with_the_sheet(tmp_path):
     for cells in (100_000, 1_000_000):
         path = tmp_path / f"{cells}.wks"
         path.write_bytes(number_sheet(50, cells // 50))
-        for kind in ("path", "file object"):
+        for kind in STREAMED_SOURCES:
             run = subprocess.run([sys.executable, "-c", STREAMING_GROWTH, str(path), str(cells), kind],
                                  capture_output=True, check=True)
             growth[kind, cells] = int(run.stdout)
     # 900,000 more cells held at even 8 bytes each would be 7 MiB more, and the larger file
     # itself 16 MiB more; streaming holds the same few batches for both.
-    for kind in ("path", "file object"):
+    for kind in STREAMED_SOURCES:
         assert growth[kind, 1_000_000] - growth[kind, 100_000] < 4096, growth
 
 
@@ -415,3 +447,108 @@ def test_iter_cells_holds_a_bounded_number_of_cells():
     cells = wksreader.iter_cells(data)
     next(cells)
     del cells
+
+
+@functools.lru_cache(maxsize=None)
+def interpreters():
+    """This interpreter and each python3 or python3.x on PATH that imports the package, once
+    each by its real program: the extension is built for one minor version, and the others,
+    which cannot import it, are left out. Another build of the same version ends daemon
+    threads in its own way (3.11.7's take the GIL back during finalisation and are ended
+    there; Debian's 3.11.2 lets them be)."""
+    names = [sys.executable]
+    for folder in os.environ.get("PATH", "").split(os.pathsep):
+        names += sorted(path for path in glob.glob(os.path.join(folder, "python3*"))
+                        if re.fullmatch(r"python3(\.\d+)?", os.path.basename(path)))
+    found = {}
+    for name in names:
+        try:
+            run = subprocess.run([name, "-c", "import os, sys, wksreader; print(os.path.realpath(sys.executable))"],
+                                 capture_output=True, text=True, timeout=60)
+        except (OSError, subprocess.TimeoutExpired):
+            continue
+        if run.returncode == 0:
+            found.setdefault(run.stdout.strip(), name)
+    return sorted(found.values())
+
+
+# What a program may do with the package that its process must survive, each run as a child
+# of every interpreter that imports the package (sys.argv[1] a sheet of 600,000 cells,
+# sys.argv[2] the example's): it must exit with status 0, without a word on standard error,
+# before the time runs out.
+HOSTILE_RUNS = {
+    # The interpreter ends a daemon thread that takes the GIL back during finalisation: one
+    # taking it back in a destructor ended the process in std::terminate. Each of these
+    # threads takes it back again and again, so that one of the times falls in the exit.
+    "exit while a daemon thread iterates": """
+import sys, threading, time, wksreader
+def consume():
+    for _ in wksreader.iter_cells(sys.argv[1]):
+        pass
+threading.Thread(target=consume, daemon=True).start()
+time.sleep(0.05)
+""",
+    "exit while a daemon thread reads sheets' cells": """
+import sys, threading, time, wksreader
+def read():
+    while True:
+        wksreader.read(sys.argv[2]).cells
+threading.Thread(target=read, daemon=True).start()
+time.sleep(0.05)
+""",
+    "exit while a daemon thread writes xlsx files": """
+import os, sys, threading, time, wksreader
+out = os.path.join(os.path.dirname(sys.argv[1]), f"exit-{os.getpid()}.xlsx")
+def write():
+    sheet = wksreader.read(sys.argv[2])
+    while True:
+        sheet.to_xlsx(out)
+threading.Thread(target=write, daemon=True).start()
+time.sleep(0.05)
+""",
+    "exit with an iterator left open": """
+import sys, wksreader
+cells = wksreader.iter_cells(sys.argv[1])
+next(cells)
+""",
+    # A thread of the parent's in a step of the iterator at the fork held its lock, which
+    # nothing in the child lets go: its first next() waited for ever.
+    "a forked child's next() of an iterator a thread of the parent's is taking": """
+import os, signal, sys, threading, time, wksreader
+cells = wksreader.iter_cells(sys.argv[1])
+threading.Thread(target=lambda: sum(1 for _ in cells), daemon=True).start()
+time.sleep(0.02)
+child = os.fork()
+if child == 0:
+    signal.alarm(20)  # a child that hangs ends, and is told apart by its status
+    try:
+        next(cells)
+        status = 3
+    except RuntimeError as error:
+        status = 0 if "forked" in str(error) else 4
+    cells.close()
+    os._exit(status)
+_, status = os.waitpid(child, 0)
+assert os.waitstatus_to_exitcode(status) == 0, os.waitstatus_to_exitcode(status)
+print(sum(1 for _ in wksreader.iter_cells(sys.argv[1])))
+""",
+}
+
+
+@pytest.fixture(scope="module")
+def sheet_of_600000_cells(tmp_path_factory):
+    path = tmp_path_factory.mktemp("hostile") / "600000.wks"
+    path.write_bytes(number_sheet(50, 12000))
+    return path
+
+
+@pytest.mark.parametrize("run", HOSTILE_RUNS)
+def test_the_process_survives_what_a_program_may_do(run, sheet_of_600000_cells):
+    used = interpreters()
+    assert used, "no interpreter imports the package"
+    for interpreter in used:
+        # Twice each: a daemon thread is caught in the act nearly every time, not always.
+        for _ in range(2):
+            result = subprocess.run([interpreter, "-c", HOSTILE_RUNS[run], str(sheet_of_600000_cells),
+                                     str(SHOWCASE)], capture_output=True, text=True, timeout=120)
+            assert (result.returncode, result.stderr) == (0, ""), (interpreter, result.stderr)

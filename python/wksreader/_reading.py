@@ -21,6 +21,22 @@ NotAWorksSheet.__qualname__ = "NotAWorksSheet"
 # Read at a time from a file object.
 _CHUNK = 1 << 20
 
+# The forks this process is a child of. An iterator's reading belongs to the process that
+# opened it: its native state, and a thread of the parent's that was taking a step at the
+# fork, are no child's to go on with, so a child's use of one raises (a lock a parent's
+# thread held would otherwise never be let go).
+_forks = 0
+
+
+def _after_fork_in_child():
+    global _forks
+    _forks += 1
+    # The forking thread is the child's main thread, which runs its signal handlers.
+    _native.note_main_thread()
+
+
+os.register_at_fork(after_in_child=_after_fork_in_child)
+
 
 def _reading_locale(locale):
     """The locale to read with. An environment that names a locale not installed here (a
@@ -42,6 +58,9 @@ def _reading_locale(locale):
 def _check_codepage(codepage, locale):
     if not isinstance(codepage, str):
         raise TypeError("codepage names a code page, such as 'cp1252' or 'cp850'")
+    if "\0" in codepage:
+        # The decoder takes the name as a C string, which would end at the NUL.
+        raise ValueError("a code page name holds no NUL character")
     # As wkscat warns: raises ValueError for a name no decoder knows.
     for line in _native.misread_locale_characters(locale, codepage):
         warnings.warn(line, stacklevel=3)
@@ -102,6 +121,29 @@ def _own_descriptor(source):
         return None
 
 
+def _stream_descriptor(source):
+    """(the descriptor, the bytes its buffer holds) of a binary file object that reads a
+    pipe, a FIFO or a device, else None: such a stream is read through its descriptor as it
+    goes, so that an iterator holds a bounded part of it. Its buffer's bytes are taken first
+    (and the object is left at the end of them); a non-blocking one is read as a file object,
+    which tells when it has nothing to give."""
+    if type(source) in (io.BufferedReader, io.BufferedRandom):
+        if type(source.raw) is not io.FileIO:
+            return None
+    elif type(source) is not io.FileIO:
+        return None
+    try:
+        descriptor = source.fileno()
+        mode = os.fstat(descriptor).st_mode
+        if stat.S_ISREG(mode) or not os.get_blocking(descriptor):
+            return None
+        # What the buffer read ahead, or one read of the stream when it holds nothing.
+        buffered = source.peek(1) if hasattr(source, "peek") else b""
+        return descriptor, source.read(len(buffered))
+    except (OSError, ValueError):  # io.UnsupportedOperation is both
+        return None
+
+
 def _name_of(source):
     """The file name a failed read of source is told with: a path's, or a file object's."""
     name = source if isinstance(source, (str, os.PathLike)) else getattr(source, "name", None)
@@ -120,10 +162,11 @@ def _naming_failures(path):
         raise OSError(error.errno, error.strerror, os.fspath(path)) from None
 
 
-def _with_source(source, use):
+def _with_source(source, use, streams=False):
     """Calls use(native source): a descriptor for a path (opened here, so a missing or
     unreadable file raises its usual OSError), a view of a bytes-like object, or what a
-    binary file object holds from its position to its end."""
+    binary file object holds from its position to its end (with streams, a stream's object
+    as _stream_descriptor gives it)."""
     if isinstance(source, (str, os.PathLike)):
         with open(source, "rb") as file:
             with _naming_failures(_name_of(source)):
@@ -140,6 +183,10 @@ def _with_source(source, use):
     if isinstance(source, io.TextIOBase):
         # Refused before any read: a first read would decode the sheet's bytes as text.
         raise TypeError("a file object opened in binary mode is expected ('rb'), not a text one")
+    stream = _stream_descriptor(source) if streams else None
+    if stream is not None:
+        with _naming_failures(_name_of(source)):
+            return use(stream)
     view = None if hasattr(source, "read") else _buffer_of(source)
     if view is not None:
         with view:
@@ -172,8 +219,9 @@ def read(source, *, locale=None, codepage="cp1252") -> Sheet:
 
     Raises NotAWorksSheet (a ValueError) for a file the reader refuses, OSError when the
     source cannot be read, ValueError for an unknown locale or code page, KeyboardInterrupt
-    when Ctrl-C stops a read that waits on a pipe. The GIL is released while the file is
-    read.
+    when Ctrl-C stops a reading (one that waits on a pipe, or a long one: the thread that
+    runs signal handlers looks for them every 20 ms while it reads), here or where the
+    cells are read. The GIL is released while the file is read.
     """
     locale = _reading_locale(locale)
     _check_codepage(codepage, locale)
@@ -192,20 +240,26 @@ class CellIterator:
     def __init__(self, stream, name=None):
         self._stream = stream
         self._name = name  # the file's, for a failed read and a warning
-        # Warned once of each sign that the file may be another program's: of a missing
-        # version record at once, of cells outside the extent when the first of them comes.
-        self._warned_version = self._warned_outside = False
-        self._warn_if_foreign(stacklevel=3)
+        self._forks = _forks
         self._batch = []
         self._at = 0
         # Taking the next batch lets the GIL go; another thread in a step meanwhile would
         # take one too, and one of the two would be lost.
         self._lock = threading.Lock()
+        # Warned once of each sign that the file may be another program's: of a missing
+        # version record at once, of cells outside the extent when the first of them comes.
+        self._warned_version = self._warned_outside = False
+        self._warn_if_foreign(stacklevel=3)
 
     def __iter__(self):
         return self
 
     def __next__(self) -> Cell:
+        if self._forks != _forks:
+            self._abandon()
+            raise RuntimeError(
+                "this cell iterator was opened before the process forked: its reading is the "
+                "parent's, and a forked child opens the sheet again with iter_cells()")
         with self._lock:
             return self._next()
 
@@ -214,7 +268,7 @@ class CellIterator:
             if self._stream is None:
                 raise StopIteration
             with _naming_failures(self._name):
-                self._batch = self._stream.next(CELL_CLASSES)
+                self._batch = self._stream.next()
             self._at = 0
             if not self._batch:
                 self._release()
@@ -237,8 +291,18 @@ class CellIterator:
             warn_if_foreign((True, outside, columns, rows), self._name, stacklevel=stacklevel + 1)
 
     def close(self):
+        if self._forks != _forks:
+            self._abandon()
+            return
         with self._lock:
             self._release()
+
+    def _abandon(self):
+        """In a forked child: drops what the parent's reading held, without the lock, which a
+        thread of the parent's may have held at the fork, and without the native stream's
+        close, which waits for a step such a thread was taking."""
+        self._stream = None
+        self._batch, self._at = [], 0
 
     def _release(self):
         """Closes the stream and drops what is held; called with the lock held."""
@@ -260,10 +324,18 @@ class CellIterator:
 def iter_cells(source, *, locale=None, codepage="cp1252") -> CellIterator:
     """Streams the cells of a sheet, for sheets too large to hold whole: the same source,
     locale and code page as read(), the same cells, the same errors (a refused sheet raises
-    here, at once) and warnings."""
+    here, at once) and warnings. A bounded part of the input is held, whatever it is: a
+    file object of a pipe, a FIFO or a device is read through its descriptor as the cells
+    are asked for (its buffer's bytes first), and left where the reading stopped; a
+    non-blocking one, and any other file object that is no regular file's (a compressed
+    file's, an archive member's), is read whole first, as read() reads it.
+
+    The iterator belongs to the process that opened it: in a child forked after that, its
+    use raises RuntimeError, and the child opens the sheet again."""
     locale = _reading_locale(locale)
     _check_codepage(codepage, locale)
     return CellIterator(
-        _with_source(source, lambda native: _native.CellStream(native, locale, codepage)),
+        _with_source(source, lambda native: _native.CellStream(native, locale, codepage, CELL_CLASSES),
+                     streams=True),
         _name_of(source),
     )

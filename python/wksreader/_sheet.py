@@ -1,8 +1,11 @@
 """The objects a sheet is read into."""
 
 import datetime
+import os
 import warnings
 from typing import Dict, List, NamedTuple, Optional, Tuple, Union
+
+from . import _native
 
 
 class Font(NamedTuple):
@@ -160,10 +163,11 @@ class Sheet:
     ``cells``, ``rows()`` and ``to_pandas(values=False)`` read them once and hold them
     natively (some 40 bytes a number cell), ``cells`` then making a ``Cell`` object of each;
     ``to_pandas()`` of typed values reads the file again for each frame, straight into its
-    columns, unless the cells are held already (or the source is a stream, whose cells are
-    held at the first asking). A file read again must be the one read: one that changed
-    since raises OSError. A file's Sheet keeps a descriptor of it open until its cells are
-    held or the Sheet goes.
+    columns, unless the cells are held already; ``to_xlsx()`` reads it again for each file.
+    A file read again must be the one read: one that changed since raises OSError. A file's
+    Sheet keeps a descriptor of it open while the Sheet lives. A stream (a pipe, a FIFO)
+    gives its bytes once: its first reading keeps them (up to the 1 GiB an input may have),
+    and the later ones read them, as they read the bytes a bytes source holds.
     """
 
     def __init__(self, lazy, name=None):
@@ -196,6 +200,37 @@ class Sheet:
         if not self._warned and signs[1]:
             self._warned = True
             warn_if_foreign((True,) + tuple(signs[1:]), self._name, stacklevel + 1)
+
+    def to_xlsx(self, path, *, sheet_name: Optional[str] = None) -> None:
+        """Writes the sheet as an xlsx file at path, replacing a file there, through the
+        code wkscat's ``--format xlsx`` writes with (docs/xlsx.md): numbers as the file's
+        doubles, texts decoded from the sheet's code page, each number format and style as
+        the xlsx one that shows it alike, with the locale and code page read() was given.
+
+        sheet_name: the worksheet's name; by default the file's name without its folder and
+        extension, made into one as wkscat makes it ("Sheet1" for a source without a name).
+
+        The sheet is read again for the file, the GIL released meanwhile, whether or not its
+        cells are held; a sheet cut short inside a record is written with its cells before
+        the cut, as wkscat converts it. Raises OSError when the sheet cannot be read again
+        (as a reading does) or the file cannot be written (nothing is left of it),
+        ValueError for a sheet_name that is no worksheet name, MemoryError when memory runs
+        out, KeyboardInterrupt when Ctrl-C stops the reading.
+        """
+        target = os.fsencode(path)
+        if b"\0" in target:
+            raise ValueError("a file name holds no NUL character")
+        if sheet_name is None:
+            name = "Sheet1" if self._name is None else os.fsdecode(self._name)
+            sheet_name = _native.sheet_name_for(name.encode("utf-8", "replace"))
+        elif not isinstance(sheet_name, str):
+            raise TypeError(f"sheet_name is a str, not {type(sheet_name).__name__}")
+        outcome, detail, signs = self._lazy.write_xlsx(target, sheet_name.encode("utf-8", "replace"))
+        self._warn_of_cells_outside(signs, stacklevel=2)
+        if outcome == "bad sheet name":
+            raise ValueError(f"{sheet_name!r} is no worksheet name: {detail}")
+        if outcome != "written":
+            raise OSError(f"cannot write {os.fsdecode(target)}: {detail}")
 
     def _whole(self, stacklevel):
         whole = self._lazy.whole()

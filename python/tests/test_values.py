@@ -359,7 +359,7 @@ def test_a_sheet_s_cells_are_read_again_from_its_own_file_until_they_are_held(tm
         file.write(b"\0\0\0\0")
     with pytest.raises(OSError, match="changed after it was read"):
         changed.to_pandas()
-    # A stream gives its bytes once: its cells are held at the first asking.
+    # A stream gives its bytes once: its first reading keeps them for the later ones.
     fifo = tmp_path / "sheet.fifo"
     os.mkfifo(fifo)
     writer = subprocess.Popen(["cp", str(SHOWCASE), str(fifo)])

@@ -180,13 +180,15 @@ def test_every_kind_of_source_gives_the_same_sheet(tmp_path):
     # A pipe's object, which iter_cells reads through its descriptor after what the object's
     # buffer had read of it already.
     writer = subprocess.Popen(["cat"], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+
     def write():
         with writer.stdin:
             writer.stdin.write(LARGE_SHEET)
 
     threading.Thread(target=write, daemon=True).start()
-    assert len(writer.stdout.peek(1)) < len(LARGE_SHEET)
-    assert list(wksreader.iter_cells(writer.stdout)) == list(wksreader.iter_cells(LARGE_SHEET))
+    with writer.stdout as pipe:
+        assert len(pipe.peek(1)) < len(LARGE_SHEET)
+        assert list(wksreader.iter_cells(pipe)) == list(wksreader.iter_cells(LARGE_SHEET))
     assert writer.wait(timeout=60) == 0
     # File objects that give other bytes than the file under them: a compressed file's, and
     # an archive member's, whose object has no descriptor of its own.

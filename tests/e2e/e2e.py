@@ -308,6 +308,12 @@ def group_outputs(args, failures):
         cases.append((f"texts.wks csv {option}", args.fixtures,
                       ["--format", "csv", option, "texts.wks"],
                       os.path.join(args.expected, f"texts.{suffix}.csv")))
+    # A range: the grid from its top-left (HTML's headers, widths and heights the sheet's),
+    # JSON Lines every element but the cells outside.
+    for fmt in FORMATS:
+        cases.append((f"layout.wks {fmt} --range B2:D9", args.fixtures,
+                      ["--format", fmt, "--range", "B2:D9", "layout.wks"],
+                      os.path.join(args.expected, f"layout.range.{fmt}")))
     # The texts of another code page, decoded from it in every format.
     for fmt in FORMATS:
         cases.append((f"cyrillic.wks {fmt} --codepage cp1251", args.fixtures,
@@ -468,6 +474,13 @@ def group_errors(args, failures):
             (["--quote", "always", "render.wks"], "a quoting CSV has not"),
             (["--line-end", "cr", "render.wks"], "a line end CSV has not"),
             (["--format", "xml", "render.wks"], "an unknown format"),
+            (["--range", "B2:A1", "render.wks"], "a range whose corners are reversed"),
+            (["--range", "Z0:Z1", "render.wks"], "a range from row 0"),
+            (["--range", "A1:IW2", "render.wks"], "a range past the last column"),
+            (["--range", "A1:B65537", "render.wks"], "a range past the last row"),
+            (["--range", "A1", "render.wks"], "a range of one corner"),
+            (["--range", "A1:B2x", "render.wks"], "a range's corner that is no cell"),
+            (["--range", "A1:B2", "-o", "r.xlsx", "render.wks"], "a range in xlsx"),
             (["--jobs", "0", "render.wks"], "no threads"),
             (["--heap-limit", "-5", "render.wks"], "a negative bound, which would wrap to none"),
             (["--no-such-option", "render.wks"], "an unknown option"),
@@ -565,7 +578,7 @@ def group_errors(args, failures):
                      "--values", "--strict",
                      "--codepage", "--encoding", "--keep-padding", "--jobs", "--files-from", "--null", "--relative",
                      "--overwrite", "--skip-existing", "--delimiter", "--bom", "--line-end", "--quote", "--heap-limit",
-                     "--quiet", "--version", "Exit status"):
+                     "--range", "--quiet", "--version", "Exit status"):
             failures.check(word in text, f"--help does not describe {word}")
         # Windows takes the locale's characters from the regional settings: no --locale there.
         failures.check(("--locale" in text) != args.wine, f"--help and --locale: {args.wine=}")

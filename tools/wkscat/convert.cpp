@@ -39,13 +39,47 @@ std::unique_ptr<SheetWriter> MakeWriter(const Options& options, const std::strin
                                         OutputBuffer& out) {
     switch (options.format) {
     case Format::Jsonl: return MakeJsonlWriter(out, options.codePage);
-    case Format::Html: return MakeHtmlWriter(out, path, options.codePage);
+    case Format::Html:
+        return MakeHtmlWriter(out, path, options.codePage,
+                              options.range
+                                  ? GridOrigin{options.range->firstRow, options.range->firstColumn}
+                                  : GridOrigin{});
     case Format::Csv:
     case Format::Xlsx: break; // xlsx is written by the writer of tools/xlsx, not through out
     }
     return MakeCsvWriter(out, options.encoding, options.keepPadding, options.delimiter, options.bom,
                          options.codePage, options.values,
                          {options.lineFeedOnly, options.quoteAll});
+}
+
+// An element as --range leaves it: false for a cell outside the range. For a grid format
+// (shift set) the cells, and the columns' widths and rows' heights, move so that the range's
+// top-left is the grid's first row and column, and those of other columns and rows go;
+// JSON Lines keeps every element but the cells outside, each at its place in the sheet.
+bool WithinRange(const CellRange& range, bool shift, Element& element) {
+    WksOutputElement& raw = element.raw;
+    switch (raw.kind) {
+    case WKS_ELEMENT_CELL:
+        if (!range.holds(raw.cell.row, raw.cell.column)) return false;
+        if (shift) {
+            raw.cell.row -= range.firstRow - 1;
+            raw.cell.column -= range.firstColumn - 1;
+        }
+        return true;
+    case WKS_ELEMENT_COLUMN_WIDTH:
+        if (!shift) return true;
+        if (raw.column.index < range.firstColumn || raw.column.index > range.lastColumn) {
+            return false;
+        }
+        raw.column.index -= range.firstColumn - 1;
+        return true;
+    case WKS_ELEMENT_ROW_HEIGHT:
+        if (!shift) return true;
+        if (raw.row.index < range.firstRow || raw.row.index > range.lastRow) return false;
+        raw.row.index -= range.firstRow - 1;
+        return true;
+    default: return true;
+    }
 }
 
 ConvertResult ResultOf(SessionResult result) {
@@ -182,6 +216,13 @@ ConvertResult ConvertFile(const ReaderModule* module, const Options& options,
         const auto sink = [&](const Element& element) {
             if (StopRequest() != 0) throw StopRequested{};
             if (out.failed()) throw WriteFailed{};
+            if (options.range) {
+                Element kept = element;
+                if (!WithinRange(*options.range, drawsGrid, kept)) return;
+                if (drawsGrid) extent.add(kept);
+                writer->add(kept);
+                return;
+            }
             if (drawsGrid) extent.add(element);
             writer->add(element);
         };

@@ -254,8 +254,9 @@ size_t CharacterCount(std::string_view utf8) {
 
 class HtmlWriter : public SheetWriter {
   public:
-    HtmlWriter(OutputBuffer& out, const std::string& path, const CodePage& codePage)
-        : out_(out), title_(DisplayName(path)), codePage_(codePage) {
+    HtmlWriter(OutputBuffer& out, const std::string& path, const CodePage& codePage,
+               GridOrigin origin)
+        : out_(out), title_(DisplayName(path)), codePage_(codePage), origin_(origin) {
         // Until the sheet's own description arrives.
         sheet_.defaultColumnWidth = 960;
         sheet_.defaultRowHeight = 240;
@@ -370,7 +371,7 @@ class HtmlWriter : public SheetWriter {
         totalWidth_ = edges[columns];
         out += "</colgroup>\n<thead><tr><th></th>";
         for (uint32_t column = 1; column <= columns; ++column) {
-            out += "<th>" + ColumnLetters(column) + "</th>";
+            out += "<th>" + ColumnLetters(column + origin_.column - 1) + "</th>";
         }
         out += "</tr></thead>\n<tbody>\n";
         // One row at a time: its cells, and the nearest column with a text on either side.
@@ -395,7 +396,7 @@ class HtmlWriter : public SheetWriter {
             out += height == heights_.end()
                        ? std::string("<tr>")
                        : "<tr style=\"--h:" + RowPoints(height->second) + "pt\">";
-            out += "<th><div>" + Whole(row) + "</div></th>";
+            out += "<th><div>" + Whole(row + origin_.row - 1) + "</div></th>";
             // Columns without a cell, drawn as one span while they are all as wide: a span's
             // gridlines repeat at its first column's width, as the browser draws the column
             // background over the whole span.
@@ -472,6 +473,7 @@ class HtmlWriter : public SheetWriter {
     OutputBuffer& out_;
     std::string title_;
     const CodePage& codePage_;
+    GridOrigin origin_;
     WksSheetInfo sheet_{};
     std::map<uint32_t, uint32_t> widths_, heights_;
     CellTable grid_{true};
@@ -482,8 +484,8 @@ class HtmlWriter : public SheetWriter {
 } // namespace
 
 std::unique_ptr<SheetWriter> MakeHtmlWriter(OutputBuffer& out, const std::string& path,
-                                            const CodePage& codePage) {
-    return std::make_unique<HtmlWriter>(out, path, codePage);
+                                            const CodePage& codePage, GridOrigin origin) {
+    return std::make_unique<HtmlWriter>(out, path, codePage, origin);
 }
 
 } // namespace wkscat

@@ -32,6 +32,10 @@ namespace {
 // mistyped count from starting thousands of threads.
 constexpr unsigned kMaxJobs = 256;
 
+// A sheet's last column (IV) and row, the bounds of a --range.
+constexpr uint32_t kMaxColumn = 256;
+constexpr uint32_t kMaxRow = 65536;
+
 // The help is written here, not by the argument parser: grouped as a user looks for an
 // option, wrapped for an 80-column terminal, and without the parser's notation for types
 // and ranges. help2man makes the manual page of it: "Options:" opens its OPTIONS section,
@@ -75,6 +79,12 @@ constexpr HelpEntry kHelp[] = {
      "with its type, value, format and date or time), csv (the sheet as an RFC 4180 grid) "
      "or html (a page showing the sheet with its widths, heights, fonts, colours, shading, "
      "borders and alignment); default the one -o FILE's extension names, else csv"},
+    {"--range RANGE",
+     "Write only the cells inside RANGE, its top-left and bottom-right cells such as A1:D20 "
+     "(columns A to IV, rows 1 to 65536). In CSV and HTML the grid's first row and column "
+     "are the range's top-left cell (the HTML headers keep the sheet's letters and numbers), "
+     "and it ends at the last row and column inside the range that hold a cell; JSON Lines "
+     "keeps the sheet's other elements and the cells inside, at their places. Not for xlsx"},
     {"-o, --output PATH", "Where the result goes: a file for one input (its extension picks "
                           "the format), a directory for several (created when missing); "
                           "default (and -) standard output"},
@@ -269,6 +279,89 @@ std::optional<uint64_t> SizeOf(const std::string& text, std::string& error) {
     return bytes << shift;
 }
 
+// The column of a cell name's letters (A is 1, IV the last, 256), or 0 for none or one past
+// the sheet.
+uint32_t ColumnOfLetters(std::string_view letters) {
+    uint32_t column = 0;
+    for (const char c : letters) {
+        column = column * 26 +
+                 static_cast<uint32_t>(std::toupper(static_cast<unsigned char>(c)) - 'A' + 1);
+        if (column > kMaxColumn) return 0;
+    }
+    return column;
+}
+
+// One corner of a --range: letters then digits, the cell's column and row; the reason in
+// error when it names no cell of a sheet.
+std::optional<std::pair<uint32_t, uint32_t>> CornerOf(std::string_view text, std::string& error) {
+    size_t letters = 0;
+    while (letters < text.size() && std::isalpha(static_cast<unsigned char>(text[letters])) != 0 &&
+           static_cast<unsigned char>(text[letters]) < 0x80) {
+        ++letters;
+    }
+    const std::string_view digits = text.substr(letters);
+    const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+        return c >= '0' && c <= '9';
+    });
+    if (letters == 0 || !allDigits) {
+        error = "no cell such as A1 or D20";
+        return std::nullopt;
+    }
+    const uint32_t column = ColumnOfLetters(text.substr(0, letters));
+    if (column == 0) {
+        error = "a column past IV, the sheet's last";
+        return std::nullopt;
+    }
+    // Leading zeros aside, more digits than a row number has are past the last row.
+    const size_t significant = std::min(digits.find_first_not_of('0'), digits.size());
+    uint32_t row = 0;
+    if (digits.size() - significant <= 6) {
+        std::from_chars(digits.data() + significant, digits.data() + digits.size(), row);
+    } else {
+        row = kMaxRow + 1;
+    }
+    if (row == 0 || row > kMaxRow) {
+        error = "a row outside 1 to 65536";
+        return std::nullopt;
+    }
+    return std::pair{column, row};
+}
+
+// A --range's block of cells, or nothing with a message that says what is wrong with it.
+std::optional<CellRange> RangeOf(const std::string& text, std::string& error) {
+    if (text.empty()) {
+        error = "an empty value is no range: give its top-left and bottom-right cells, such as "
+                "A1:D20";
+        return std::nullopt;
+    }
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || text.find(':', colon + 1) != std::string::npos) {
+        error = text + " is no range: its top-left and bottom-right cells, such as A1:D20";
+        return std::nullopt;
+    }
+    const std::string_view whole(text);
+    std::string why;
+    const auto first = CornerOf(whole.substr(0, colon), why);
+    const auto last = first ? CornerOf(whole.substr(colon + 1), why) : std::nullopt;
+    if (!first || !last) {
+        error = text + " is no range: " +
+                std::string(first ? whole.substr(colon + 1) : whole.substr(0, colon)) + " names " +
+                why;
+        return std::nullopt;
+    }
+    CellRange range;
+    range.firstColumn = first->first;
+    range.firstRow = first->second;
+    range.lastColumn = last->first;
+    range.lastRow = last->second;
+    if (range.lastColumn < range.firstColumn || range.lastRow < range.firstRow) {
+        error = text + " is no range: its first cell is the top-left one and its second the "
+                       "bottom-right (such as A1:D20)";
+        return std::nullopt;
+    }
+    return range;
+}
+
 // The usage error the parser's own exception stands for, in words of ours: its messages
 // name its internals ("The following argument was not expected", "required ... missing").
 std::string UsageOf(const CLI::ParseError& failure) {
@@ -338,7 +431,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     bool help = false;
     std::string formatName = "csv", encodingName = "utf-8", delimiterName = ",",
                 codePageName = "cp1252", jobsText = "1", heapLimitText, lineEndName = "crlf",
-                quoteName = "minimal";
+                quoteName = "minimal", rangeText;
 
     // What each option does is told in kHelp; the parser is given no descriptions.
     app.add_option("files", options.inputs);
@@ -346,6 +439,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_option("--files-from", options.filesFrom);
     app.add_flag("-0,--null", options.nulSeparated);
     app.add_option("--format", formatName);
+    app.add_option("--range", rangeText);
     app.add_option("-o,--output", options.output);
     app.add_flag("--relative", options.relative);
     app.add_flag("--overwrite", options.overwrite);
@@ -435,6 +529,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     }
     options.encoding = encodings.at(encodingName);
     std::string error;
+    if (app.count("--range") != 0) {
+        options.range = RangeOf(rangeText, error);
+        if (!options.range) return UsageError("--range: " + error);
+        // The xlsx writer reads the cells itself and keeps each one it is given.
+        if (options.format == Format::Xlsx) {
+            return UsageError("--range applies to csv, jsonl and html, not to xlsx");
+        }
+    }
     std::optional<CodePage> codePage = CodePage::Open(codePageName, error);
     if (!codePage) return UsageError("--codepage: " + error);
     options.codePage = std::move(*codePage);

@@ -13,6 +13,15 @@ namespace wkscat {
 enum class Format { Jsonl, Csv, Html, Xlsx };
 enum class Encoding { Utf8, Raw };
 
+// A block of cells by its corners, 1-based as the cells' positions are: first <= last.
+struct CellRange {
+    uint32_t firstRow = 1, firstColumn = 1;
+    uint32_t lastRow = 1, lastColumn = 1;
+    bool holds(uint32_t row, uint32_t column) const {
+        return row >= firstRow && row <= lastRow && column >= firstColumn && column <= lastColumn;
+    }
+};
+
 struct Options {
     std::vector<std::string> inputs; // "-" is standard input
     std::string filesFrom;           // a list of inputs, "-" for standard input; empty: none
@@ -33,9 +42,10 @@ struct Options {
     bool strict = false; // a sheet that may be another program's is refused, not warned of
     char delimiter = ',';
     bool bom = false;
-    bool lineFeedOnly = false; // CSV: records end in LF, not CR LF
-    bool quoteAll = false;     // CSV: every field quoted, not only those that need it
-    uint64_t heapLimit = 0;    // bytes the module may hold per file; 0: no bound
+    bool lineFeedOnly = false;      // CSV: records end in LF, not CR LF
+    bool quoteAll = false;          // CSV: every field quoted, not only those that need it
+    std::optional<CellRange> range; // set: only the cells inside are written
+    uint64_t heapLimit = 0;         // bytes the module may hold per file; 0: no bound
     unsigned jobs = 1;
     bool quiet = false;
     bool showVersion = false;

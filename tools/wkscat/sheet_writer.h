@@ -37,9 +37,13 @@ struct CsvLayout {
 std::unique_ptr<SheetWriter> MakeCsvWriter(OutputBuffer& out, Encoding encoding, bool keepPadding,
                                            char delimiter, bool bom, const CodePage& codePage,
                                            bool values = false, CsvLayout layout = {});
-// path is the input's: the page takes its title from the file's name.
+// path is the input's: the page takes its title from the file's name. The grid's first row
+// and column are the sheet's origin (a --range's top-left): the headers name the sheet's.
+struct GridOrigin {
+    uint32_t row = 1, column = 1;
+};
 std::unique_ptr<SheetWriter> MakeHtmlWriter(OutputBuffer& out, const std::string& path,
-                                            const CodePage& codePage);
+                                            const CodePage& codePage, GridOrigin origin = {});
 
 // "#rrggbb" of a 0x00BBGGRR colour.
 inline std::string ColourText(uint32_t colour) {

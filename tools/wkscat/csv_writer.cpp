@@ -107,7 +107,9 @@ class CsvWriter : public SheetWriter {
         if (quoted) out_.put('"');
         const bool wrote = quoted || !field.empty();
         if ((seen & (kDoubled | kDecoded)) == 0) {
-            out_.append(field);
+            // An empty field (a position without a cell under --quote all) may hold no
+            // pointer at all, which no copy may be given.
+            if (!field.empty()) out_.append(field);
         } else {
             while (!field.empty()) {
                 const size_t piece = field.size() < kFieldPiece ? field.size() : kFieldPiece;

@@ -103,11 +103,15 @@ long ReadMemory(void* user, void* buffer, size_t size) {
     return static_cast<long>(n);
 }
 
-// The sheet through libwks with its default options; the cells delivered.
-uint32_t ReadTyped(const std::vector<uint8_t>& bytes) {
+// The sheet through libwks with the given flags (0: the default options); the cells
+// delivered.
+uint32_t ReadTyped(const std::vector<uint8_t>& bytes, uint32_t flags) {
     MemorySource source{&bytes, 0};
+    wks_options options;
+    wks_options_init(&options);
+    options.flags = flags;
     wks_sheet* sheet = nullptr;
-    const wks_status opened = wks_open_read(&ReadMemory, &source, nullptr, &sheet);
+    const wks_status opened = wks_open_read(&ReadMemory, &source, &options, &sheet);
     if (opened != WKS_OK && opened != WKS_EMPTY_SHEET) return 0;
     uint32_t cells = 0;
     uintptr_t sum = 0;
@@ -190,7 +194,12 @@ int Run(const Options& options) {
                             true});
     }
     measures.push_back(
-        {"libwks typed cells", [&sheet] { return ReadTyped(sheet.bytes); }, {}, true});
+        {"libwks typed cells", [&sheet] { return ReadTyped(sheet.bytes, 0); }, {}, true});
+    // For callers that want the values only: the same cells without the numbers' texts.
+    measures.push_back({"libwks typed cells, WKS_SKIP_NUMBER_TEXTS",
+                        [&sheet] { return ReadTyped(sheet.bytes, WKS_SKIP_NUMBER_TEXTS); },
+                        {},
+                        true});
     RunInterleaved(measures, options.reps, sheet.cells);
 
     std::printf("Typed cells and the module's full path, mixed sheet of %u cells (%zu bytes), "
@@ -209,10 +218,11 @@ int Run(const Options& options) {
             complete = false;
         }
     }
-    const double typed = Median(measures.back().samples) / reference;
+    // The modules come first, then libwks with its defaults, then without number texts.
+    const double typed = Median(measures[modules.size()].samples) / reference;
     std::printf("\nGoals, from this run:\n  libwks / module per cell: %.3f (goal: at most 1) %s\n",
                 typed, typed <= 1.0 ? "met" : "NOT MET");
-    for (size_t i = 1; i + 1 < measures.size(); ++i) {
+    for (size_t i = 1; i < modules.size(); ++i) {
         const double ratio = reference / Median(measures[i].samples);
         std::printf("  module, this build / %s: %.3f (goal: at most 1.03) %s\n",
                     modules[i]->path().c_str(), ratio, ratio <= 1.03 ? "met" : "NOT MET");

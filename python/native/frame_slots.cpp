@@ -39,7 +39,7 @@ uint64_t CalendarPayload(const wks_cell& cell) {
 }
 
 // The room of a column: a payload and a class for every row a sheet may have.
-constexpr size_t kColumnRows = kMaxGridRows;
+constexpr size_t kColumnRows = wkscat::kMaxGridRows;
 constexpr size_t kColumnBytes = kColumnRows * (sizeof(double) + sizeof(uint8_t));
 
 } // namespace
@@ -78,7 +78,7 @@ class SlotGrid : public FrameGrid {
     PositionValue at(size_t row, size_t column) const override {
         PositionValue value;
         const uint32_t sheetColumn = columns_[column];
-        if (sheetColumn > kMaxGridColumns) return value;
+        if (sheetColumn > wkscat::kMaxGridColumns) return value;
         const FrameSlots::Column& held = slots_.columns_[sheetColumn];
         const size_t slot = static_cast<size_t>(rows_[row]) - 1;
         if (!held.holds(slot)) return value;
@@ -103,7 +103,7 @@ class SlotGrid : public FrameGrid {
 
     void release(size_t column) override {
         const uint32_t sheetColumn = columns_[column];
-        if (sheetColumn <= kMaxGridColumns) slots_.columns_[sheetColumn].release();
+        if (sheetColumn <= wkscat::kMaxGridColumns) slots_.columns_[sheetColumn].release();
     }
 
   private:
@@ -114,8 +114,8 @@ class SlotGrid : public FrameGrid {
 
 FrameSlots::FrameSlots(const wks_sheet_info& info, uint32_t headerRow, wkscat::CodePage codePage)
     : info_(info), headerRow_(headerRow), codePage_(std::move(codePage)),
-      columns_(new Column[static_cast<size_t>(kMaxGridColumns) + 1]),
-      header_(static_cast<size_t>(kMaxGridColumns) + 1, kNoText) {
+      columns_(new Column[static_cast<size_t>(wkscat::kMaxGridColumns) + 1]),
+      header_(static_cast<size_t>(wkscat::kMaxGridColumns) + 1, kNoText) {
     info_.column_widths = nullptr;
     info_.row_heights = nullptr;
 }
@@ -129,8 +129,8 @@ void FrameSlots::add(const wks_cell& cell) {
     grid_.add(cell.column, cell.row);
     foreign_.add(info_, cell.column, cell.row);
     // Beyond the largest sheet the grid is refused whole: nothing of it is kept.
-    if (cell.column == 0 || cell.row == 0 || cell.column > kMaxGridColumns ||
-        cell.row > kMaxGridRows) {
+    if (cell.column == 0 || cell.row == 0 || cell.column > wkscat::kMaxGridColumns ||
+        cell.row > wkscat::kMaxGridRows) {
         return;
     }
     if (cell.row == headerRow_) {
@@ -168,7 +168,7 @@ py::tuple FrameSlots::frameColumns(const std::vector<uint32_t>& rows,
                                    const std::vector<uint32_t>& columns, bool keepPadding,
                                    const py::tuple& markers) {
     // The columns not chosen go before any is made.
-    std::vector<bool> chosen(static_cast<size_t>(kMaxGridColumns) + 1);
+    std::vector<bool> chosen(static_cast<size_t>(wkscat::kMaxGridColumns) + 1);
     for (const uint32_t column : columns) {
         if (column < chosen.size()) chosen[column] = true;
     }

@@ -11,7 +11,7 @@
 
 #include "codepage.h"
 #include "frame_columns.h"
-#include "grid_bounds.h"
+#include "grid_extent.h"
 #include "open_sheet.h"
 #include "sheet_reading.h"
 #include "text_pool.h"
@@ -26,7 +26,7 @@ class FrameSlots {
     // Reads every cell of sheet; the caller lets the GIL go first.
     void read(OpenSheet& sheet);
 
-    const GridBounds& grid() const { return grid_; }
+    const wkscat::GridExtent& grid() const { return grid_; }
     const ForeignSigns& foreign() const { return foreign_; }
     const wks_sheet_info& info() const { return info_; }
     // The header row's texts at columns (1-based), "" where none stands.
@@ -69,9 +69,9 @@ class FrameSlots {
     wks_sheet_info info_;
     uint32_t headerRow_;
     wkscat::CodePage codePage_;
-    GridBounds grid_;
+    wkscat::GridExtent grid_;
     ForeignSigns foreign_;
-    std::unique_ptr<Column[]> columns_; // by 1-based column, kMaxGridColumns + 1 of them
+    std::unique_ptr<Column[]> columns_; // by 1-based column, wkscat::kMaxGridColumns + 1 of them
     std::vector<uint64_t> header_;      // the header row's texts by 1-based column
     TextPool texts_;
 };

@@ -152,7 +152,7 @@ PYBIND11_MODULE(_native, m) {
     // What the frame's rows and columns are chosen from: (last row, last column, refusal
     // or None, warning or None), and (has a version record, cells outside the extent, the
     // extent's columns and rows).
-    const auto gridOf = [](const wkspy::GridBounds& grid) {
+    const auto gridOf = [](const wkscat::GridExtent& grid) {
         return py::make_tuple(grid.rows(), grid.columns(), TextOrNone(grid.refusal()),
                               TextOrNone(grid.warning()));
     };

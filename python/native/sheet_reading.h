@@ -8,7 +8,7 @@
 
 #include "cell_store.h"
 #include "codepage.h"
-#include "grid_bounds.h"
+#include "grid_extent.h"
 #include "open_sheet.h"
 #include "wks.h"
 
@@ -34,7 +34,7 @@ struct WholeSheet {
     wkscat::CodePage codePage;
     wks_sheet_info info{}; // its length tables' pointers cleared
     CellStore cells;
-    GridBounds grid;
+    wkscat::GridExtent grid;
     ForeignSigns foreign;
 };
 

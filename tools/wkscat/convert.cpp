@@ -27,6 +27,13 @@ namespace {
 struct StopRequested {};
 struct WriteFailed {};
 
+// A cell element's place in the grid; the other elements take none.
+void AddToExtent(GridExtent& extent, const Element& element) {
+    if (element.raw.kind == WKS_ELEMENT_CELL) {
+        extent.add(element.raw.cell.column, element.raw.cell.row);
+    }
+}
+
 constexpr char kEmptyNote[] = "note: the sheet holds no cell; its output is empty";
 constexpr char kEmptyWorksheetNote[] =
     "note: the sheet holds no cell; its output is an empty worksheet";
@@ -123,7 +130,9 @@ std::optional<ConvertResult> Judge(const Options& options, const ForeignSigns& s
             report.error = *refusal;
             return ConvertResult::Refused;
         }
-        if (const auto note = extent->warning(); note && sparse) report.warnings.push_back(*note);
+        if (const auto note = extent->warning(); note && sparse) {
+            report.warnings.push_back("warning: " + *note);
+        }
     }
     return std::nullopt;
 }
@@ -172,7 +181,7 @@ ConvertResult ConvertToXlsx(const Options& options, const std::string& path, Out
     ForeignSigns signs;
     const auto seen = [&](const Element& element) {
         if (StopRequest() != 0) return false;
-        extent.add(element);
+        AddToExtent(extent, element);
         return true;
     };
     const std::string sheetName = path == "-" ? kStandardInputSheet : wksxlsx::SheetNameFor(path);
@@ -219,11 +228,11 @@ ConvertResult ConvertFile(const ReaderModule* module, const Options& options,
             if (options.range) {
                 Element kept = element;
                 if (!WithinRange(*options.range, drawsGrid, kept)) return;
-                if (drawsGrid) extent.add(kept);
+                if (drawsGrid) AddToExtent(extent, kept);
                 writer->add(kept);
                 return;
             }
-            if (drawsGrid) extent.add(element);
+            if (drawsGrid) AddToExtent(extent, element);
             writer->add(element);
         };
         ForeignSigns signs;

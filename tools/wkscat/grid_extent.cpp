@@ -11,13 +11,11 @@ std::string GridText(uint32_t columns, uint32_t rows) {
 
 } // namespace
 
-void GridExtent::add(const Element& element) {
-    if (element.raw.kind != WKS_ELEMENT_CELL) return;
-    const WksCell& cell = element.raw.cell;
-    if (cell.column == 0 || cell.row == 0) return; // as the grid: no position to show it at
+void GridExtent::add(uint32_t column, uint32_t row) {
+    if (column == 0 || row == 0) return; // as the grid: no position to show it at
     ++cells_;
-    if (cell.row > rows_) rows_ = cell.row;
-    if (cell.column > columns_) columns_ = cell.column;
+    if (row > rows_) rows_ = row;
+    if (column > columns_) columns_ = column;
 }
 
 std::optional<std::string> GridExtent::refusal() const {
@@ -30,8 +28,8 @@ std::optional<std::string> GridExtent::warning() const {
     const uint64_t positions = static_cast<uint64_t>(rows_) * columns_;
     if (positions < kSparseGridPositions || positions / kSparseGridFactor < cells_)
         return std::nullopt;
-    return "warning: " + std::to_string(cells_) + (cells_ == 1 ? " cell spans" : " cells span") +
-           " a grid of " + GridText(columns_, rows_) + " (" + std::to_string(positions) +
+    return std::to_string(cells_) + (cells_ == 1 ? " cell spans" : " cells span") + " a grid of " +
+           GridText(columns_, rows_) + " (" + std::to_string(positions) +
            " positions), written out in full";
 }
 

@@ -1,12 +1,11 @@
-// The CSV and HTML outputs draw every position of the grid the cells span, so one cell far
-// from the rest makes a large output of empty positions; this tells when.
+// The grid the cells span, with its bounds: the CSV and HTML outputs, and the Python text grid
+// and frame, draw every position from the first row and column to the last holding a cell, so
+// one cell far from the rest makes a large grid of empty positions; this tells when.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "sheet_session.h"
 
 namespace wkscat {
 
@@ -15,17 +14,20 @@ namespace wkscat {
 constexpr uint32_t kMaxGridColumns = 256;
 constexpr uint32_t kMaxGridRows = 65536;
 // A grid of at least this many positions, this many times as many as its cells, is worth a
-// warning: its output is mostly separators or empty table cells.
+// warning: it is mostly empty positions.
 constexpr uint64_t kSparseGridPositions = 1000000;
 constexpr uint64_t kSparseGridFactor = 100;
 
 class GridExtent {
   public:
-    void add(const Element& element);
+    // A cell at column and row (1-based); one at column or row 0 has no position to show.
+    void add(uint32_t column, uint32_t row);
 
+    uint32_t rows() const { return rows_; }
+    uint32_t columns() const { return columns_; }
     // Set when the grid is beyond the largest sheet: the reason the sheet is refused.
     std::optional<std::string> refusal() const;
-    // Set when the grid is far larger than its cells: the warning that names its size.
+    // Set when the grid is far larger than its cells: what names its size, for a warning.
     std::optional<std::string> warning() const;
 
   private:

@@ -1,6 +1,5 @@
 #include "module_reader.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #if defined(_WIN32)
@@ -9,7 +8,7 @@
 #include <dlfcn.h>
 #endif
 
-#include "host_frame.h"
+#include "test_host.h"
 
 namespace wksvalues {
 
@@ -17,59 +16,6 @@ namespace {
 
 // Far more elements than any sheet read here holds: a module that never ends stops here.
 constexpr size_t kElementLimit = 10000000;
-
-class MallocHeap {
-  public:
-    WksHostServices* services() { return frame_.services(); }
-    void* allocate(size_t size, bool zeroed) {
-        return zeroed ? std::calloc(1, size == 0 ? 1 : size) : std::malloc(size == 0 ? 1 : size);
-    }
-    void release(void* block) { std::free(block); }
-
-  private:
-    wkshost::HeapFrame<MallocHeap> frame_{this};
-};
-
-class MemoryStream {
-  public:
-    explicit MemoryStream(const Bytes& bytes) : bytes_(bytes) {}
-    WksInputStream* stream() { return frame_.stream(); }
-    int32_t open() {
-        position_ = 0;
-        return 1;
-    }
-    int32_t read(void* dest, uint32_t count) {
-        size_t n = bytes_.size() - position_;
-        if (n > count) n = count;
-        if (n != 0) std::memcpy(dest, bytes_.data() + position_, n);
-        position_ += n;
-        return static_cast<int32_t>(n);
-    }
-    int32_t close() { return 0; }
-
-  private:
-    wkshost::StreamFrame<MemoryStream> frame_{this};
-    const Bytes& bytes_;
-    size_t position_ = 0;
-};
-
-// The host owns every text the module hands out; they live until the sheet is read.
-class TextStore {
-  public:
-    ~TextStore() {
-        for (void* text : texts_) std::free(text);
-    }
-    WksHostWord user() { return reinterpret_cast<WksHostWord>(this); }
-    static void* WKS_CALL Allocate(WksHostWord user, uint32_t, uint32_t size, uint32_t) {
-        auto* self = reinterpret_cast<TextStore*>(user);
-        void* text = std::malloc(size == 0 ? 1 : size);
-        if (text != nullptr) self->texts_.push_back(text);
-        return text;
-    }
-
-  private:
-    std::vector<void*> texts_;
-};
 
 #if defined(_WIN32)
 void* LoadFile(const std::string& path, std::string* error) {
@@ -118,12 +64,13 @@ Module::~Module() {
 
 ModuleSheet Module::read(const Bytes& bytes) const {
     ModuleSheet sheet;
-    MallocHeap heap;
-    MemoryStream stream(bytes);
-    TextStore texts;
+    // The tests' own host: it checks the module's calls as it serves them.
+    wkstest::TestHeap heap;
+    wkstest::MemoryStream stream(bytes);
+    wkstest::TextRecorder texts;
     WksReaderInstance* instance = api_.CreateInstance(0, 0, stream.stream(), heap.services(), 0, 0);
     if (instance == nullptr) return sheet;
-    WksSheet* opened = api_.OpenSheet(instance, texts.user(), 0, &TextStore::Allocate, 0);
+    WksSheet* opened = api_.OpenSheet(instance, texts.user(), 0, texts.function(), 0);
     sheet.opened = opened != nullptr;
     if (opened != nullptr) {
         WksOutputElement element;

@@ -21,6 +21,7 @@
 #include "floor.h"
 #include "format/render_value.h"
 #include "interface/reader_interface.h"
+#include "median.h"
 #include "resources/month_table.h"
 #include "sheet_generators.h"
 
@@ -38,12 +39,6 @@ struct Options {
 };
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    const size_t n = samples.size();
-    return n % 2 != 0 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-}
 
 // Keeps the compiler from dropping work whose result nobody reads.
 volatile uint32_t gSink;

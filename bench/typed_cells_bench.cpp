@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench_host.h"
+#include "median.h"
 #include "sheet_generators.h"
 #include "wks.h"
 
@@ -31,12 +32,6 @@ struct Options {
 };
 
 using Clock = std::chrono::steady_clock;
-
-double Median(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    const size_t n = samples.size();
-    return n % 2 != 0 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-}
 
 // Keeps the compiler from dropping work whose result nobody reads.
 volatile uintptr_t gSink;

@@ -25,12 +25,14 @@
 #include <vector>
 
 #include "bench_host.h"
+#include "median.h"
 #include "sheet_generators.h"
 #include "wksreader.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using wksbench::Median;
 
 // The wkscat runs: a format, and whether through the module build.
 struct WkscatRun {
@@ -52,12 +54,6 @@ struct Options {
     uint32_t reps = 7;
     std::string wkscat = WKS_WKSCAT;
 };
-
-double Median(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    const size_t n = samples.size();
-    return n % 2 != 0 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-}
 
 // Opens, reads every element and closes the sheet in this process; false when the module
 // refuses it. The time includes the stream's setting up: for a file, its opening.

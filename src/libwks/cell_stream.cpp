@@ -128,8 +128,7 @@ wks_status ReadNextCell(wks_sheet* sheet) {
     // A read that failed while the cell was read (looking for its text's continuation)
     // may have kept part of it back, and a text the allocator could not give would reach
     // the caller as a cell without one: the cell is not given as if it were whole.
-    if (sheet->source.failure != 0) return WKS_IO_ERROR;
-    return sheet->outOfMemory ? WKS_OUT_OF_MEMORY : WKS_OK;
+    return FailureOr(sheet, WKS_OK);
 }
 
 } // namespace

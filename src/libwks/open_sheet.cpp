@@ -86,13 +86,6 @@ wks_status StatusOfHeader(HeaderEnd end) {
     return WKS_IO_ERROR;
 }
 
-// The memory and the reads first: a scan cut short by either says nothing of the file.
-wks_status Verdict(const wks_sheet* sheet, wks_status status) {
-    if (sheet->source.failure != 0) return WKS_IO_ERROR;
-    if (sheet->outOfMemory) return WKS_OUT_OF_MEMORY;
-    return status;
-}
-
 // The shared open, the locale, then the sheet's information.
 wks_status OpenInto(wks_sheet* sheet, const wks_options* options) {
     sheet->context =
@@ -103,7 +96,7 @@ wks_status OpenInto(wks_sheet* sheet, const wks_options* options) {
     sheet->context->skipNumberTexts =
         options != nullptr && (options->flags & WKS_SKIP_NUMBER_TEXTS) != 0;
     const HeaderEnd end = ReadSheetHeader(sheet->context);
-    wks_status status = Verdict(sheet, StatusOfHeader(end));
+    wks_status status = FailureOr(sheet, StatusOfHeader(end));
     if (status == WKS_NOT_WORKS_SHEET) {
         gOpenRefusal = end == HeaderEnd::Refused ? WKS_REFUSAL_VERSION : WKS_REFUSAL_NO_RECORDS;
     }
@@ -111,7 +104,7 @@ wks_status OpenInto(wks_sheet* sheet, const wks_options* options) {
     SetLocale(sheet->context, LocaleOf(options));
     if (sheet->outOfMemory) return WKS_OUT_OF_MEMORY;
     sheet->texts = &sheet->cellTexts;
-    const wks_status read = Verdict(sheet, ReadSheetInformation(sheet));
+    const wks_status read = FailureOr(sheet, ReadSheetInformation(sheet));
     if (read != WKS_OK) return read;
     // A sheet whose data end before any cell, cleanly, holds no cell either.
     if (!sheet->cellPending && sheet->ended == WKS_END) status = WKS_EMPTY_SHEET;

@@ -78,10 +78,14 @@ wks_status ReadSheetInformation(wks_sheet* sheet) {
     }
 }
 
-wks_status EndStatus(const wks_sheet* sheet) {
+wks_status FailureOr(const wks_sheet* sheet, wks_status status) {
     if (sheet->source.failure != 0) return WKS_IO_ERROR;
     if (sheet->outOfMemory) return WKS_OUT_OF_MEMORY;
-    return sheet->context->dataCut ? WKS_CUT_STREAM : WKS_END;
+    return status;
+}
+
+wks_status EndStatus(const wks_sheet* sheet) {
+    return FailureOr(sheet, sheet->context->dataCut ? WKS_CUT_STREAM : WKS_END);
 }
 
 } // namespace wks

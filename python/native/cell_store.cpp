@@ -79,7 +79,9 @@ bool HasStyle(const wks_cell& cell, const StoredStyle& style) {
 size_t RecentSlot(const wks_cell& cell, size_t slots) {
     const uint64_t mixed = static_cast<uint64_t>(static_cast<uint32_t>(cell.format_code)) * 31 +
                            cell.decimals * 7 + cell.align_flags * 131 + cell.text_colour * 3 +
-                           cell.shade_colour + static_cast<uint64_t>(cell.font.size) * 17 +
+                           cell.shade_colour +
+                           // The font is written only where has_font says it is meaningful.
+                           static_cast<uint64_t>(cell.has_font != 0 ? cell.font.size : 0) * 17 +
                            static_cast<uint64_t>(cell.has_border) * 5;
     return static_cast<size_t>((mixed * 0x9E3779B97F4A7C15ull) >> 58) % slots;
 }

@@ -107,9 +107,12 @@ void FillElement(const wks_cell& cell, Element& element) {
     raw.shadeColour = cell.shade_colour;
     raw.textColour = cell.text_colour;
     raw.hasBorder = static_cast<uint32_t>(cell.has_border);
-    for (int side = 0; side < 4; ++side) {
-        raw.borders[side].style = cell.borders[side].style;
-        raw.borders[side].colour = cell.borders[side].colour;
+    // libwks writes the borders and the font only where they are meaningful.
+    if (cell.has_border != 0) {
+        for (int side = 0; side < 4; ++side) {
+            raw.borders[side].style = cell.borders[side].style;
+            raw.borders[side].colour = cell.borders[side].colour;
+        }
     }
     raw.hasFont = static_cast<uint32_t>(cell.has_font);
     if (cell.has_font != 0) raw.fontBlock = FontBlockOf(cell.font);

@@ -59,6 +59,8 @@ struct TemporarySlot {
     char path[kSlotPathBytes];
 };
 TemporarySlot gTemporaries[kTemporarySlots];
+// Set, for good, by a handler that removes them: no temporary may be made after it.
+std::atomic<bool> gRemovingTemporaries{false};
 
 // The slot now holding path, or -1 when none could take it (the name is then only removed
 // by the batch, or by a later run).
@@ -85,6 +87,7 @@ void ReleaseTemporary(int slot) {
 
 // Only what a signal handler may do: the names are copied out and removed by unlink.
 void RemoveOpenTemporaries() {
+    gRemovingTemporaries.store(true);
     for (TemporarySlot& slot : gTemporaries) {
         const uint32_t before = slot.state.load();
         if ((before & 3) != kSlotLive) continue;
@@ -278,11 +281,20 @@ bool OutputFile::create(const std::string& target, std::string& error) {
         std::string name = stem + "-" + std::to_string(gTemporaryCount++) + ".part";
         temporary_ =
             directory.empty() ? name : Utf8FromPath(path.parent_path() / PathFromUtf8(name));
-        descriptor_ = OpenNew(temporary_);
+        // Registered before it exists and given up after it exists when a removal began: a
+        // stop that removes the temporaries while another thread makes one cannot miss it.
+        slot_ = RegisterTemporary(temporary_);
+        descriptor_ = gRemovingTemporaries.load() ? -1 : OpenNew(temporary_);
+        if (descriptor_ >= 0 && !gRemovingTemporaries.load()) return true;
+        const int failure = descriptor_ >= 0 || gRemovingTemporaries.load() ? EINTR : errno;
         if (descriptor_ >= 0) {
-            slot_ = RegisterTemporary(temporary_);
-            return true;
+            CloseDescriptor(descriptor_);
+            RemoveFile(temporary_);
+            descriptor_ = -1;
         }
+        ReleaseTemporary(slot_);
+        slot_ = -1;
+        errno = failure;
         if (errno != EEXIST) break;
     }
     error = "cannot write " + Printable(target) + ": " + std::strerror(errno);

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_platform.h"
@@ -155,13 +157,26 @@ void CheckLibrary(const std::vector<uint8_t>& file, const std::vector<uint32_t>&
     if (opened == WKS_OK || opened == WKS_EMPTY_SHEET) {
         Check(sheet != nullptr, "libwks: an open sheet is null");
         wks_cell cell;
+        // Each style number's record, with its format as first seen: one record per
+        // number, unchanged while the sheet is open.
+        std::map<uint32_t, std::pair<const wks_style*, int32_t>> styles;
         while ((end = wks_next_cell(sheet, &cell)) == WKS_OK) {
             Check(cell.text == nullptr || std::strlen(cell.text) == cell.text_length,
                   "libwks: text length");
+            Check(cell.style != nullptr, "libwks: a null style");
+            const auto [at, added] = styles.try_emplace(
+                cell.style->number, std::make_pair(cell.style, cell.style->format_code));
+            Check(added || (at->second.first == cell.style &&
+                            at->second.second == cell.style->format_code),
+                  "libwks: a style number's record moved or changed");
             cells.push_back({cell.column, cell.row, cell.text != nullptr,
                              cell.text != nullptr ? cell.text : ""});
         }
         Check(wks_next_cell(sheet, &cell) == end, "libwks: the end is not final");
+        for (const auto& [number, first] : styles) {
+            Check(first.first->number == number && first.first->format_code == first.second,
+                  "libwks: a style record changed before wks_close");
+        }
         Check(opened != WKS_EMPTY_SHEET || cells.empty(), "libwks: cells in an empty sheet");
         wks_close(sheet);
     } else {

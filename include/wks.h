@@ -211,15 +211,42 @@ typedef struct wks_border {
     uint32_t colour; /* 0x00BBGGRR */
 } wks_border;
 
+/* What a cell takes from its style, with the module's values: one read-only record per style
+ * the sheet's cells name, and one for the cells without a style. Owned by the sheet, made
+ * when a cell first names the style and unchanged from then on: a cell's style pointer stays
+ * valid, and its record's fields as they are, until wks_close on the sheet. Cells with the
+ * same style point to the same record, so a caller may key what it derives from a style (a
+ * converter's style table) on the pointer itself. */
+typedef struct wks_style {
+    int32_t format_code;   /* the style's code; WKS_FORMAT_GENERAL in the record without style */
+    uint32_t decimals;     /* the style's decimals; WKS_UNSTYLED_DECIMALS without style */
+    uint32_t shade_colour; /* 0x00BBGGRR, 0xFFFFFFFF for none */
+    int32_t has_border;    /* 1 when the style draws a border; borders are all 0 when 0 */
+    wks_border borders[4];
+    int32_t has_font; /* 1 when the style names a font the sheet holds; font is all 0 when 0 */
+    wks_font font;
+    uint32_t number; /* the style's number in the file, WKS_NO_STYLE in the record without */
+} wks_style;
+
+/* wks_style's number in the record of the cells without a style. */
+#define WKS_NO_STYLE 0xFFFFFFFFu
+
 typedef struct wks_cell {
-    uint32_t column;     /* 1-based */
-    uint32_t row;        /* 1-based */
-    int32_t type;        /* a wks_cell_type */
-    int32_t error;       /* a wks_error_value: set for WKS_CELL_ERROR only */
-    double value;        /* number and formula cells: the double as the file holds it (a compact
-                            number decoded as the module decodes it); else 0 */
-    int32_t format_code; /* the style's code, WKS_FORMAT_GENERAL without a style */
-    uint32_t decimals;   /* the style's decimals, 2 without a style */
+    uint32_t column; /* 1-based */
+    uint32_t row;    /* 1-based */
+    int32_t type;    /* a wks_cell_type */
+    int32_t error;   /* a wks_error_value: set for WKS_CELL_ERROR only */
+    double value;    /* number and formula cells: the double as the file holds it (a compact
+                        number decoded as the module decodes it); else 0 */
+
+    /* The cell's style, never null: the sheet's record of the style the cell names, or its
+     * record of the cells without a style (see wks_style for how long it lives). */
+    const wks_style* style;
+
+    /* What the cell's kind and value change of its style, so kept in the cell itself. */
+    uint32_t text_colour; /* 0x00BBGGRR: the font's (0 without one), red where the format
+                             turns a negative red (codes 26 and 27) */
+    uint16_t align_flags; /* the style's alignment word with the defaults of the cell's kind */
 
     /* The text the module delivers for the cell (the rendered number, the text, "N/A "),
      * null when it delivers none; text_length its bytes before the terminator, 0 without
@@ -243,23 +270,30 @@ typedef struct wks_cell {
     int32_t calendar_valid;
     int32_t year, month, day;
     int32_t hour, minute, second;
-
-    /* The style, with the module's values. */
-    uint16_t align_flags;  /* the alignment word with the defaults of the cell's kind */
-    uint32_t text_colour;  /* 0x00BBGGRR; red where the format turns a negative red */
-    uint32_t shade_colour; /* 0xFFFFFFFF for none */
-    int32_t has_border;    /* borders meaningful only when 1 */
-    wks_border borders[4];
-    int32_t has_font; /* font meaningful only when 1 */
-    wks_font font;
 } wks_cell;
+
+/* The layouts a binding that declares these records itself (ctypes, cffi) relies on: the
+ * same at both widths and on Windows, pointers apart. */
+#if defined(__cplusplus)
+#define WKS_LAYOUT_CHECK(condition, why) static_assert(condition, why)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define WKS_LAYOUT_CHECK(condition, why) _Static_assert(condition, why)
+#else
+#define WKS_LAYOUT_CHECK(condition, why)
+#endif
+WKS_LAYOUT_CHECK(sizeof(wks_font) == 44, "wks_font: 32 face bytes, size, 4 flags, pitch");
+WKS_LAYOUT_CHECK(sizeof(wks_border) == 8, "wks_border: a style byte, then the colour at 4");
+WKS_LAYOUT_CHECK(sizeof(wks_style) == 100, "wks_style: no pointer, no padding but the font's");
+WKS_LAYOUT_CHECK(offsetof(wks_style, font) == 52, "wks_style: the font after the borders");
+WKS_LAYOUT_CHECK(offsetof(wks_cell, value) == 16, "wks_cell: the double after four words");
+WKS_LAYOUT_CHECK(offsetof(wks_cell, style) == 24, "wks_cell: the style right after it");
 
 /* The next cell in file order, exactly those the module delivers as cells. WKS_OK with
  * *cell filled; WKS_END after the last; WKS_CUT_STREAM when the data ended inside a record;
  * WKS_IO_ERROR, WKS_OUT_OF_MEMORY (a cell during whose reading a read failed or memory ran
- * out is not given). Once it has returned one of these but WKS_OK, it returns the same
- * again. A null argument is WKS_BAD_ARGUMENT and changes nothing. The fields of font and
- * borders are written only when has_font and has_border say they are meaningful. */
+ * out, its style's record included, is not given). Once it has returned one of these but
+ * WKS_OK, it returns the same again. A null argument is WKS_BAD_ARGUMENT and changes nothing.
+ * Every field of *cell is written for each cell given. */
 WKS_API wks_status wks_next_cell(wks_sheet* sheet, wks_cell* cell);
 
 /* The error number behind a WKS_IO_ERROR of wks_next_cell, else 0. */

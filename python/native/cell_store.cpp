@@ -59,30 +59,32 @@ bool SameFont(const wks_font& font, const StoredStyle& style) {
 // Whether cell's style is style, field by field: most cells share the one before theirs,
 // and this is asked of every cell.
 bool HasStyle(const wks_cell& cell, const StoredStyle& style) {
-    if (cell.format_code != style.formatCode || cell.decimals != style.decimals ||
-        cell.text_colour != style.textColour || cell.shade_colour != style.shadeColour ||
-        cell.align_flags != style.alignFlags || (cell.has_border != 0) != (style.hasBorder != 0) ||
-        (cell.has_font != 0) != (style.hasFont != 0)) {
+    if (cell.style->format_code != style.formatCode || cell.style->decimals != style.decimals ||
+        cell.text_colour != style.textColour || cell.style->shade_colour != style.shadeColour ||
+        cell.align_flags != style.alignFlags ||
+        (cell.style->has_border != 0) != (style.hasBorder != 0) ||
+        (cell.style->has_font != 0) != (style.hasFont != 0)) {
         return false;
     }
-    if (cell.has_border != 0) {
+    if (cell.style->has_border != 0) {
         for (size_t side = 0; side < 4; ++side) {
-            if (cell.borders[side].style != style.borders[side].style ||
-                cell.borders[side].colour != style.borders[side].colour) {
+            if (cell.style->borders[side].style != style.borders[side].style ||
+                cell.style->borders[side].colour != style.borders[side].colour) {
                 return false;
             }
         }
     }
-    return cell.has_font == 0 || SameFont(cell.font, style);
+    return cell.style->has_font == 0 || SameFont(cell.style->font, style);
 }
 
 size_t RecentSlot(const wks_cell& cell, size_t slots) {
-    const uint64_t mixed = static_cast<uint64_t>(static_cast<uint32_t>(cell.format_code)) * 31 +
-                           cell.decimals * 7 + cell.align_flags * 131 + cell.text_colour * 3 +
-                           cell.shade_colour +
-                           // The font is written only where has_font says it is meaningful.
-                           static_cast<uint64_t>(cell.has_font != 0 ? cell.font.size : 0) * 17 +
-                           static_cast<uint64_t>(cell.has_border) * 5;
+    const uint64_t mixed =
+        static_cast<uint64_t>(static_cast<uint32_t>(cell.style->format_code)) * 31 +
+        cell.style->decimals * 7 + cell.align_flags * 131 + cell.text_colour * 3 +
+        cell.style->shade_colour +
+        // The font is meaningful only where has_font says so.
+        static_cast<uint64_t>(cell.style->has_font != 0 ? cell.style->font.size : 0) * 17 +
+        static_cast<uint64_t>(cell.style->has_border) * 5;
     return static_cast<size_t>((mixed * 0x9E3779B97F4A7C15ull) >> 58) % slots;
 }
 
@@ -110,28 +112,29 @@ uint32_t CellStore::styleOf(const wks_cell& cell) {
     if (recent != UINT32_MAX && HasStyle(cell, styles_[recent])) return recent;
     StoredStyle style;
     std::memset(&style, 0, sizeof style);
-    style.formatCode = cell.format_code;
-    style.decimals = cell.decimals;
+    style.formatCode = cell.style->format_code;
+    style.decimals = cell.style->decimals;
     style.textColour = cell.text_colour;
-    style.shadeColour = cell.shade_colour;
+    style.shadeColour = cell.style->shade_colour;
     style.alignFlags = cell.align_flags;
-    style.hasBorder = cell.has_border != 0 ? 1 : 0;
-    style.hasFont = cell.has_font != 0 ? 1 : 0;
+    style.hasBorder = cell.style->has_border != 0 ? 1 : 0;
+    style.hasFont = cell.style->has_font != 0 ? 1 : 0;
     if (style.hasBorder != 0) {
         for (size_t side = 0; side < 4; ++side) {
-            style.borders[side].style = cell.borders[side].style;
-            style.borders[side].colour = cell.borders[side].colour;
+            style.borders[side].style = cell.style->borders[side].style;
+            style.borders[side].colour = cell.style->borders[side].colour;
         }
     }
     if (style.hasFont != 0) {
         // Up to its NUL only: what follows it is no part of the name.
-        const void* end = std::memchr(cell.font.face, '\0', sizeof cell.font.face);
-        const size_t length = end != nullptr ? static_cast<const char*>(end) - cell.font.face
-                                             : sizeof cell.font.face - 1;
-        std::memcpy(style.font.face, cell.font.face, length);
-        style.font.size = cell.font.size;
-        std::memcpy(style.font.style_flags, cell.font.style_flags, sizeof style.font.style_flags);
-        style.font.pitch_and_family = cell.font.pitch_and_family;
+        const void* end = std::memchr(cell.style->font.face, '\0', sizeof cell.style->font.face);
+        const size_t length = end != nullptr ? static_cast<const char*>(end) - cell.style->font.face
+                                             : sizeof cell.style->font.face - 1;
+        std::memcpy(style.font.face, cell.style->font.face, length);
+        style.font.size = cell.style->font.size;
+        std::memcpy(style.font.style_flags, cell.style->font.style_flags,
+                    sizeof style.font.style_flags);
+        style.font.pitch_and_family = cell.style->font.pitch_and_family;
     }
     auto found = styleIndex_.find(style);
     if (found == styleIndex_.end()) {

@@ -138,7 +138,7 @@ void FrameSlots::add(const wks_cell& cell) {
             cell.text != nullptr ? texts_.keep(cell.text, cell.text_length) : kNoText;
     }
     const ValueClass kind =
-        ClassOf(cell.type, cell.calendar, cell.format_code, cell.text != nullptr);
+        ClassOf(cell.type, cell.calendar, cell.style->format_code, cell.text != nullptr);
     double payload = cell.value;
     switch (kind) {
     case ValueClass::Date:

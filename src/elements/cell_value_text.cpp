@@ -24,6 +24,13 @@ void SetCellValueText(WksSheet* context, WksCell* cell, double value, int32_t wi
     }
     const FormatLocale locale{context->currencyChar, context->thousandsChar, context->decimalChar,
                               context->amText,       context->pmText,        context->monthNames};
+    if (char* kept = context->numberTextBuffer) {
+        const RenderedValue rendered = FormatCellValue(locale, styled, value, width, kept);
+        if (rendered.turnRed) cell->textColour = kRed;
+        context->numberTextLength = rendered.length;
+        cell->text = rendered.length != 0 ? kept : nullptr;
+        return;
+    }
     char text[kFormatBufferSize];
     const RenderedValue rendered = FormatCellValue(locale, styled, value, width, text);
     if (rendered.turnRed) cell->textColour = kRed;

@@ -1,28 +1,38 @@
 // The cells of a library sheet: each element the stream delivers as a cell, with the value
-// its handler left beside it, the style's number format and the calendar fields.
+// its handler left beside it, its style's record and the calendar fields.
 #include <cstring>
+#include <iterator>
 
+#include "base/assert.h"
 #include "elements/read_element.h"
 #include "format/calendar_fields.h"
 #include "format/format_code.h"
 #include "libwks/library_sheet.h"
 #include "libwks/sheet_information.h"
+#include "libwks/style_records.h"
 #include "wks_version.h"
 
 namespace {
 
 using namespace wks;
 
-wks_cell_type TypeOf(CellKind kind) {
-    switch (kind) {
-    case CellKind::Blank: return WKS_CELL_BLANK;
-    case CellKind::Text: return WKS_CELL_TEXT;
-    case CellKind::Number: return WKS_CELL_NUMBER;
-    case CellKind::Formula: return WKS_CELL_FORMULA;
-    case CellKind::NotAvailable:
-    case CellKind::Error: break;
-    }
-    return WKS_CELL_ERROR;
+// The typed cell's type and error for each kind of the core's cell, in CellKind's order: one
+// load each, where a switch and a choice cost a dozen instructions on every cell.
+struct KindFields {
+    int32_t type;
+    int32_t error;
+};
+constexpr KindFields kKindFields[] = {
+    {WKS_CELL_BLANK, WKS_ERROR_NONE},  {WKS_CELL_TEXT, WKS_ERROR_NONE},
+    {WKS_CELL_NUMBER, WKS_ERROR_NONE}, {WKS_CELL_FORMULA, WKS_ERROR_NONE},
+    {WKS_CELL_ERROR, WKS_ERROR_NA},    {WKS_CELL_ERROR, WKS_ERROR_ERR},
+};
+static_assert(std::size(kKindFields) == static_cast<size_t>(CellKind::Error) + 1,
+              "a row for every kind, Error last");
+
+const KindFields& FieldsOf(CellKind kind) {
+    WKS_ASSERT(kind <= CellKind::Error);
+    return kKindFields[static_cast<size_t>(kind)];
 }
 
 void ClearCalendar(wks_cell* cell) {
@@ -33,8 +43,7 @@ void ClearCalendar(wks_cell* cell) {
 }
 
 // A number's calendar fields under its format code.
-void SetCalendar(wks_cell* cell) {
-    const int32_t code = cell->format_code;
+void SetCalendar(wks_cell* cell, int32_t code) {
     // Most numbers are no dates: their fields are set without the split.
     if (!IsTimeCode(code) && !IsDateCode(code)) {
         ClearCalendar(cell);
@@ -51,55 +60,26 @@ void SetCalendar(wks_cell* cell) {
     cell->second = fields.second;
 }
 
-void CopyFont(const WksFontBlock& from, wks_font* to) {
-    static_assert(sizeof(to->face) == sizeof(from.faceName), "the face fields agree");
-    std::memcpy(to->face, from.faceName, sizeof(to->face));
-    to->face[sizeof(to->face) - 1] = '\0';
-    to->size = from.size;
-    std::memcpy(to->style_flags, from.styleFlags, sizeof(to->style_flags));
-    to->pitch_and_family = from.pitchAndFamily;
-}
-
-// The style as the sheet holds it (the element took only what the cell changes: the
-// alignment word with its kind's defaults, and the text colour). The font and the borders
-// are copied only where they are meaningful, as the header says.
-void CopyStyle(const CellStyle* style, const WksCell& element, wks_cell* to) {
-    to->align_flags = element.alignFlags;
-    to->text_colour = element.textColour;
-    if (style == nullptr) {
-        to->shade_colour = element.shadeColour;
-        to->has_border = 0;
-        to->has_font = 0;
-        return;
-    }
-    to->shade_colour = style->shadeColour;
-    to->has_border = static_cast<int32_t>(style->hasBorder);
-    if (style->hasBorder != 0) {
-        for (uint32_t i = 0; i < 4; ++i) {
-            to->borders[i].style = style->borders[i].style;
-            to->borders[i].colour = style->borders[i].colour;
-        }
-    }
-    to->has_font = style->hasFont;
-    if (style->hasFont != 0) CopyFont(style->fontBlock, &to->font);
-}
-
-void FillCell(const wks_sheet* sheet, wks_cell* cell) {
+// False when the record of the cell's style could not be made: the cell is then not given.
+bool FillCell(wks_sheet* sheet, wks_cell* cell) {
     const WksSheet* context = sheet->context;
+    const CellStyle* style = context->currentStyle;
+    const wks_style* record = StyleRecordFor(sheet, style);
+    if (record == nullptr) return false;
     const WksCell& element = sheet->element.cell;
     cell->column = element.column;
     cell->row = element.row;
     const CellValue& value = context->cellValue;
-    cell->type = TypeOf(value.kind);
-    cell->error = value.kind == CellKind::NotAvailable ? WKS_ERROR_NA
-                  : value.kind == CellKind::Error      ? WKS_ERROR_ERR
-                                                       : WKS_ERROR_NONE;
-    const CellStyle* style = context->currentStyle;
-    cell->format_code = style != nullptr ? style->formatCode : WKS_FORMAT_GENERAL;
-    cell->decimals = style != nullptr ? style->decimals : WKS_UNSTYLED_DECIMALS;
+    const KindFields& kind = FieldsOf(value.kind);
+    cell->type = kind.type;
+    cell->error = kind.error;
+    cell->style = record;
+    // The element took of the style only what the cell's kind and value change.
+    cell->text_colour = element.textColour;
+    cell->align_flags = element.alignFlags;
     if (value.kind == CellKind::Number || value.kind == CellKind::Formula) {
         cell->value = value.number;
-        SetCalendar(cell);
+        SetCalendar(cell, record->format_code);
     } else {
         cell->value = 0.0;
         ClearCalendar(cell);
@@ -108,12 +88,14 @@ void FillCell(const wks_sheet* sheet, wks_cell* cell) {
     cell->text = text;
     if (text == nullptr) {
         cell->text_length = 0;
+    } else if (text == sheet->numberText) {
+        cell->text_length = context->numberTextLength;
     } else if (text == sheet->lastText) {
         cell->text_length = sheet->lastTextSize - 1;
     } else {
         cell->text_length = static_cast<uint32_t>(std::strlen(text));
     }
-    CopyStyle(style, element, cell);
+    return true;
 }
 
 // The element stream's next cell into sheet->element; the status of its end otherwise.
@@ -143,7 +125,10 @@ WKS_API wks_status wks_next_cell(wks_sheet* sheet, wks_cell* cell) {
         sheet->ended = status;
         return status;
     }
-    FillCell(sheet, cell);
+    if (!FillCell(sheet, cell)) {
+        sheet->ended = WKS_OUT_OF_MEMORY;
+        return WKS_OUT_OF_MEMORY;
+    }
     return WKS_OK;
 }
 

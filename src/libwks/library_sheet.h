@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "format/render_value.h"
 #include "libwks/byte_source.h"
 #include "libwks/text_arena.h"
 #include "sheet/sheet_context.h"
@@ -28,10 +29,19 @@ struct wks_sheet {
     // it, its terminator at the end, so its length is known without measuring.
     const char* lastText;
     uint32_t lastTextSize;
+    // A number's text, rendered here by the core (its numberTextBuffer) rather than copied
+    // into cellTexts: it too lives until the next cell.
+    char numberText[wks::kFormatBufferSize];
     WksSheet* context;
 
     wks_sheet_info info;
     wks_index_length* lengths; // the column widths, then the row heights, of info
+
+    // The records the cells' style pointers name (libwks/style_records.h): the one of the
+    // cells without a style, and one per style number a cell has named (null until then).
+    wks_style unstyled;
+    wks_style** styleRecords;
+    uint32_t styleRecordCapacity;
 
     WksOutputElement element;
     bool cellPending; // element holds the first cell, read at open

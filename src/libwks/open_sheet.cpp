@@ -8,6 +8,7 @@
 #include "libwks/library_services.h"
 #include "libwks/library_sheet.h"
 #include "libwks/sheet_information.h"
+#include "libwks/style_records.h"
 #include "reading/sheet_open.h"
 #include "sheet/locale_settings.h"
 
@@ -58,6 +59,7 @@ wks_sheet* NewLibrarySheet(const wks_options* options) {
     sheet->source.fd = -1;
     sheet->texts = &sheet->sheetTexts;
     sheet->ended = WKS_OK;
+    SetUnstyledRecord(sheet);
     BindServices(sheet);
     return sheet;
 }
@@ -68,6 +70,7 @@ void FreeLibrarySheet(wks_sheet* sheet) {
     ArenaRelease(sheet, &sheet->cellTexts);
     ArenaRelease(sheet, &sheet->sheetTexts);
     LibraryRelease(sheet, sheet->lengths);
+    ReleaseStyleRecords(sheet);
     const wks_allocator allocator = sheet->allocator;
     allocator.release(allocator.user, sheet);
 }
@@ -93,6 +96,7 @@ wks_status OpenInto(wks_sheet* sheet, const wks_options* options) {
     if (sheet->context == nullptr) return WKS_OUT_OF_MEMORY;
     // The cells' styles are read from the sheet, not copied into each element first.
     sheet->context->styleLeftInSheet = true;
+    sheet->context->numberTextBuffer = sheet->numberText;
     sheet->context->skipNumberTexts =
         options != nullptr && (options->flags & WKS_SKIP_NUMBER_TEXTS) != 0;
     const HeaderEnd end = ReadSheetHeader(sheet->context);

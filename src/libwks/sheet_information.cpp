@@ -3,19 +3,12 @@
 #include <cstring>
 
 #include "elements/read_element.h"
+#include "libwks/library_font.h"
 #include "settings/sheet_settings.h"
 
 namespace wks {
 
 namespace {
-
-void CopyFont(const WksFontBlock& from, wks_font* to) {
-    std::memcpy(to->face, from.faceName, sizeof(to->face));
-    to->face[sizeof(to->face) - 1] = '\0';
-    to->size = from.size;
-    std::memcpy(to->style_flags, from.styleFlags, sizeof(to->style_flags));
-    to->pitch_and_family = from.pitchAndFamily;
-}
 
 void TakeDescription(wks_sheet* sheet, const WksSheetInfo& element) {
     wks_sheet_info& info = sheet->info;
@@ -76,12 +69,6 @@ wks_status ReadSheetInformation(wks_sheet* sheet) {
         default: sheet->cellPending = true; return WKS_OK;
         }
     }
-}
-
-wks_status FailureOr(const wks_sheet* sheet, wks_status status) {
-    if (sheet->source.failure != 0) return WKS_IO_ERROR;
-    if (sheet->outOfMemory) return WKS_OUT_OF_MEMORY;
-    return status;
 }
 
 wks_status EndStatus(const wks_sheet* sheet) {

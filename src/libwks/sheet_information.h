@@ -13,7 +13,12 @@ wks_status ReadSheetInformation(wks_sheet* sheet);
 
 // status, unless a read failed or an allocation was refused meanwhile: those come first,
 // since what the reading then made of the file says nothing of it.
-wks_status FailureOr(const wks_sheet* sheet, wks_status status);
+// Inline: every cell asks.
+inline wks_status FailureOr(const wks_sheet* sheet, wks_status status) {
+    if (sheet->source.failure != 0) return WKS_IO_ERROR;
+    if (sheet->outOfMemory) return WKS_OUT_OF_MEMORY;
+    return status;
+}
 // Why the element stream ended: a failed read, a refused allocation, data cut inside a
 // record, or the end.
 wks_status EndStatus(const wks_sheet* sheet);

@@ -6,6 +6,7 @@ namespace wks {
 
 void CellStyleOf(const StyleEntry* style, CellStyle* out) {
     std::memset(out, 0, sizeof(*out));
+    out->number = style->number;
     out->formatCode = style->formatCode;
     out->decimals = style->decimals;
     out->alignFlags = style->alignFlags;

@@ -20,6 +20,9 @@ struct CellStyle {
     uint32_t textColour; // the font's colour, 0 without a font
     BorderSide borders[4];
     WksFontBlock fontBlock; // zero without a font
+    // The style's number, unique within the sheet: a face that keeps its own record of each
+    // style (libwks) finds it by this, whichever copy of the style the cell was given.
+    uint32_t number;
 };
 
 // The cell's view of a decoded style and the font it names.

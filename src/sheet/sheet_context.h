@@ -38,6 +38,12 @@ struct WksSheet : wks::SheetSettings {
     // Set by a face whose caller wants numbers as values only (libwks on request): a number's
     // or a formula's cell gets no text, only the colour its format gives it.
     bool skipNumberTexts;
+    // Set by a face that keeps a cell's text only until the next cell is read (libwks): a
+    // number's or a formula's text is rendered into this buffer of kFormatBufferSize bytes
+    // and given from there, its length in numberTextLength, where the text allocator would
+    // be asked for a copy.
+    char* numberTextBuffer;
+    uint32_t numberTextLength;
 
     // Locale settings, read at open and fixed afterwards.
     char currencyChar;

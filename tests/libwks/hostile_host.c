@@ -575,9 +575,51 @@ static wks_status open_source(const source* s, const wks_options* options, wks_s
 /* ---- Cells and runs ----------------------------------------------------------------- */
 
 typedef struct cell_copy {
-    wks_cell cell; /* cell.text is not kept: text below */
-    char* text;    /* a copy, or null */
+    wks_cell cell;   /* cell.text and cell.style are not kept: text and style below */
+    wks_style style; /* a copy of *cell.style */
+    char* text;      /* a copy, or null */
 } cell_copy;
+
+/* The style records a sheet's cells pointed to, each with what it held when first seen: the
+ * header gives one read-only record per style, valid and unchanged until wks_close. */
+typedef struct style_seen {
+    const wks_style* record;
+    wks_style first;
+} style_seen;
+
+typedef struct styles_seen {
+    style_seen* seen;
+    size_t count, capacity;
+} styles_seen;
+
+/* Checks the cell's style pointer against every record seen before, and adds it if new. */
+static void see_style(styles_seen* s, const wks_style* record, size_t index) {
+    size_t i;
+    for (i = 0; i < s->count; ++i) {
+        if (s->seen[i].record == record) {
+            CHECK(memcmp(record, &s->seen[i].first, sizeof *record) == 0,
+                  "cell %zu: its style record changed since a cell before it", index);
+            return;
+        }
+        CHECK(s->seen[i].first.number != record->number,
+              "cell %zu: a second record for style number %u", index, record->number);
+    }
+    if (s->count == s->capacity) {
+        s->capacity = s->capacity * 2 + 16;
+        s->seen = xrealloc(s->seen, s->capacity * sizeof(style_seen));
+    }
+    s->seen[s->count].record = record;
+    memcpy(&s->seen[s->count].first, record, sizeof *record); /* padding too: compared whole */
+    ++s->count;
+}
+
+/* Every record seen is still there, unchanged, with the sheet still open. */
+static void check_styles_kept(const styles_seen* s) {
+    size_t i;
+    for (i = 0; i < s->count; ++i)
+        CHECK(memcmp(s->seen[i].record, &s->seen[i].first, sizeof(wks_style)) == 0,
+              "style %u: its record changed before wks_close", s->seen[i].first.number);
+}
 
 typedef struct info_copy {
     wks_sheet_info info; /* pointers not kept */
@@ -671,6 +713,7 @@ static const char* info_difference(const info_copy* a, const info_copy* b) {
 
 /* What the header says of every cell, whatever the file. */
 static void check_cell(const wks_cell* c, size_t index) {
+    const wks_style* s;
     int i;
     CHECK(c->column >= 1 && c->row >= 1, "cell %zu: column %u row %u, not 1-based", index,
           c->column, c->row);
@@ -717,17 +760,33 @@ static void check_cell(const wks_cell* c, size_t index) {
         CHECK(c->year == 0 && c->month == 0 && c->day == 0, "cell %zu: a time with date fields",
               index);
     }
-    CHECK(c->has_border == 0 || c->has_border == 1, "cell %zu: has_border %d", index,
-          c->has_border);
-    CHECK(c->has_font == 0 || c->has_font == 1, "cell %zu: has_font %d", index, c->has_font);
-    if (c->has_border == 1)
+    if (!CHECK(c->style != NULL, "cell %zu: a null style", index)) return;
+    s = c->style;
+    if (s->number == WKS_NO_STYLE)
+        CHECK(s->format_code == WKS_FORMAT_GENERAL && s->decimals == WKS_UNSTYLED_DECIMALS,
+              "cell %zu: the record without style has format %d and %u decimals", index,
+              s->format_code, s->decimals);
+    CHECK(s->has_border == 0 || s->has_border == 1, "cell %zu: has_border %d", index,
+          s->has_border);
+    CHECK(s->has_font == 0 || s->has_font == 1, "cell %zu: has_font %d", index, s->has_font);
+    if (s->has_border == 1) {
         for (i = 0; i < 4; ++i)
-            CHECK(c->borders[i].style <= 8, "cell %zu: border %d style %u", index, i,
-                  c->borders[i].style);
-    if (c->has_font == 1) {
-        CHECK(face_terminated(&c->font), "cell %zu: font face not NUL-terminated", index);
+            CHECK(s->borders[i].style <= 8, "cell %zu: border %d style %u", index, i,
+                  s->borders[i].style);
+    } else {
         for (i = 0; i < 4; ++i)
-            CHECK(c->font.style_flags[i] <= 1, "cell %zu: font style flag %d", index, i);
+            CHECK(s->borders[i].style == 0 && s->borders[i].colour == 0,
+                  "cell %zu: border %d not 0 with has_border 0", index, i);
+    }
+    if (s->has_font == 1) {
+        CHECK(face_terminated(&s->font), "cell %zu: font face not NUL-terminated", index);
+        for (i = 0; i < 4; ++i)
+            CHECK(s->font.style_flags[i] <= 1, "cell %zu: font style flag %d", index, i);
+    } else {
+        const unsigned char* byte = (const unsigned char*)&s->font;
+        size_t k, nonzero = 0;
+        for (k = 0; k < sizeof s->font; ++k) nonzero += byte[k] != 0;
+        CHECK(nonzero == 0, "cell %zu: %zu font bytes not 0 with has_font 0", index, nonzero);
     }
 }
 
@@ -735,13 +794,13 @@ static void check_cell(const wks_cell* c, size_t index) {
 static const char* cell_difference(const cell_copy* a, const cell_copy* b) {
     const wks_cell* x = &a->cell;
     const wks_cell* y = &b->cell;
+    const wks_style* s = &a->style;
+    const wks_style* t = &b->style;
     int i;
     if (x->column != y->column || x->row != y->row) return "column/row";
     if (x->type != y->type) return "type";
     if (x->error != y->error) return "error";
     if (memcmp(&x->value, &y->value, sizeof x->value) != 0) return "value";
-    if (x->format_code != y->format_code) return "format_code";
-    if (x->decimals != y->decimals) return "decimals";
     if ((a->text == NULL) != (b->text == NULL)) return "text (null or not)";
     if (a->text != NULL &&
         (x->text_length != y->text_length || memcmp(a->text, b->text, x->text_length) != 0))
@@ -753,15 +812,17 @@ static const char* cell_difference(const cell_copy* a, const cell_copy* b) {
         return "time fields";
     if (x->align_flags != y->align_flags) return "align_flags";
     if (x->text_colour != y->text_colour) return "text_colour";
-    if (x->shade_colour != y->shade_colour) return "shade_colour";
-    if (x->has_border != y->has_border) return "has_border";
-    if (x->has_border == 1)
-        for (i = 0; i < 4; ++i)
-            if (x->borders[i].style != y->borders[i].style ||
-                x->borders[i].colour != y->borders[i].colour)
-                return "borders";
-    if (x->has_font != y->has_font) return "has_font";
-    if (x->has_font == 1 && !same_font(&x->font, &y->font)) return "font";
+    if (s->format_code != t->format_code) return "format_code";
+    if (s->decimals != t->decimals) return "decimals";
+    if (s->shade_colour != t->shade_colour) return "shade_colour";
+    if (s->has_border != t->has_border) return "has_border";
+    for (i = 0; i < 4; ++i)
+        if (s->borders[i].style != t->borders[i].style ||
+            s->borders[i].colour != t->borders[i].colour)
+            return "borders";
+    if (s->has_font != t->has_font) return "has_font";
+    if (!same_font(&s->font, &t->font)) return "font";
+    if (s->number != t->number) return "style number";
     return NULL;
 }
 
@@ -770,6 +831,7 @@ static const char* cell_difference(const cell_copy* a, const cell_copy* b) {
 /* Reads every cell of an open sheet into r, then checks that the ending status stays, and
  * closes the sheet. The cell handed to the library is filled with fill before each call. */
 static void read_cells(wks_sheet* sheet, run* r, unsigned char fill) {
+    styles_seen styles = {NULL, 0, 0};
     wks_cell cell;
     wks_status status, again;
     const wks_sheet_info* info = wks_get_sheet_info(sheet);
@@ -789,7 +851,13 @@ static void read_cells(wks_sheet* sheet, run* r, unsigned char fill) {
         }
         r->cells[r->count].cell = cell;
         r->cells[r->count].cell.text = NULL;
+        r->cells[r->count].cell.style = NULL;
         r->cells[r->count].text = NULL;
+        memset(&r->cells[r->count].style, 0, sizeof(wks_style));
+        if (cell.style != NULL) {
+            memcpy(&r->cells[r->count].style, cell.style, sizeof(wks_style));
+            see_style(&styles, cell.style, r->count);
+        }
         if (cell.text != NULL) {
             /* Read right after the call: the text must be there (ASan sees the bytes). */
             char* copy = xmalloc((size_t)cell.text_length + 1);
@@ -821,6 +889,8 @@ static void read_cells(wks_sheet* sheet, run* r, unsigned char fill) {
     CHECK(again == status, "wks_next_cell gave %s the second time after %s", name_of(again),
           name_of(status));
     CHECK(wks_get_sheet_info(sheet) == info, "wks_get_sheet_info moved after the cells");
+    check_styles_kept(&styles);
+    free(styles.seen);
     wks_close(sheet);
 }
 
@@ -1271,8 +1341,8 @@ static void case_showcase(const input* in) {
               "date cell: calendar %d valid %d %d-%d-%d", c->cell.calendar, c->cell.calendar_valid,
               c->cell.year, c->cell.month, c->cell.day);
     if ((c = find_cell(r, 2, 8)) != NULL)
-        CHECK(c->cell.format_code >= 11 && c->cell.format_code <= 22, "date cell: format code %d",
-              c->cell.format_code);
+        CHECK(c->style.format_code >= 11 && c->style.format_code <= 22, "date cell: format code %d",
+              c->style.format_code);
     if ((c = find_cell(r, 2, 10)) != NULL)
         CHECK(c->cell.calendar == WKS_CALENDAR_DATE && c->cell.calendar_valid == 1 &&
                   c->cell.year == 2021 && c->cell.month == 12 && c->cell.day == 31,
@@ -1283,31 +1353,31 @@ static void case_showcase(const input* in) {
                   c->cell.hour == 18 && c->cell.minute == 0 && c->cell.second == 0,
               "time cell: calendar %d valid %d %d:%d:%d", c->cell.calendar, c->cell.calendar_valid,
               c->cell.hour, c->cell.minute, c->cell.second);
-        CHECK(c->cell.format_code >= 7 && c->cell.format_code <= 10, "time cell: format code %d",
-              c->cell.format_code);
+        CHECK(c->style.format_code >= 7 && c->style.format_code <= 10, "time cell: format code %d",
+              c->style.format_code);
     }
     if ((c = find_cell(r, 2, 2)) != NULL)
-        CHECK(c->cell.format_code == WKS_FORMAT_GENERAL &&
-                  c->cell.decimals == WKS_UNSTYLED_DECIMALS && c->cell.has_font == 0,
-              "unstyled cell: format %d decimals %u has_font %d", c->cell.format_code,
-              c->cell.decimals, c->cell.has_font);
+        CHECK(c->style.format_code == WKS_FORMAT_GENERAL &&
+                  c->style.decimals == WKS_UNSTYLED_DECIMALS && c->style.has_font == 0,
+              "unstyled cell: format %d decimals %u has_font %d", c->style.format_code,
+              c->style.decimals, c->style.has_font);
     if ((c = find_cell(r, 2, 16)) != NULL)
         CHECK(c->cell.type == WKS_CELL_FORMULA && c->cell.value == 2.5,
               "formula cell: type %d value %g", c->cell.type, c->cell.value);
     if ((c = find_cell(r, 2, 17)) != NULL)
-        CHECK(c->cell.type == WKS_CELL_BLANK && c->cell.shade_colour == 0x0000FFFFu &&
-                  c->cell.has_border == 1,
-              "blank cell: type %d shade %08x border %d", c->cell.type, c->cell.shade_colour,
-              c->cell.has_border);
+        CHECK(c->cell.type == WKS_CELL_BLANK && c->style.shade_colour == 0x0000FFFFu &&
+                  c->style.has_border == 1,
+              "blank cell: type %d shade %08x border %d", c->cell.type, c->style.shade_colour,
+              c->style.has_border);
     if ((c = find_cell(r, 2, 13)) != NULL)
         CHECK(c->cell.text_colour == 0x000000FFu, "red-when-negative cell: colour %08x",
               c->cell.text_colour);
     if ((c = find_cell(r, 1, 1)) != NULL)
-        CHECK(c->cell.has_font == 1 && strcmp(c->cell.font.face, "Arial") == 0 &&
-                  c->cell.font.size == 14 && c->cell.font.style_flags[0] == 1 &&
+        CHECK(c->style.has_font == 1 && strcmp(c->style.font.face, "Arial") == 0 &&
+                  c->style.font.size == 14 && c->style.font.style_flags[0] == 1 &&
                   c->cell.align_flags == 142,
-              "heading cell: font %d %.32s %u bold %u, align %u", c->cell.has_font,
-              c->cell.font.face, c->cell.font.size, c->cell.font.style_flags[0],
+              "heading cell: font %d %.32s %u bold %u, align %u", c->style.has_font,
+              c->style.font.face, c->style.font.size, c->style.font.style_flags[0],
               c->cell.align_flags);
 }
 
@@ -2012,7 +2082,7 @@ static void case_locale(input* in) {
             CHECK(memcmp(&a->value, &b->value, 8) == 0 && a->calendar == b->calendar &&
                       a->calendar_valid == b->calendar_valid && a->year == b->year &&
                       a->month == b->month && a->day == b->day && a->hour == b->hour &&
-                      a->format_code == b->format_code,
+                      live.cells[k].style.format_code == in->reference.cells[k].style.format_code,
                   "cell %zu: a locale changed its value or calendar fields", k);
         }
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,12 +76,23 @@ struct TypedCase {
     const char* wanted;
 };
 
+// A style record of the given format, as a sheet holds one per style: it lives as long as
+// the test program, so the cells pointing to it may be copied freely.
+const wks_style* StyleOfFormat(int32_t format) {
+    static std::map<int32_t, wks_style> records;
+    wks_style& record = records[format];
+    record.format_code = format;
+    record.decimals = WKS_UNSTYLED_DECIMALS;
+    record.shade_colour = 0xFFFFFFFF;
+    record.number = format == WKS_FORMAT_GENERAL ? WKS_NO_STYLE : static_cast<uint32_t>(format);
+    return &record;
+}
+
 wks_cell Typed(int32_t type, double value, int32_t format = WKS_FORMAT_GENERAL) {
     wks_cell cell{};
     cell.type = type;
     cell.value = value;
-    cell.format_code = format;
-    cell.decimals = WKS_UNSTYLED_DECIMALS;
+    cell.style = StyleOfFormat(format);
     return cell;
 }
 

@@ -80,31 +80,52 @@ void ExpectSameInfo(const ModuleSheet& module, const LibrarySheet& library) {
 
 void ExpectSameCell(const ModuleCell& module, const LibraryCell& library) {
     const wks_cell& c = library.cell;
+    const wks_style& s = library.style;
     const WksCell& e = module.element;
     EXPECT_EQ(c.column, module.column);
     EXPECT_EQ(c.row, module.row);
     EXPECT_EQ(library.text, module.text) << Shown(library.text) << " / " << Shown(module.text);
     EXPECT_EQ(c.align_flags, e.alignFlags);
     EXPECT_EQ(c.text_colour, e.textColour);
-    EXPECT_EQ(c.shade_colour, e.shadeColour);
-    EXPECT_EQ(c.has_border, static_cast<int32_t>(e.hasBorder));
+    EXPECT_EQ(s.shade_colour, e.shadeColour);
+    EXPECT_EQ(s.has_border, static_cast<int32_t>(e.hasBorder));
     if (e.hasBorder == 1) {
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(c.borders[i].style, e.borders[i].style) << "border " << i;
-            EXPECT_EQ(c.borders[i].colour, e.borders[i].colour) << "border " << i;
+            EXPECT_EQ(s.borders[i].style, e.borders[i].style) << "border " << i;
+            EXPECT_EQ(s.borders[i].colour, e.borders[i].colour) << "border " << i;
         }
     }
-    EXPECT_EQ(c.has_font, static_cast<int32_t>(e.hasFont));
-    if (e.hasFont == 1) ExpectSameFont(e.fontBlock, c.font);
+    EXPECT_EQ(s.has_font, static_cast<int32_t>(e.hasFont));
+    if (e.hasFont == 1) ExpectSameFont(e.fontBlock, s.font);
 }
 
 void ExpectConsistentCell(const LibraryCell& library) {
     const wks_cell& c = library.cell;
+    const wks_style& s = library.style;
     EXPECT_EQ(c.text_length, library.text ? library.text->size() : 0u);
-    EXPECT_TRUE(c.format_code == WKS_FORMAT_GENERAL ||
-                (c.format_code >= 1 && c.format_code <= kLastFormatCode))
-        << c.format_code;
-    EXPECT_LE(c.decimals, kMaxDecimals);
+    EXPECT_TRUE(s.format_code == WKS_FORMAT_GENERAL ||
+                (s.format_code >= 1 && s.format_code <= kLastFormatCode))
+        << s.format_code;
+    EXPECT_LE(s.decimals, kMaxDecimals);
+    // The record of the cells without a style is the formatter's unstyled form; a style's
+    // record keeps the zeros of what it does not set.
+    if (s.number == WKS_NO_STYLE) {
+        EXPECT_EQ(s.format_code, WKS_FORMAT_GENERAL);
+        EXPECT_EQ(s.decimals, WKS_UNSTYLED_DECIMALS);
+    }
+    if (s.has_border == 0) {
+        for (const wks_border& side : s.borders) {
+            EXPECT_EQ(side.style, 0u);
+            EXPECT_EQ(side.colour, 0u);
+        }
+    }
+    if (s.has_font == 0) {
+        const wks_font noFont{};
+        EXPECT_EQ(std::memcmp(s.font.face, noFont.face, sizeof(noFont.face)), 0);
+        EXPECT_EQ(s.font.size, 0u);
+        EXPECT_EQ(std::memcmp(s.font.style_flags, noFont.style_flags, 4), 0);
+        EXPECT_EQ(s.font.pitch_and_family, 0u);
+    }
     const bool holdsDouble = c.type == WKS_CELL_NUMBER || c.type == WKS_CELL_FORMULA;
     if (!holdsDouble) {
         const double zero = 0.0;
@@ -124,7 +145,7 @@ void ExpectConsistentCell(const LibraryCell& library) {
         break;
     default: ADD_FAILURE() << "cell type " << c.type;
     }
-    ExpectCalendarMatches(c, library.text);
+    ExpectCalendarMatches(c, s.format_code, library.text);
 }
 
 LibrarySheet ExpectAgreement(const Bytes& bytes) {
@@ -145,6 +166,7 @@ LibrarySheet ExpectAgreement(const Bytes& bytes) {
     }
     EXPECT_TRUE(Opened(library.opened)) << wks_status_name(library.opened);
     if (!Opened(library.opened)) return library;
+    EXPECT_EQ(library.styleFault, "");
     EXPECT_EQ(library.opened == WKS_EMPTY_SHEET, module.cells.empty());
     EXPECT_EQ(library.end, ExpectedEnd(bytes))
         << wks_status_name(library.end) << " / " << wks_status_name(ExpectedEnd(bytes));

@@ -208,9 +208,10 @@ bool IsRealDate(const DateFields& date) {
     return !(date.month == 2 && date.day == 29 && !gregorianLeap);
 }
 
-void ExpectCalendarMatches(const wks_cell& cell, const std::optional<std::string>& text) {
+void ExpectCalendarMatches(const wks_cell& cell, int32_t formatCode,
+                           const std::optional<std::string>& text) {
     const bool numeric = cell.type == WKS_CELL_NUMBER || cell.type == WKS_CELL_FORMULA;
-    const int32_t code = cell.format_code;
+    const int32_t code = formatCode;
     const bool time = numeric && code >= kFirstTimeCode && code <= kLastTimeCode;
     const bool date = numeric && code > kLastTimeCode && code <= kLastDateCode;
     EXPECT_EQ(cell.calendar, time   ? WKS_CALENDAR_TIME

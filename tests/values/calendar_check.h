@@ -23,8 +23,10 @@ DateFields SheetDate(int32_t serial);
 // Whether the Gregorian calendar has the day and its year has four digits at most.
 bool IsRealDate(const DateFields& date);
 
-// Checks the cell's calendar kind, validity and fields against its format code, its value and
+// Checks the cell's calendar kind, validity and fields against its style's format code, its
+// value and
 // its text (the module's, under the default locale).
-void ExpectCalendarMatches(const wks_cell& cell, const std::optional<std::string>& text);
+void ExpectCalendarMatches(const wks_cell& cell, int32_t formatCode,
+                           const std::optional<std::string>& text);
 
 } // namespace wksvalues

@@ -77,10 +77,11 @@ TEST(Calendar, EdgesUnderEveryTimeAndDateCode) {
     ASSERT_EQ(library.cells.size(), values.size() * codes);
     for (size_t i = 0; i < library.cells.size(); ++i) {
         const wks_cell& cell = library.cells[i].cell;
+        const int32_t code = library.cells[i].style.format_code;
         const CalendarCase& c = kCases[i / codes];
-        SCOPED_TRACE(testing::Message() << c.why << ", code " << cell.format_code << ": \""
+        SCOPED_TRACE(testing::Message() << c.why << ", code " << code << ": \""
                                         << library.cells[i].text.value_or("(none)") << '"');
-        if (cell.format_code <= kLastTimeCode) {
+        if (code <= kLastTimeCode) {
             EXPECT_EQ(cell.calendar, WKS_CALENDAR_TIME);
             EXPECT_EQ(cell.calendar_valid, c.time.valid ? 1 : 0);
             EXPECT_EQ(cell.hour, c.time.hour);
@@ -96,7 +97,7 @@ TEST(Calendar, EdgesUnderEveryTimeAndDateCode) {
             EXPECT_EQ(cell.hour, 0);
         }
         // And the same fields stand in the module's text.
-        ExpectCalendarMatches(cell, library.cells[i].text);
+        ExpectCalendarMatches(cell, code, library.cells[i].text);
     }
     // The sheet's texts are the module's.
     ExpectAgreement(sheet.bytes);

@@ -1,6 +1,8 @@
 #include "library_reader.h"
 
 #include <cstring>
+#include <map>
+#include <set>
 
 namespace wksvalues {
 
@@ -29,6 +31,26 @@ std::vector<IndexLength> Lengths(const wks_index_length* entries, uint32_t count
     return lengths;
 }
 
+// Whether the cells' style pointers kept what wks.h promises, from the cells read to just
+// before wks_close: a record made again, shared between two styles, changed or given back
+// early shows here (and a freed one under the sanitizers too).
+std::string StyleFault(const std::vector<const wks_style*>& pointers,
+                       const std::vector<LibraryCell>& cells) {
+    std::map<uint32_t, const wks_style*> byNumber;
+    std::set<const wks_style*> seen;
+    for (size_t i = 0; i < pointers.size(); ++i) {
+        const wks_style* style = pointers[i];
+        const std::string where = "cell " + std::to_string(i) + ": ";
+        if (style == nullptr) return where + "a null style";
+        if (!SameStyle(*style, cells[i].style))
+            return where + "its style record changed before wks_close";
+        const auto [at, added] = byNumber.emplace(style->number, style);
+        if (at->second != style) return where + "a second record for one style number";
+        if (added && !seen.insert(style).second) return where + "one record for two numbers";
+    }
+    return {};
+}
+
 void ReadCells(wks_sheet* sheet, LibrarySheet* out) {
     const wks_sheet_info* info = wks_get_sheet_info(sheet);
     out->info = *info;
@@ -37,19 +59,39 @@ void ReadCells(wks_sheet* sheet, LibrarySheet* out) {
     out->info.column_widths = nullptr;
     out->info.row_heights = nullptr;
     wks_cell cell;
+    std::vector<const wks_style*> styles;
     out->end = WKS_OK;
     for (size_t count = 0; count < kCellLimit; ++count) {
         out->end = wks_next_cell(sheet, &cell);
         if (out->end != WKS_OK) break;
-        LibraryCell copy{cell, std::nullopt};
+        LibraryCell copy{cell, {}, std::nullopt};
         if (cell.text != nullptr) copy.text = std::string(cell.text, cell.text_length);
         copy.cell.text = nullptr;
+        styles.push_back(cell.style);
+        if (cell.style != nullptr) copy.style = *cell.style;
+        copy.cell.style = nullptr;
         out->cells.push_back(std::move(copy));
     }
+    out->styleFault = StyleFault(styles, out->cells);
     wks_close(sheet);
 }
 
 } // namespace
+
+// Field by field: the copies need not keep the records' padding.
+bool SameStyle(const wks_style& a, const wks_style& b) {
+    for (int i = 0; i < 4; ++i) {
+        if (a.borders[i].style != b.borders[i].style || a.borders[i].colour != b.borders[i].colour)
+            return false;
+    }
+    return a.format_code == b.format_code && a.decimals == b.decimals &&
+           a.shade_colour == b.shade_colour && a.has_border == b.has_border &&
+           a.has_font == b.has_font && a.number == b.number &&
+           std::memcmp(a.font.face, b.font.face, sizeof(a.font.face)) == 0 &&
+           a.font.size == b.font.size &&
+           std::memcmp(a.font.style_flags, b.font.style_flags, sizeof(a.font.style_flags)) == 0 &&
+           a.font.pitch_and_family == b.font.pitch_and_family;
+}
 
 bool Opened(wks_status status) { return status == WKS_OK || status == WKS_EMPTY_SHEET; }
 

@@ -1,5 +1,6 @@
 // libwks as a program uses it: the shared library, default options, every cell read with
-// wks_next_cell and copied out before the next call takes its text away.
+// wks_next_cell and copied out before the next call takes its text away, its style copied
+// out before wks_close takes the style records away.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,8 @@
 namespace wksvalues {
 
 struct LibraryCell {
-    wks_cell cell; // its text pointer is not kept
+    wks_cell cell; // its text and style pointers are not kept
+    wks_style style;
     std::optional<std::string> text;
 };
 
@@ -24,9 +26,14 @@ struct LibrarySheet {
     std::vector<IndexLength> rowHeights;
     std::vector<LibraryCell> cells;
     wks_status end = WKS_BAD_ARGUMENT; // what ended wks_next_cell, when the sheet opened
+    // Empty when every cell's style pointer held as wks.h says: never null, one record per
+    // style number, each unchanged from its first cell until wks_close; else what failed.
+    std::string styleFault;
 };
 
 bool Opened(wks_status status);
+// The records' fields are the same (their padding aside).
+bool SameStyle(const wks_style& a, const wks_style& b);
 
 // The bytes through wks_open_read, with options (null: the defaults).
 LibrarySheet ReadWithLibrary(const Bytes& bytes, const wks_options* options = nullptr);

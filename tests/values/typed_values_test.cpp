@@ -28,8 +28,8 @@ TEST(TypedValues, AreTheRecordsDoublesBitForBit) {
         uint64_t bits;
         std::memcpy(&bits, &cell.value, sizeof(bits));
         EXPECT_EQ(bits, expected.valueBits) << "value " << cell.value;
-        EXPECT_EQ(cell.format_code, expected.formatCode);
-        EXPECT_EQ(cell.decimals, expected.decimals);
+        EXPECT_EQ(library.cells[i].style.format_code, expected.formatCode);
+        EXPECT_EQ(library.cells[i].style.decimals, expected.decimals);
     }
 }
 
@@ -56,17 +56,16 @@ TEST(TypedValues, WithoutNumberTextsOnlyThoseTextsGo) {
             EXPECT_EQ(bare.cells[i].text, whole.cells[i].text);
         }
         EXPECT_EQ(BitsOf(got.value), BitsOf(want.value));
-        const int32_t gotFields[] = {got.type,           got.error,  got.format_code, got.calendar,
-                                     got.calendar_valid, got.year,   got.month,       got.day,
-                                     got.hour,           got.minute, got.second};
-        const int32_t wantFields[] = {
-            want.type,  want.error, want.format_code, want.calendar, want.calendar_valid, want.year,
-            want.month, want.day,   want.hour,        want.minute,   want.second};
+        const int32_t gotFields[] = {got.type,   got.error, got.calendar, got.calendar_valid,
+                                     got.year,   got.month, got.day,      got.hour,
+                                     got.minute, got.second};
+        const int32_t wantFields[] = {want.type,   want.error, want.calendar, want.calendar_valid,
+                                      want.year,   want.month, want.day,      want.hour,
+                                      want.minute, want.second};
         EXPECT_EQ(std::memcmp(gotFields, wantFields, sizeof(gotFields)), 0);
-        EXPECT_EQ(got.decimals, want.decimals);
+        EXPECT_TRUE(SameStyle(bare.cells[i].style, whole.cells[i].style)) << "the style records";
         EXPECT_EQ(got.align_flags, want.align_flags);
         EXPECT_EQ(got.text_colour, want.text_colour) << "a negative's red";
-        EXPECT_EQ(got.shade_colour, want.shade_colour);
     }
     options.flags = 2;
     wks_sheet* refused = nullptr;

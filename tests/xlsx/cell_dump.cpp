@@ -73,7 +73,8 @@ void DumpCell(const wks_cell& cell, const wkscat::CodePage& codePage, std::FILE*
     std::string line = "{\"row\":" + Whole(cell.row) + ",\"column\":" + Whole(cell.column);
     line += ",\"type\":" + Whole(cell.type) + ",\"error\":" + Whole(cell.error);
     line += ",\"value\":" + Number(cell.value);
-    line += ",\"code\":" + Whole(cell.format_code) + ",\"decimals\":" + Whole(cell.decimals);
+    line += ",\"code\":" + Whole(cell.style->format_code) +
+            ",\"decimals\":" + Whole(cell.style->decimals);
     line += ",\"calendar\":" + Whole(cell.calendar) + ",\"valid\":" + Whole(cell.calendar_valid);
     line +=
         ",\"date\":[" + Whole(cell.year) + "," + Whole(cell.month) + "," + Whole(cell.day) + "]";
@@ -82,9 +83,11 @@ void DumpCell(const wks_cell& cell, const wkscat::CodePage& codePage, std::FILE*
                 ? Quoted(codePage.decode(std::string_view(cell.text, cell.text_length)))
                 : std::string("null");
     line += ",\"align\":" + Whole(cell.align_flags) + ",\"text_colour\":" + Whole(cell.text_colour);
-    line += ",\"shade\":" + Whole(cell.shade_colour) + ",\"has_font\":" + Whole(cell.has_font);
-    if (cell.has_font != 0) {
-        line += ",\"font\":" + Face(cell.font, codePage) + ",\"size\":" + Whole(cell.font.size);
+    line += ",\"shade\":" + Whole(cell.style->shade_colour) +
+            ",\"has_font\":" + Whole(cell.style->has_font);
+    if (cell.style->has_font != 0) {
+        line += ",\"font\":" + Face(cell.style->font, codePage) +
+                ",\"size\":" + Whole(cell.style->font.size);
     }
     std::fprintf(out, "%s}\n", line.c_str());
 }

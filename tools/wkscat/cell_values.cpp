@@ -87,7 +87,7 @@ bool PutCsvValue(char*& p, const wks_cell& cell) {
     // A NaN or an infinity has no decimal, and its true/false text would say TRUE of what
     // is no number: the text as shown stands.
     if (SpecialOf(cell.value) != SpecialDouble::None) return false;
-    if (cell.format_code == kTrueFalseFormat) {
+    if (cell.style->format_code == kTrueFalseFormat) {
         // As the form prints it: FALSE for zero (of either sign), TRUE for any other.
         p = cell.value == 0.0 ? PutLiteral(p, "FALSE") : PutLiteral(p, "TRUE");
         return true;

@@ -361,9 +361,9 @@ char* PutTyped(char* p, const Element& element, std::string_view text, bool deco
         p = PutName(p, ErrorName(cell.error));
     }
     p = Put(p, ",\"format\":[");
-    p = std::to_chars(p, p + kValueTextRoom, cell.format_code).ptr;
+    p = std::to_chars(p, p + kValueTextRoom, cell.style->format_code).ptr;
     *p++ = ',';
-    p = PutNumber(p, cell.decimals);
+    p = PutNumber(p, cell.style->decimals);
     *p++ = ']';
     if (numeric && cell.calendar != WKS_CALENDAR_NONE) {
         const bool date = cell.calendar == WKS_CALENDAR_DATE;

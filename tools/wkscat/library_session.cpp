@@ -104,18 +104,19 @@ void FillElement(const wks_cell& cell, Element& element) {
     raw.row = cell.row;
     raw.text = cell.text;
     raw.alignFlags = cell.align_flags;
-    raw.shadeColour = cell.shade_colour;
+    const wks_style& style = *cell.style;
+    raw.shadeColour = style.shade_colour;
     raw.textColour = cell.text_colour;
-    raw.hasBorder = static_cast<uint32_t>(cell.has_border);
-    // libwks writes the borders and the font only where they are meaningful.
-    if (cell.has_border != 0) {
+    raw.hasBorder = static_cast<uint32_t>(style.has_border);
+    // The borders and the font are meaningful only where has_border and has_font say so.
+    if (style.has_border != 0) {
         for (int side = 0; side < 4; ++side) {
-            raw.borders[side].style = cell.borders[side].style;
-            raw.borders[side].colour = cell.borders[side].colour;
+            raw.borders[side].style = style.borders[side].style;
+            raw.borders[side].colour = style.borders[side].colour;
         }
     }
-    raw.hasFont = static_cast<uint32_t>(cell.has_font);
-    if (cell.has_font != 0) raw.fontBlock = FontBlockOf(cell.font);
+    raw.hasFont = static_cast<uint32_t>(style.has_font);
+    if (style.has_font != 0) raw.fontBlock = FontBlockOf(style.font);
     element.hasText = cell.text != nullptr;
     element.text =
         element.hasText ? std::string_view(cell.text, cell.text_length) : std::string_view();

@@ -102,18 +102,18 @@ CellStyle StyleOf(const wks_cell& cell, const std::string& numberFormat, const w
                   const wkscat::CodePage& codePage) {
     CellStyle style;
     style.numberFormat = numberFormat;
-    SetFont(style, cell.has_font != 0 ? cell.font : sheetFont, sheetFont, codePage);
+    SetFont(style, cell.style->has_font != 0 ? cell.style->font : sheetFont, sheetFont, codePage);
     // The module turns a negative value red under codes 26 and 27; the number format's [Red]
     // does that in the file, and the style's own colour stays for the other values.
     const bool turnedRed = IsNumeric(cell) && cell.value < 0.0 &&
-                           (cell.format_code == static_cast<int32_t>(kRedCurrencyCode) ||
-                            cell.format_code == static_cast<int32_t>(kRedThousandsCode));
+                           (cell.style->format_code == static_cast<int32_t>(kRedCurrencyCode) ||
+                            cell.style->format_code == static_cast<int32_t>(kRedThousandsCode));
     // Black is the automatic colour.
     if (!turnedRed && cell.text_colour != 0) style.fontColour = Rgb(cell.text_colour);
-    if (cell.shade_colour != kNoColour) style.shade = Rgb(cell.shade_colour);
-    if (cell.has_border != 0) {
+    if (cell.style->shade_colour != kNoColour) style.shade = Rgb(cell.style->shade_colour);
+    if (cell.style->has_border != 0) {
         for (int side = 0; side < kSides; ++side) {
-            const wks_border& border = cell.borders[side];
+            const wks_border& border = cell.style->borders[side];
             style.borderStyles[side] = BorderStyle(border.style);
             if (border.style != 0 && border.colour != 0) {
                 style.borderColours[side] = Rgb(border.colour);

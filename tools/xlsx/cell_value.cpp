@@ -59,7 +59,7 @@ std::string Decoded(const wks_cell& cell, const wkscat::CodePage& codePage) {
 CellValue ShownText(const wks_cell& cell, const wkscat::CodePage& codePage) {
     CellValue value;
     value.put = Put::Text;
-    value.formatCode = cell.format_code;
+    value.formatCode = cell.style->format_code;
     value.text = Decoded(cell, codePage);
     if (!value.text.empty() && value.text.back() == ' ') value.text.pop_back();
     return value;
@@ -71,8 +71,8 @@ CellValue NumberValue(const wks_cell& cell, const wkscat::CodePage& codePage) {
     CellValue value;
     value.put = Put::Number;
     value.number = v;
-    value.formatCode = cell.format_code;
-    if (NeedsWholePart(cell.format_code) && !WholePartFits(v)) {
+    value.formatCode = cell.style->format_code;
+    if (NeedsWholePart(cell.style->format_code) && !WholePartFits(v)) {
         value.formatCode = WKS_FORMAT_GENERAL;
     } else if (cell.calendar == WKS_CALENDAR_DATE && v >= 0.0) {
         // Below zero the module fills the cell with '*', a spreadsheet with '#': both show
@@ -87,7 +87,7 @@ CellValue NumberValue(const wks_cell& cell, const wkscat::CodePage& codePage) {
 
 CellValue ValueOf(const wks_cell& cell, const wkscat::CodePage& codePage) {
     CellValue value;
-    value.formatCode = cell.format_code;
+    value.formatCode = cell.style->format_code;
     switch (cell.type) {
     case WKS_CELL_TEXT:
         value.put = Put::Text;

@@ -444,6 +444,18 @@ static void* heap_allocate(void* user, size_t size) {
     return block;
 }
 
+/* Whether [at, at + size) lies within one block h has given and not taken back. */
+static int heap_holds(const heap* h, const void* at, size_t size) {
+    /* As numbers: pointers into different blocks do not compare in C. */
+    const uintptr_t p = (uintptr_t)at;
+    size_t i;
+    for (i = 0; i < h->live_blocks; ++i) {
+        const uintptr_t block = (uintptr_t)h->blocks[i];
+        if (p >= block && size <= h->sizes[i] && p - block <= h->sizes[i] - size) return 1;
+    }
+    return 0;
+}
+
 static void heap_release(void* user, void* block) {
     heap* h = (heap*)user;
     size_t i;
@@ -484,6 +496,13 @@ static wks_allocator allocator_of(heap* h) {
     a.release = heap_release;
     a.user = h;
     return a;
+}
+
+/* The heap behind options' allocator when it is one of these, else null. */
+static const heap* heap_of(const wks_options* options) {
+    if (options == NULL || options->allocator == NULL) return NULL;
+    if (options->allocator->allocate != heap_allocate) return NULL;
+    return (const heap*)options->allocator->user;
 }
 
 /* After a sheet is closed or its open failed: nothing left, nothing wrongly released. */
@@ -829,8 +848,10 @@ static const char* cell_difference(const cell_copy* a, const cell_copy* b) {
 #define CELL_LIMIT 2000000u
 
 /* Reads every cell of an open sheet into r, then checks that the ending status stays, and
- * closes the sheet. The cell handed to the library is filled with fill before each call. */
-static void read_cells(wks_sheet* sheet, run* r, unsigned char fill) {
+ * closes the sheet. The cell handed to the library is filled with fill before each call.
+ * owner, when not null, is the heap the sheet was opened with: every byte the sheet holds,
+ * its style records included, is in one of its live blocks. */
+static void read_cells(wks_sheet* sheet, run* r, unsigned char fill, const heap* owner) {
     styles_seen styles = {NULL, 0, 0};
     wks_cell cell;
     wks_status status, again;
@@ -857,6 +878,9 @@ static void read_cells(wks_sheet* sheet, run* r, unsigned char fill) {
         if (cell.style != NULL) {
             memcpy(&r->cells[r->count].style, cell.style, sizeof(wks_style));
             see_style(&styles, cell.style, r->count);
+            if (owner != NULL)
+                CHECK(heap_holds(owner, cell.style, sizeof *cell.style),
+                      "cell %zu: its style record is in no block the allocator gave", r->count);
         }
         if (cell.text != NULL) {
             /* Read right after the call: the text must be there (ASan sees the bytes). */
@@ -906,7 +930,7 @@ static void do_run(const source* s, const wks_options* options, run* r, unsigned
               via_name(s->how));
     }
     if (r->open_status == WKS_OK || r->open_status == WKS_EMPTY_SHEET) {
-        read_cells(sheet, r, fill);
+        read_cells(sheet, r, fill, heap_of(options));
         if (r->open_status == WKS_EMPTY_SHEET) {
             CHECK(r->count == 0, "WKS_EMPTY_SHEET, then %zu cell(s)", r->count);
             CHECK(r->final_status == WKS_END, "WKS_EMPTY_SHEET, then %s rather than WKS_END",
@@ -1999,7 +2023,7 @@ static void case_copied_at_open(input* in) {
     free(options);
     g_trap_calls = 0;
     if (got.open_status == WKS_OK || got.open_status == WKS_EMPTY_SHEET) {
-        read_cells(sheet, &got, 0);
+        read_cells(sheet, &got, 0, NULL);
     } else {
         got.final_status = got.open_status;
     }
@@ -2098,7 +2122,7 @@ static void case_locale(input* in) {
     free(am);
     free(pm);
     for (i = 0; i < WKS_MONTH_COUNT; ++i) free(months[i]);
-    if (overwritten.open_status == WKS_OK) read_cells(sheet, &overwritten, 0);
+    if (overwritten.open_status == WKS_OK) read_cells(sheet, &overwritten, 0, NULL);
     compare_runs(&overwritten, &live, "texts overwritten after open");
     run_free(&overwritten);
 
@@ -2324,7 +2348,7 @@ static void case_nested(input* in) {
     memset(&outer, 0, sizeof outer);
     outer.open_status = wks_open_read(nested_read, &n, &o, &sheet);
     if (outer.open_status == WKS_OK || outer.open_status == WKS_EMPTY_SHEET)
-        read_cells(sheet, &outer, 0);
+        read_cells(sheet, &outer, 0, &h);
     else
         outer.final_status = outer.open_status;
     check_heap_clean(&h, "after close");

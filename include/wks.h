@@ -225,7 +225,8 @@ typedef struct wks_style {
     wks_border borders[4];
     int32_t has_font; /* 1 when the style names a font the sheet holds; font is all 0 when 0 */
     wks_font font;
-    uint32_t number; /* the style's number in the file, WKS_NO_STYLE in the record without */
+    uint32_t number; /* the file's style records counted from 0; WKS_NO_STYLE in the record
+                        without a style */
 } wks_style;
 
 /* wks_style's number in the record of the cells without a style. */
@@ -283,7 +284,7 @@ typedef struct wks_cell {
 #endif
 WKS_LAYOUT_CHECK(sizeof(wks_font) == 44, "wks_font: 32 face bytes, size, 4 flags, pitch");
 WKS_LAYOUT_CHECK(sizeof(wks_border) == 8, "wks_border: a style byte, then the colour at 4");
-WKS_LAYOUT_CHECK(sizeof(wks_style) == 100, "wks_style: no pointer, no padding but the font's");
+WKS_LAYOUT_CHECK(sizeof(wks_style) == 100, "wks_style: no pointer, one size everywhere");
 WKS_LAYOUT_CHECK(offsetof(wks_style, font) == 52, "wks_style: the font after the borders");
 WKS_LAYOUT_CHECK(offsetof(wks_cell, value) == 16, "wks_cell: the double after four words");
 WKS_LAYOUT_CHECK(offsetof(wks_cell, style) == 24, "wks_cell: the style right after it");
@@ -291,7 +292,7 @@ WKS_LAYOUT_CHECK(offsetof(wks_cell, style) == 24, "wks_cell: the style right aft
 /* The next cell in file order, exactly those the module delivers as cells. WKS_OK with
  * *cell filled; WKS_END after the last; WKS_CUT_STREAM when the data ended inside a record;
  * WKS_IO_ERROR, WKS_OUT_OF_MEMORY (a cell during whose reading a read failed or memory ran
- * out, its style's record included, is not given). Once it has returned one of these but
+ * out, for its style's record too, is not given). Once it has returned one of these but
  * WKS_OK, it returns the same again. A null argument is WKS_BAD_ARGUMENT and changes nothing.
  * Every field of *cell is written for each cell given. */
 WKS_API wks_status wks_next_cell(wks_sheet* sheet, wks_cell* cell);

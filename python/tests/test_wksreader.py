@@ -345,6 +345,40 @@ def test_another_code_page_warns_of_the_locale_characters_it_misreads_as_wkscat_
         wksreader.read(SHOWCASE, codepage="cp1251")  # nor another under the defaults
 
 
+# The sheets of other code pages, and the page each is guessed to be in.
+FIXTURES = SOURCE_DIR / "tests" / "e2e" / "fixtures"
+GUESSED_PAGES = {
+    "cyrillic.wks": "cp1251",
+    "codepages/cp1250.wks": "cp1250",
+    "codepages/cp1253.wks": "cp1253",
+    "codepages/cp850.wks": "cp850",
+    "codepages/cp1252.wks": "cp1252",
+    "codepages/ascii.wks": "cp1252",
+}
+
+
+@pytest.mark.parametrize("name,page", GUESSED_PAGES.items())
+def test_auto_guesses_the_code_page_as_wkscat_does(name, page):
+    path = FIXTURES / name
+    output, status = wkscat("--locale", "C", "--codepage", "auto", "--format", "jsonl", path)
+    assert status == 0
+    texts = [e["text"] for e in map(json.loads, output.decode().splitlines()) if e["kind"] == "cell"]
+    sheet = wksreader.read(path, codepage="auto")
+    assert sheet.codepage == page
+    assert [c.text for c in sheet.cells] == texts
+    assert [c.text for c in wksreader.read(path.read_bytes(), codepage="auto").cells] == texts
+    assert [c.text for c in wksreader.iter_cells(path, codepage="auto")] == texts
+    # A pipe gives its bytes once: read() keeps them for the reading after the guess, an
+    # iterator keeps none.
+    for reading, fails in ((wksreader.read, False), (wksreader.iter_cells, True)):
+        with subprocess.Popen(["cat", str(path)], stdout=subprocess.PIPE) as cat:
+            if fails:
+                with pytest.raises(ValueError, match="auto"):
+                    reading(cat.stdout, codepage="auto")
+            else:
+                assert [c.text for c in reading(cat.stdout, codepage="auto").cells] == texts
+
+
 # What reads the whole sheet: its cells when first asked for, and an xlsx file written.
 WHOLE_READINGS = {
     "cells": lambda sheet, folder: sheet.cells,

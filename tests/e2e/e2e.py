@@ -1342,18 +1342,20 @@ def hint_pages(stderr):
 
 
 def group_codepages(args, failures):
-    # --codepage auto decodes each sheet's texts from its guessed page, in the streamed format
-    # (whose first elements wait for the guess) and a gridded one; cp1252 unasked names the
-    # guessed page in one note, and none for ASCII and Western texts.
+    # --codepage auto decodes each sheet's texts from its guessed page, in every format (the
+    # first elements waiting for the guess); cp1252 unasked names the guessed page in one
+    # note, and none for ASCII and Western texts.
     for name, (texts, page) in CODE_PAGE_SHEETS.items():
         status, stdout, stderr = run(args, ["--codepage", "auto", "--format", "jsonl", name],
                                      args.fixtures)
         if failures.check(status == 0 and stderr == "", f"{name} auto: exit {status} {stderr!r}"):
             failures.check(column_a(stdout) == texts, f"{name} auto: {column_a(stdout)}")
-        status, stdout, _ = run(args, ["--codepage", "auto", "--format", "csv", name], args.fixtures)
-        rows = stdout.decode("utf-8").splitlines()
-        failures.check(status == 0 and [r.rsplit(",", 1)[0].strip('"') for r in rows] == texts,
-                       f"{name} auto csv: {rows}")
+        # The elements held back for the guess keep all they had: the output is the page's.
+        for options in (["--format", "jsonl"], ["--format", "html"], ["--format", "csv", "--values"]):
+            guessed = run(args, ["--codepage", "auto"] + options + [name], args.fixtures)
+            named = run(args, ["--codepage", page or "cp1252"] + options + [name], args.fixtures)
+            failures.check(guessed[0] == 0 and guessed == named,
+                           f"{name} auto {options}: not the output of its page")
         status, _, stderr = run(args, ["--format", "csv", name], args.fixtures)
         failures.check(status == 0 and hint_pages(stderr) == ([page] if page else []) and
                        len(stderr.splitlines()) == (1 if page else 0),

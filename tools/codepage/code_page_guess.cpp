@@ -36,10 +36,9 @@ constexpr Known kPages[] = {
 // page, places every letter of Western Europe's that it has at the same byte.
 constexpr char kDosWestern[] = "cp850";
 
-// A page reads a sample as text when at least this share of its characters beyond ASCII are
-// letters: real texts hold a few signs (a euro, a numero, a dash) among many letters, a text
-// read in the wrong page as many signs and unassigned bytes.
-constexpr double kTextLetterShare = 0.75;
+// No guess is taken that reads fewer of the characters beyond ASCII as letters than
+// Windows-1252 does: the letters of one page stand in the places of another's letters, not
+// of its signs, so a guess that turns letters into signs and unassigned bytes is a wrong one.
 // The DOS page is taken over the detector's when it reads nearly every character as a letter
 // and this much more often than the detector's page does.
 constexpr double kDosLetterShare = 0.9;
@@ -82,9 +81,9 @@ std::optional<std::string> GuessCodePage(const TextSample& sample) {
     std::string detected;
     if (!DetectCharset(sample.bytes(), detected)) return std::nullopt;
     const char* name = PageOfDetected(detected);
-    std::optional<CodePage> page = name != nullptr ? PageOf(name) : std::nullopt;
-    double letters = page ? LettersIn(*page, sample.bytes())
-                          : LettersIn(CodePage::Windows1252(), sample.bytes());
+    const std::optional<CodePage> page = name != nullptr ? PageOf(name) : std::nullopt;
+    const double windowsLetters = LettersIn(CodePage::Windows1252(), sample.bytes());
+    double letters = page ? LettersIn(*page, sample.bytes()) : windowsLetters;
     if (const std::optional<CodePage> dos = PageOf(kDosWestern)) {
         const double dosLetters = LettersIn(*dos, sample.bytes());
         if (dosLetters >= kDosLetterShare && dosLetters >= letters + kDosMargin) {
@@ -92,7 +91,7 @@ std::optional<std::string> GuessCodePage(const TextSample& sample) {
             letters = dosLetters;
         }
     }
-    if (name == nullptr || letters < kTextLetterShare) return std::nullopt;
+    if (name == nullptr || letters < windowsLetters) return std::nullopt;
     return std::string(name);
 }
 
@@ -103,11 +102,8 @@ std::optional<std::string> HintCodePage(const TextSample& sample) {
     const std::optional<CodePage> page = PageOf(guess->c_str());
     const CodePage windows = CodePage::Windows1252();
     if (!page || page->isWindows1252()) return std::nullopt;
-    const std::string asGuessed = page->decode(sample.bytes());
-    const std::string asWindows = windows.decode(sample.bytes());
-    if (asGuessed == asWindows || LetterShare(asGuessed) < LetterShare(asWindows)) {
-        return std::nullopt;
-    }
+    // A page that reads the texts as Windows-1252 does is no other page for them.
+    if (page->decode(sample.bytes()) == windows.decode(sample.bytes())) return std::nullopt;
     return guess;
 }
 

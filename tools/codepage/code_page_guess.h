@@ -39,13 +39,14 @@ constexpr size_t kGuessMinimumBytes = 8;
 constexpr size_t kHintMinimumBytes = 16;
 
 // The code page the sample's texts look written in, by a name --codepage takes ("cp1251",
-// "cp850", "cp1252", ...): nothing when the sample has too few bytes beyond ASCII or no page
-// reads it as text with confidence. Safe to call from several threads at once.
+// "cp850", "cp1252", ...): nothing when the sample has too few bytes beyond ASCII, when the
+// detector names no page a .wks file holds, or when the page it names reads fewer of the
+// characters as letters than Windows-1252 does. Safe to call from several threads at once.
 std::optional<std::string> GuessCodePage(const TextSample& sample);
 
 // The page to name in a hint to a reader of the sample as Windows-1252: a guess from at
-// least kHintMinimumBytes that reads the texts otherwise than Windows-1252 does, and as
-// letters at least as often. Nothing for ASCII, for a Western sheet, and for too few bytes.
+// least kHintMinimumBytes that reads the texts otherwise than Windows-1252 does. Nothing for
+// ASCII, for a Western sheet, and for too few bytes.
 std::optional<std::string> HintCodePage(const TextSample& sample);
 
 } // namespace wkscat

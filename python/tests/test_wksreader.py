@@ -26,7 +26,7 @@ import warnings
 import pytest
 
 import wksreader
-from conftest import SOURCE_DIR, number_cells_sheet, number_sheet, sheet_files, wkscat
+from conftest import SOURCE_DIR, SheetBytes, number_cells_sheet, number_sheet, sheet_files, wkscat
 
 SHOWCASE = SOURCE_DIR / "examples" / "showcase.wks"
 # 100,000 number cells.
@@ -377,6 +377,28 @@ def test_auto_guesses_the_code_page_as_wkscat_does(name, page):
                     reading(cat.stdout, codepage="auto")
             else:
                 assert [c.text for c in reading(cat.stdout, codepage="auto").cells] == texts
+
+
+def cyrillic_sheet(texts, numbers):
+    """Cyrillic texts in cp1251 in column A, then rows of numbers in columns B to E."""
+    sheet = SheetBytes()
+    for row in range(1, texts + 1):
+        sheet.text(1, row, f"Итого за месяц {row}, приход и расход", codepage="cp1251")
+    for row in range(1, numbers // 4 + 1):
+        for column in range(2, 6):
+            sheet.number(column, row, row + column)
+    return sheet.bytes()
+
+
+@pytest.mark.parametrize("texts", [10, 3000], ids=["held until 65536 elements", "held until 64 KiB of texts"])
+def test_wkscat_auto_writes_a_large_sheet_as_its_page_does(tmp_path, texts):
+    # The guess is made before the end of the sheet: the elements held until then, and all
+    # those after, are written as the page writes them.
+    path = tmp_path / "large.wks"
+    path.write_bytes(cyrillic_sheet(texts, 80000))
+    guessed = wkscat("--locale", "C", "--codepage", "auto", "--format", "jsonl", path)
+    assert guessed == wkscat("--locale", "C", "--codepage", "cp1251", "--format", "jsonl", path)
+    assert wksreader.read(path, codepage="auto").codepage == "cp1251"
 
 
 # What reads the whole sheet: its cells when first asked for, and an xlsx file written.

@@ -390,7 +390,7 @@ def cyrillic_sheet(texts, numbers):
     return sheet.bytes()
 
 
-@pytest.mark.parametrize("texts", [10, 3000], ids=["held until 65536 elements", "held until 64 KiB of texts"])
+@pytest.mark.parametrize("texts", [10, 3000], ids=["held until 65536 elements", "held until the sample is full"])
 def test_wkscat_auto_writes_a_large_sheet_as_its_page_does(tmp_path, texts):
     # The guess is made before the end of the sheet: the elements held until then, and all
     # those after, are written as the page writes them.

@@ -14,10 +14,11 @@ namespace wkscat {
 // between, up to kSampleBytes.
 class TextSample {
   public:
-    // The detector settles within a few kilobytes of text; the bound keeps its time per file
-    // small and fixed, and, with --codepage auto, the part of a sheet held back before its
-    // first output is written.
-    static constexpr size_t kSampleBytes = size_t{64} << 10;
+    // The detector's answer settles within a few kilobytes of text, and it runs some hundred
+    // models over each byte it is given: the bound keeps its time per file small and fixed
+    // (every file is sampled, for the note of another page), and, with --codepage auto, the
+    // part of a sheet held back before its first output is written.
+    static constexpr size_t kSampleBytes = size_t{16} << 10;
 
     // Adds text, or as much of it as there is room for.
     void add(std::string_view text);

@@ -124,9 +124,9 @@ constexpr HelpEntry kHelp[] = {
      "or cp437 (DOS), cp1250, cp1251, ... (any iconv knows on Linux; cpNNN, windows-NNNN, "
      "ibmNNN, iso-8859-N, koi8-r, koi8-u, utf-8 on Windows), or auto: each file's guessed "
      "from its texts (a Windows, DOS or UTF-8 page; cp1252 when there are fewer than 8 bytes "
-     "beyond ASCII or no confident guess; the first elements are held back until 64 KiB of "
-     "texts decide). Without --codepage, a note names the page once per batch when a file's "
-     "texts look written in another"},
+     "beyond ASCII or no confident guess), the output held back until 16 KiB of texts or "
+     "65536 elements decide. Without --codepage, a note names the page once per batch when "
+     "a file's texts look written in another"},
 #if !defined(_WIN32)
     // On Windows the reader takes these characters from the user's regional settings.
     {"--locale NAME", "Locale whose currency symbol, separators and AM/PM designators the "

@@ -11,20 +11,20 @@
 #include <system_error>
 #include <tuple>
 
-#include "cell_objects.h"
-#include "cell_stream.h"
+#include "cells/cell_objects.h"
+#include "cells/cell_stream.h"
+#include "cells/lazy_sheet.h"
+#include "cells/sheet_reading.h"
 #include "codepage.h"
-#include "frame_columns.h"
-#include "frame_slots.h"
-#include "input_bytes.h"
-#include "lazy_sheet.h"
-#include "locale_characters.h"
+#include "frames/frame_columns.h"
+#include "frames/frame_slots.h"
+#include "frames/store_grid.h"
 #include "python_thread.h"
-#include "read_errors.h"
-#include "sheet_reading.h"
-#include "sheet_source.h"
-#include "store_grid.h"
-#include "thread_locale.h"
+#include "source/input_bytes.h"
+#include "source/read_errors.h"
+#include "source/sheet_source.h"
+#include "source/thread_locale.h"
+#include "system/locale_characters.h"
 #include "xlsx_writer.h"
 
 namespace py = pybind11;

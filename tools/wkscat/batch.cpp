@@ -21,14 +21,14 @@
 #include <vector>
 
 #include "convert.h"
-#include "existing_output.h"
-#include "file_names.h"
-#include "input_list.h"
-#include "output_buffer.h"
-#include "output_file.h"
-#include "output_name.h"
-#include "printable.h"
-#include "stop_signal.h"
+#include "input/file_names.h"
+#include "input/input_list.h"
+#include "input/printable.h"
+#include "output/existing_output.h"
+#include "output/output_file.h"
+#include "output/output_name.h"
+#include "system/stop_signal.h"
+#include "writers/output_buffer.h"
 
 #if defined(_WIN32)
 #include <io.h>

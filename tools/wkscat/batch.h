@@ -1,8 +1,8 @@
 // Every input of the command line to its output, on one thread or several.
 #pragma once
 
-#include "module_loader.h"
 #include "options.h"
+#include "reading/module_loader.h"
 
 namespace wkscat {
 

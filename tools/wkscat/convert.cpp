@@ -8,15 +8,15 @@
 #include <optional>
 #include <system_error>
 
-#include "file_names.h"
-#include "foreign_sheet.h"
-#include "grid_extent.h"
-#include "library_session.h"
-#include "output_file.h"
-#include "printable.h"
-#include "sheet_session.h"
-#include "sheet_writer.h"
-#include "stop_signal.h"
+#include "input/file_names.h"
+#include "input/printable.h"
+#include "output/output_file.h"
+#include "reading/foreign_sheet.h"
+#include "reading/library_session.h"
+#include "reading/sheet_session.h"
+#include "system/stop_signal.h"
+#include "writers/grid_extent.h"
+#include "writers/sheet_writer.h"
 #include "xlsx_writer.h"
 
 namespace wkscat {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "module_loader.h"
 #include "options.h"
-#include "output_buffer.h"
+#include "reading/module_loader.h"
+#include "writers/output_buffer.h"
 
 namespace wkscat {
 

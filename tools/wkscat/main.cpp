@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "batch.h"
-#include "console.h"
-#include "locale_characters.h"
-#include "module_loader.h"
+#include "input/printable.h"
 #include "options.h"
-#include "printable.h"
-#include "stop_signal.h"
-#include "win_args.h"
+#include "reading/module_loader.h"
+#include "system/console.h"
+#include "system/locale_characters.h"
+#include "system/stop_signal.h"
+#include "system/win_args.h"
 #include "wks_version.h"
 
 #if defined(_WIN32)

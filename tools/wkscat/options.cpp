@@ -14,9 +14,9 @@
 #include <system_error>
 #include <utility>
 
-#include "console.h"
-#include "file_names.h"
-#include "printable.h"
+#include "input/file_names.h"
+#include "input/printable.h"
+#include "system/console.h"
 
 #if defined(_WIN32)
 #include <io.h>

@@ -11,12 +11,12 @@
 #include "input/file_names.h"
 #include "input/printable.h"
 #include "output/output_file.h"
-#include "page_choosing_writer.h"
 #include "reading/foreign_sheet.h"
 #include "reading/library_session.h"
 #include "reading/sheet_session.h"
 #include "system/stop_signal.h"
 #include "writers/grid_extent.h"
+#include "writers/page_choosing_writer.h"
 #include "writers/sheet_writer.h"
 #include "xlsx_writer.h"
 

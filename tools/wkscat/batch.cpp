@@ -217,7 +217,8 @@ class Progress {
 
 class Batch {
   public:
-    Batch(const ReaderModule* module, const Options& options, InputList& inputs, bool toDirectory)
+    Batch(const wkshost::ReaderModule* module, const Options& options, InputList& inputs,
+          bool toDirectory)
         : module_(module), options_(options), inputs_(inputs), toDirectory_(toDirectory),
           progress_(inputs.namedOnly() ? options.inputs.size() : 0,
                     ErrorIsTerminal() && !options.quiet) {
@@ -624,7 +625,7 @@ class Batch {
         return false;
     }
 
-    const ReaderModule* module_; // null: the reader linked in
+    const wkshost::ReaderModule* module_; // null: the reader linked in
     const Options& options_;
     InputList& inputs_;
     const bool toDirectory_;
@@ -647,7 +648,7 @@ class Batch {
 
 } // namespace
 
-int RunBatch(const ReaderModule* module, const Options& options) {
+int RunBatch(const wkshost::ReaderModule* module, const Options& options) {
     InputList inputs(options.inputs, options.nulSeparated);
     std::string error;
     if (!options.filesFrom.empty() && !inputs.openList(options.filesFrom, error)) {

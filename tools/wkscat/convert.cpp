@@ -206,7 +206,7 @@ ConvertResult ConvertToXlsx(const Options& options, const std::string& path, Out
 
 } // namespace
 
-ConvertResult ConvertFile(const ReaderModule* module, const Options& options,
+ConvertResult ConvertFile(const wkshost::ReaderModule* module, const Options& options,
                           const std::string& path, OutputBuffer& out, ConvertReport& report,
                           const PartPath& partPath) {
     try {

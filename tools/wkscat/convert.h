@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "module_loader.h"
 #include "options.h"
-#include "reading/module_loader.h"
 #include "writers/output_buffer.h"
 
 namespace wkscat {
@@ -32,7 +32,7 @@ using PartPath = std::function<bool(std::string& path, std::string& error)>;
 // output, to be dropped; Stopped when a stop request came in the middle, WriteFailed when
 // out's sink failed. A converted sheet may still leave warnings and a note. xlsx goes to
 // partPath's file (unset: through out), and needs the reader linked in.
-ConvertResult ConvertFile(const ReaderModule* module, const Options& options,
+ConvertResult ConvertFile(const wkshost::ReaderModule* module, const Options& options,
                           const std::string& path, OutputBuffer& out, ConvertReport& report,
                           const PartPath& partPath = {});
 

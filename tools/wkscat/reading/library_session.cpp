@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "reading/bounded_allocator.h"
-#include "reading/host_services.h"
+#include "reading/input_file.h"
 #include "reading/read_failures.h"
 #include "system_locale_options.h"
 #include "wks.h"
@@ -29,7 +29,7 @@ constexpr size_t kMostPerRead = size_t{1} << 20;
 // The file's bytes for the library.
 class LibraryInput {
   public:
-    explicit LibraryInput(FileStream& file) : file_(file) {}
+    explicit LibraryInput(wkshost::FileStream& file) : file_(file) {}
 
     static long Read(void* user, void* buffer, size_t size) {
         auto* self = static_cast<LibraryInput*>(user);
@@ -39,7 +39,7 @@ class LibraryInput {
     }
 
   private:
-    FileStream& file_;
+    wkshost::FileStream& file_;
 };
 
 // Closes the sheet however the reading ends.
@@ -124,8 +124,8 @@ void FillElement(const wks_cell& cell, Element& element) {
 
 // Why a status other than a sheet's ends the reading; the stream's own failures first, as a
 // read cut short says nothing of the file.
-LibraryResult Failure(wks_status status, const FileStream& file, const BoundedAllocator& heap,
-                      int errorNumber, std::string& error) {
+LibraryResult Failure(wks_status status, const wkshost::FileStream& file,
+                      const BoundedAllocator& heap, int errorNumber, std::string& error) {
     if (StreamFailed(file, error)) return LibraryResult::Unreadable;
     switch (status) {
     case WKS_OUT_OF_MEMORY:
@@ -195,7 +195,7 @@ struct LibrarySheet {
         return opened == WKS_EMPTY_SHEET ? LibraryResult::Empty : LibraryResult::Converted;
     }
 
-    FileStream file;
+    InputFile file;
     BoundedAllocator heap;
     wkshost::SystemLocaleOptions locale;
     LibraryInput input;

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -58,10 +59,9 @@ constexpr auto kClockStepWait = std::chrono::seconds(3);
 // waits in memory, and the rest in a temporary file.
 constexpr size_t kHeldForStandardOutput = size_t{8} << 20;
 
-enum class Kind { Converted, Skipped, Refused, Unreadable, Failed, Stopped };
-
-struct Outcome {
-    Kind kind = Kind::Failed;
+// What became of one file, and what is said of it.
+struct FileOutcome {
+    Outcome outcome = Outcome::Failed;
     std::string lines; // what goes to standard error, whole lines
 };
 
@@ -285,9 +285,9 @@ class Batch {
             const uint64_t turn = nextTurn_++;
             std::string output = options_.output, error;
             std::string key;
-            std::optional<Outcome> outcome;
+            std::optional<FileOutcome> outcome;
             if (toDirectory_) {
-                outcome = guarded(*input, [&]() -> std::optional<Outcome> {
+                outcome = guarded(*input, [&]() -> std::optional<FileOutcome> {
                     const auto name = OutputNameFor(*input, options_, error);
                     if (!name) return failure(*input, error);
                     output = *name;
@@ -305,7 +305,7 @@ class Batch {
                 const auto held = claims_.find(key);
                 if (held != claims_.end() && held->second.turn == turn) {
                     held->second.finished = true;
-                    held->second.wrote = outcome->kind == Kind::Converted;
+                    held->second.wrote = outcome->outcome == Outcome::Converted;
                     turnKeys_.emplace(turn, key);
                 }
             }
@@ -327,33 +327,35 @@ class Batch {
         if (!options_.quiet && (toDirectory_ || stop != 0)) {
             std::string line = "wkscat: ";
             if (stop != 0) line += std::string("stopped by ") + SignalName(stop) + ": ";
-            line += std::to_string(count(Kind::Converted)) + " converted";
-            const std::pair<Kind, const char*> others[] = {{Kind::Skipped, "skipped"},
-                                                           {Kind::Refused, "refused"},
-                                                           {Kind::Unreadable, "unreadable"},
-                                                           {Kind::Failed, "failed"},
-                                                           {Kind::Stopped, "unfinished, removed"}};
-            for (const auto& [kind, name] : others) {
-                if (count(kind) != 0) line += ", " + std::to_string(count(kind)) + " " + name;
+            line += std::to_string(count(Outcome::Converted)) + " " +
+                    OutcomeMessage(Outcome::Converted);
+            const Outcome others[] = {Outcome::Skipped, Outcome::Refused, Outcome::Unreadable,
+                                      Outcome::Failed, Outcome::Stopped};
+            for (const Outcome other : others) {
+                if (count(other) != 0) {
+                    line += ", " + std::to_string(count(other)) + " " + OutcomeMessage(other);
+                }
             }
             std::cerr << line << "\n";
         }
         if (stop != 0) return 128 + stop;
-        const bool failed =
-            count(Kind::Refused) + count(Kind::Unreadable) + count(Kind::Failed) != 0;
-        return failed || !listError_.empty() ? 2 : 0;
+        return failures_ != 0 || !listError_.empty() ? 2 : 0;
     }
 
   private:
-    size_t count(Kind kind) const { return counts_[static_cast<size_t>(kind)]; }
+    // The files counted under the outcome's word in the summary.
+    size_t count(Outcome outcome) const {
+        const auto found = counts_.find(OutcomeMessage(outcome));
+        return found == counts_.end() ? 0 : found->second;
+    }
 
-    static Outcome failure(const std::string& input, const std::string& error,
-                           Kind kind = Kind::Failed) {
+    static FileOutcome failure(const std::string& input, const std::string& error,
+                               Outcome outcome = Outcome::Failed) {
         // A message that names standard input itself needs no "-" before it.
         if (input == "-" && error.rfind("standard input", 0) == 0) {
-            return {kind, "wkscat: " + error + "\n"};
+            return {outcome, "wkscat: " + error + "\n"};
         }
-        return {kind, "wkscat: " + Printable(input) + ": " + error + "\n"};
+        return {outcome, "wkscat: " + Printable(input) + ": " + error + "\n"};
     }
 
     // Whatever one file's work throws is that file's failure: it never ends the batch, nor
@@ -385,15 +387,15 @@ class Batch {
     // Holds the output name for this turn. A name held by an earlier file still running is
     // waited for, so that the earlier input has it whichever thread is quicker. Returns the
     // outcome when the file cannot go on.
-    std::optional<Outcome> claim(std::unique_lock<std::mutex>& lock, uint64_t turn,
-                                 const std::string& input, const std::string& key,
-                                 const std::string& output) {
+    std::optional<FileOutcome> claim(std::unique_lock<std::mutex>& lock, uint64_t turn,
+                                     const std::string& input, const std::string& key,
+                                     const std::string& output) {
         auto held = claims_.find(key);
         while (held != claims_.end() && !held->second.finished && StopRequest() == 0) {
             changed_.wait(lock);
             held = claims_.find(key);
         }
-        if (StopRequest() != 0) return Outcome{Kind::Stopped, {}};
+        if (StopRequest() != 0) return FileOutcome{Outcome::Stopped, {}};
         if (held != claims_.end()) {
             if (held->second.wrote) {
                 return failure(input, "its output " + Printable(output) + " is already taken by " +
@@ -428,20 +430,22 @@ class Batch {
         turnKeys_.erase(key);
     }
 
-    void report(const Outcome& outcome) {
-        ++counts_[static_cast<size_t>(outcome.kind)];
+    void report(const FileOutcome& outcome) {
+        ++counts_[OutcomeMessage(outcome.outcome)];
+        if (CountsAsFailure(outcome.outcome)) ++failures_;
         if (!outcome.lines.empty()) {
             progress_.clear();
             std::cerr << outcome.lines << std::flush;
         }
-        if (outcome.kind != Kind::Stopped) {
-            progress_.finished(outcome.kind != Kind::Converted && outcome.kind != Kind::Skipped);
+        if (outcome.outcome != Outcome::Stopped) {
+            progress_.finished(outcome.outcome != Outcome::Converted &&
+                               outcome.outcome != Outcome::Skipped);
         }
     }
 
     // Why an existing output stands in the way, or nothing when it may go on (replaced
     // with --overwrite); Skipped with --skip-existing.
-    std::optional<Outcome> existing(const std::string& input, const std::string& output) {
+    std::optional<FileOutcome> existing(const std::string& input, const std::string& output) {
         std::error_code ec;
         // A link to nothing holds the name as a file would: the output could not be put in
         // its place without replacing it. Nothing is lost when it is.
@@ -454,7 +458,7 @@ class Batch {
             return failure(input, "its output " + Printable(output) +
                                       " was written by this run, for an earlier input");
         }
-        if (options_.skipExisting) return Outcome{Kind::Skipped, {}};
+        if (options_.skipExisting) return FileOutcome{Outcome::Skipped, {}};
         if (!options_.overwrite) {
             return failure(input, "its output " + Printable(output) +
                                       " exists (--overwrite replaces it, --skip-existing "
@@ -470,7 +474,7 @@ class Batch {
         return std::nullopt;
     }
 
-    Outcome run(const std::string& input, const std::string& output) {
+    FileOutcome run(const std::string& input, const std::string& output) {
         // A device or a pipe named by -o (/dev/null, /dev/stdout, >(gzip >x.gz)) is written
         // into as standard output is: a file renamed onto it would take the device's place.
         bool intoStream = false;
@@ -526,10 +530,10 @@ class Batch {
             path = file.temporaryPath();
             return true;
         };
-        const ConvertResult result = ConvertFile(module_, options_, input, out, report, partPath);
+        const Outcome result = ConvertFile(module_, options_, input, out, report, partPath);
         error = report.error;
-        if (StopRequest() != 0 && result != ConvertResult::Converted) return {Kind::Stopped, {}};
-        Outcome done{Kind::Converted, {}};
+        if (StopRequest() != 0 && result != Outcome::Converted) return {Outcome::Stopped, {}};
+        FileOutcome done{Outcome::Converted, {}};
         for (const std::string& warning : report.warnings) {
             done.lines += "wkscat: " + Printable(input) + ": " + warning + "\n";
         }
@@ -537,16 +541,19 @@ class Batch {
             done.lines += "wkscat: " + Printable(input) + ": " + report.note + "\n";
         }
         switch (result) {
-        case ConvertResult::Converted: break;
-        case ConvertResult::Unreadable: return failure(input, error, Kind::Unreadable);
-        case ConvertResult::Refused: return failure(input, error, Kind::Refused);
-        case ConvertResult::OutOfMemory: return failure(input, error);
-        case ConvertResult::Stopped: return {Kind::Stopped, {}};
-        case ConvertResult::WriteFailed: {
-            Outcome failed = failure(input, error);
+        case Outcome::Converted:
+        case Outcome::Empty:
+        case Outcome::Skipped: break;
+        case Outcome::Stopped: return {Outcome::Stopped, {}};
+        case Outcome::WriteFailed: {
+            FileOutcome failed = failure(input, error, result);
             failed.lines = done.lines + failed.lines;
             return failed;
         }
+        case Outcome::Unreadable:
+        case Outcome::Refused:
+        case Outcome::OutOfMemory:
+        case Outcome::Failed: return failure(input, error, result);
         }
         if (output.empty()) {
             if (!spool.copyTo(stdout, "standard output", error)) return failure(input, error);
@@ -554,8 +561,8 @@ class Batch {
         }
         if (intoStream) {
             if (!copyIntoStream(spool, output, error)) {
-                if (StopRequest() != 0) return {Kind::Stopped, {}};
-                Outcome failed = failure(input, error);
+                if (StopRequest() != 0) return {Outcome::Stopped, {}};
+                FileOutcome failed = failure(input, error);
                 failed.lines = done.lines + failed.lines;
                 return failed;
             }
@@ -563,13 +570,13 @@ class Batch {
         }
         // An empty output still makes its file.
         if (!created && !prepare(output, file, error)) {
-            Outcome failed = failure(input, error);
+            FileOutcome failed = failure(input, error);
             failed.lines = done.lines + failed.lines;
             return failed;
         }
         if (!commit(output, file, error)) {
-            if (StopRequest() != 0) return {Kind::Stopped, {}};
-            Outcome failed = failure(input, error);
+            if (StopRequest() != 0) return {Outcome::Stopped, {}};
+            FileOutcome failed = failure(input, error);
             failed.lines = done.lines + failed.lines;
             return failed;
         }
@@ -639,10 +646,11 @@ class Batch {
     uint64_t nextTurn_ = 0, reportTurn_ = 0;
     bool ended_ = false;
     std::string listError_;
-    std::map<uint64_t, Outcome> finished_;          // done, waiting for their turn
+    std::map<uint64_t, FileOutcome> finished_;      // done, waiting for their turn
     std::unordered_map<std::string, Claim> claims_; // output key -> who holds it
     std::unordered_map<uint64_t, std::string> turnKeys_;
-    size_t counts_[6] = {};
+    std::map<std::string_view, size_t> counts_; // by the outcomes' words in the summary
+    size_t failures_ = 0;
     Progress progress_;
 };
 

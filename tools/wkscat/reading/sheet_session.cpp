@@ -29,11 +29,10 @@ bool MemoryRanOut(const wkshost::Heap& heap, const wkshost::TextArena& texts, st
 
 } // namespace
 
-SessionResult ReadSheet(const wkshost::ReaderModule& module, const std::string& path,
-                        uint64_t heapLimit, const std::function<void(const Element&)>& sink,
-                        std::string& error) {
+Outcome ReadSheet(const wkshost::ReaderModule& module, const std::string& path, uint64_t heapLimit,
+                  const std::function<void(const Element&)>& sink, std::string& error) {
     InputFile file;
-    if (!file.open(path, error)) return SessionResult::Unreadable;
+    if (!file.open(path, error)) return Outcome::Unreadable;
     const WksReaderInterface& api = module.api();
     wkshost::Heap heap(heapLimit);
     // Outlives the session: the module's texts stay valid until CloseSheet.
@@ -42,18 +41,18 @@ SessionResult ReadSheet(const wkshost::ReaderModule& module, const std::string& 
 
     if (!session.create(file.stream(), heap.services())) {
         error = "out of memory";
-        return SessionResult::OutOfMemory;
+        return Outcome::OutOfMemory;
     }
     WksReaderInfo info{};
     if (api.InitReaderInfo(session.instance(), &info, nullptr) != 1) {
         error = "out of memory";
-        return SessionResult::OutOfMemory;
+        return Outcome::OutOfMemory;
     }
     if (!session.open(texts.user(), texts.function())) {
-        if (StreamFailed(file, error)) return SessionResult::Unreadable;
-        if (MemoryRanOut(heap, texts, error)) return SessionResult::OutOfMemory;
+        if (StreamFailed(file, error)) return Outcome::Unreadable;
+        if (MemoryRanOut(heap, texts, error)) return Outcome::OutOfMemory;
         error = file.gaveBytes() ? kRefusal : EmptyInputMessage(file);
-        return SessionResult::Refused;
+        return Outcome::Refused;
     }
     texts.keepAll(); // the designators and month names
 
@@ -69,11 +68,11 @@ SessionResult ReadSheet(const wkshost::ReaderModule& module, const std::string& 
     if (session.read(element.raw, deliver, kMaxElements, 0) ==
         wkshost::ModuleSession::ReadEnd::Limit) {
         error = "the reader did not end the sheet";
-        return SessionResult::Refused;
+        return Outcome::Refused;
     }
-    if (StreamFailed(file, error)) return SessionResult::Unreadable;
-    if (MemoryRanOut(heap, texts, error)) return SessionResult::OutOfMemory;
-    return SessionResult::Converted;
+    if (StreamFailed(file, error)) return Outcome::Unreadable;
+    if (MemoryRanOut(heap, texts, error)) return Outcome::OutOfMemory;
+    return Outcome::Converted;
 }
 
 } // namespace wkscat

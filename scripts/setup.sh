@@ -6,7 +6,7 @@ set -e
 packages="cmake ninja-build g++ g++-multilib g++-mingw-w64-i686 googletest
   nlohmann-json3-dev libcli11-dev clang-14 libclang-rt-14-dev clang-format-14 wine wine32:i386 chromium
   python3 file binutils-mingw-w64-i686 locales parallel rsync help2man pkgconf
-  pybind11-dev python3-dev python3-pytest python3-pandas
+  pybind11-dev python3-dev python3-pytest python3-pandas python3-venv python3-setuptools python3-wheel
   dpkg-dev zlib1g-dev zlib1g-dev:i386 libz-mingw-w64-dev python3-openpyxl python3-dask python3-distributed
   lintian make pkgconf:i386"
 

@@ -3,9 +3,9 @@
 #
 #   scripts/build-xlsxwriter.sh FOLDER [CMAKE_ARGUMENT...]
 #
-# FOLDER (a folder of the build tree) gets source/ (the unpacked package, fetched once with
-# apt-get source), build/ and install/ (include/, lib/libxlsxwriter.a); the arguments go to
-# libxlsxwriter's own CMake configuration (the toolchain file, above all). Debian's binary
+# FOLDER (a folder of the build tree) gets source/ (the unpacked package, fetched once by
+# scripts/debian-source.sh), build/ and install/ (include/, lib/libxlsxwriter.a); the arguments
+# go to libxlsxwriter's own CMake configuration (the toolchain file, above all). Debian's binary
 # package cannot serve: it prints every double with "%.16G" under the C library's locale, which
 # neither reads back bit for bit nor keeps the point under a comma locale, and there is no
 # mingw-w64 build of it. Needs a deb-src source (scripts/setup.sh adds one).
@@ -23,31 +23,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 source="$folder/source"
 
 if [ ! -f "$source/CMakeLists.txt" ]; then
-  download="$folder/download"
-  rm -rf "$download" "$source.partial"
-  mkdir -p "$download"
-  # What apt and dpkg-source say (a download as root outside apt's sandbox, a signature with no
-  # keyring to check it against: apt checked the files against the signed index) is shown only
-  # when they fail.
-  log="$folder/download.log"
-  if ! (cd "$download" && apt-get source --download-only libxlsxwriter) >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "build-xlsxwriter: apt-get source libxlsxwriter failed: run scripts/setup.sh," \
-         "which adds Debian's source packages to apt's sources" >&2
-    exit 1
-  fi
-  if ! dpkg-source --no-copy -x "$download"/libxlsxwriter_*.dsc "$source.partial" >"$log" 2>&1
-  then
-    cat "$log" >&2
-    exit 1
-  fi
-  found=$(sed -n 's/^#define LXW_VERSION *"\(.*\)"/\1/p' "$source.partial/include/xlsxwriter.h")
+  rm -rf "$source"
+  "$here/debian-source.sh" libxlsxwriter "$folder"
+  found=$(sed -n 's/^#define LXW_VERSION *"\(.*\)"/\1/p' "$source/include/xlsxwriter.h")
   if [ "$found" != "$version" ]; then
+    rm -rf "$source"
     echo "build-xlsxwriter: Debian's source package is libxlsxwriter $found, not $version" >&2
     exit 1
   fi
-  mv "$source.partial" "$source"
-  rm -rf "$download" "$log"
 fi
 
 # USE_DTOA_LIBRARY: numbers through its own shortest round-trip conversion, never the C

@@ -11,20 +11,21 @@
 #include <system_error>
 #include <tuple>
 
-#include "cell_objects.h"
-#include "cell_stream.h"
+#include "cells/cell_objects.h"
+#include "cells/cell_stream.h"
+#include "cells/code_page_sample.h"
+#include "cells/lazy_sheet.h"
+#include "cells/sheet_reading.h"
 #include "codepage.h"
-#include "frame_columns.h"
-#include "frame_slots.h"
-#include "input_bytes.h"
-#include "lazy_sheet.h"
-#include "locale_characters.h"
+#include "frames/frame_columns.h"
+#include "frames/frame_slots.h"
+#include "frames/store_grid.h"
 #include "python_thread.h"
-#include "read_errors.h"
-#include "sheet_reading.h"
-#include "sheet_source.h"
-#include "store_grid.h"
-#include "thread_locale.h"
+#include "source/input_bytes.h"
+#include "source/read_errors.h"
+#include "source/sheet_source.h"
+#include "source/thread_locale.h"
+#include "system/locale_characters.h"
 #include "xlsx_writer.h"
 
 namespace py = pybind11;
@@ -70,6 +71,12 @@ wkscat::CodePage CodePageOf(const std::string& name) {
     std::optional<wkscat::CodePage> codePage = wkscat::CodePage::Open(name, error);
     if (!codePage) throw std::invalid_argument(error);
     return std::move(*codePage);
+}
+
+// The same, and nothing for the guess ("auto").
+std::optional<wkscat::CodePage> CodePageOrGuess(const std::string& name) {
+    if (name == wkspy::kGuessedCodePage) return std::nullopt;
+    return CodePageOf(name);
 }
 
 py::list Lengths(const std::vector<wks_index_length>& lengths) {
@@ -234,6 +241,8 @@ PYBIND11_MODULE(_native, m) {
             "has_version_record",
             [](const wkspy::LazySheet& s) { return s.info().has_version_record != 0; })
         .def_property_readonly("empty", &wkspy::LazySheet::empty)
+        .def_property_readonly("codepage",
+                               [](const wkspy::LazySheet& s) { return s.codePage().name(); })
         .def_property_readonly("streams_frames", &wkspy::LazySheet::streamsFrames)
         .def_property_readonly("has_whole", &wkspy::LazySheet::hasWhole)
         .def("whole", &wkspy::LazySheet::whole, py::return_value_policy::reference_internal)
@@ -272,7 +281,7 @@ PYBIND11_MODULE(_native, m) {
         "read",
         [](py::handle source, const std::optional<std::string>& locale,
            const std::string& codepage) {
-            wkscat::CodePage codePage = CodePageOf(codepage);
+            std::optional<wkscat::CodePage> codePage = CodePageOrGuess(codepage);
             return std::make_unique<wkspy::LazySheet>(SourceOf(source), locale,
                                                       std::move(codePage));
         },
@@ -282,7 +291,7 @@ PYBIND11_MODULE(_native, m) {
         .def(py::init([](py::handle source, const std::optional<std::string>& locale,
                          const std::string& codepage, py::handle classes) {
                  return std::make_unique<wkspy::CellStream>(SourceOf(source), locale,
-                                                            CodePageOf(codepage), classes);
+                                                            CodePageOrGuess(codepage), classes);
              }),
              py::arg("source"), py::arg("locale"), py::arg("codepage"), py::arg("classes"))
         .def("next", &wkspy::CellStream::next)

@@ -156,7 +156,7 @@ def warn_if_foreign(signs, name, stacklevel):
 class Sheet:
     """A sheet: its description, the columns and rows of their own size, its cells.
 
-    Lengths share one unit: a default column is 960 (one character of width 96), a default
+    Lengths share one unit: a default column is 960 (ten characters of 96 each), a default
     row 240 (12 points).
 
     read() reads the sheet's settings; its cells are read when they are first asked for.
@@ -173,6 +173,8 @@ class Sheet:
     def __init__(self, lazy, name=None):
         self._lazy = lazy
         self._name = name  # the file's, for a warning
+        #: The code page the texts are decoded from: the one read() was given, or its guess.
+        self.codepage = lazy.codepage
         self._warned = False
         (
             self.row_count,

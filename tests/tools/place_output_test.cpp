@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "place_output.h"
+#include "output/place_output.h"
 
 namespace {
 

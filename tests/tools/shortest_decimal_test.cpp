@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shortest_decimal.h"
+#include "writers/shortest_decimal.h"
 
 namespace {
 

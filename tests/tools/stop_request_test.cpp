@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "input_list.h"
-#include "stop_signal.h"
+#include "input/input_list.h"
+#include "system/stop_signal.h"
 
 #if defined(_WIN32)
 #include <windows.h>

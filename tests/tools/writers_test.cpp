@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "codepage.h"
-#include "output_buffer.h"
-#include "sheet_writer.h"
 #include "wks.h"
+#include "writers/output_buffer.h"
+#include "writers/sheet_writer.h"
 
 namespace {
 

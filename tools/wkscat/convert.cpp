@@ -8,15 +8,16 @@
 #include <optional>
 #include <system_error>
 
-#include "file_names.h"
-#include "foreign_sheet.h"
-#include "grid_extent.h"
-#include "library_session.h"
-#include "output_file.h"
-#include "printable.h"
-#include "sheet_session.h"
-#include "sheet_writer.h"
-#include "stop_signal.h"
+#include "input/file_names.h"
+#include "input/printable.h"
+#include "output/output_file.h"
+#include "reading/foreign_sheet.h"
+#include "reading/library_session.h"
+#include "reading/sheet_session.h"
+#include "system/stop_signal.h"
+#include "writers/grid_extent.h"
+#include "writers/page_choosing_writer.h"
+#include "writers/sheet_writer.h"
 #include "xlsx_writer.h"
 
 namespace wkscat {
@@ -42,12 +43,12 @@ constexpr char kStandardInputSheet[] = "Sheet1";
 // The block a written xlsx file is copied into out by.
 constexpr size_t kCopyBlockBytes = size_t{64} << 10;
 
-std::unique_ptr<SheetWriter> MakeWriter(const Options& options, const std::string& path,
-                                        OutputBuffer& out) {
+std::unique_ptr<SheetWriter> MakeWriter(const Options& options, const CodePage& codePage,
+                                        const std::string& path, OutputBuffer& out) {
     switch (options.format) {
-    case Format::Jsonl: return MakeJsonlWriter(out, options.codePage);
+    case Format::Jsonl: return MakeJsonlWriter(out, codePage);
     case Format::Html:
-        return MakeHtmlWriter(out, path, options.codePage,
+        return MakeHtmlWriter(out, path, codePage,
                               options.range
                                   ? GridOrigin{options.range->firstRow, options.range->firstColumn}
                                   : GridOrigin{});
@@ -55,8 +56,7 @@ std::unique_ptr<SheetWriter> MakeWriter(const Options& options, const std::strin
     case Format::Xlsx: break; // xlsx is written by the writer of tools/xlsx, not through out
     }
     return MakeCsvWriter(out, options.encoding, options.keepPadding, options.delimiter, options.bom,
-                         options.codePage, options.values,
-                         {options.lineFeedOnly, options.quoteAll});
+                         codePage, options.values, {options.lineFeedOnly, options.quoteAll});
 }
 
 // An element as --range leaves it: false for a cell outside the range. For a grid format
@@ -89,46 +89,22 @@ bool WithinRange(const CellRange& range, bool shift, Element& element) {
     }
 }
 
-ConvertResult ResultOf(SessionResult result) {
-    switch (result) {
-    case SessionResult::Converted: return ConvertResult::Converted;
-    case SessionResult::Unreadable: return ConvertResult::Unreadable;
-    case SessionResult::OutOfMemory: return ConvertResult::OutOfMemory;
-    case SessionResult::Refused: break;
-    }
-    return ConvertResult::Refused;
-}
-
-ConvertResult ResultOf(LibraryResult result) {
-    switch (result) {
-    case LibraryResult::Converted:
-    case LibraryResult::Empty: return ConvertResult::Converted;
-    case LibraryResult::Unreadable: return ConvertResult::Unreadable;
-    case LibraryResult::OutOfMemory: return ConvertResult::OutOfMemory;
-    case LibraryResult::Stopped: return ConvertResult::Stopped;
-    case LibraryResult::WriteFailed: return ConvertResult::WriteFailed;
-    case LibraryResult::RefusedVersion:
-    case LibraryResult::NoRecords: break;
-    }
-    return ConvertResult::Refused;
-}
-
 // What the signs of another program's worksheet and the grid's extent make of a sheet read
 // whole: a refusal, or warnings in report. sparse: the output draws every position of the
 // grid, so a sparse one is warned of.
-std::optional<ConvertResult> Judge(const Options& options, const ForeignSigns& signs,
-                                   const GridExtent* extent, bool sparse, ConvertReport& report) {
+std::optional<Outcome> Judge(const Options& options, const ForeignSigns& signs,
+                             const GridExtent* extent, bool sparse, ConvertReport& report) {
     if (const auto finding = ForeignSheetFinding(signs)) {
         if (options.strict) {
             report.error = "refused (--strict): " + *finding;
-            return ConvertResult::Refused;
+            return Outcome::Refused;
         }
         report.warnings.push_back("warning: " + *finding);
     }
     if (extent != nullptr) {
         if (const auto refusal = extent->refusal()) {
             report.error = *refusal;
-            return ConvertResult::Refused;
+            return Outcome::Refused;
         }
         if (const auto note = extent->warning(); note && sparse) {
             report.warnings.push_back("warning: " + *note);
@@ -162,10 +138,46 @@ bool CopyInto(const std::string& path, OutputBuffer& out, std::string& error) {
 
 // The sheet through the xlsx writer, which reads the cells itself and writes its file by
 // name: into partPath's file, or a temporary one whose bytes then go through out.
-ConvertResult ConvertToXlsx(const Options& options, const std::string& path, OutputBuffer& out,
-                            const PartPath& partPath, ConvertReport& report) {
+// Ends the reading that samples a sheet's texts once the sample is full.
+struct SampleTaken {};
+
+// The page a sheet's texts look written in, from a reading of its own that ends once the
+// sample is full: for the writer that decodes each cell as it reads it (xlsx). Nothing, with
+// the outcome, when the file cannot be read.
+std::optional<CodePage> GuessedPageOf(const Options& options, const std::string& path,
+                                      ConvertReport& report, Outcome& failed) {
+    TextSample sample;
+    ForeignSigns signs;
+    const auto sink = [&](const Element& element) {
+        if (StopRequest() != 0) throw StopRequested{};
+        SampleElement(sample, element);
+        if (sample.full()) throw SampleTaken{};
+    };
+    try {
+        const Outcome result = ReadLibrarySheet(path, options.heapLimit, sink, report.error, signs);
+        if (result != Outcome::Converted && result != Outcome::Empty) {
+            failed = result;
+            return std::nullopt;
+        }
+    } catch (const SampleTaken&) {
+        report.error.clear();
+    }
+    const std::optional<std::string> name = GuessCodePage(sample);
+    std::string error;
+    std::optional<CodePage> page = name ? CodePage::Open(*name, error) : std::nullopt;
+    return page ? std::move(page) : CodePage::Windows1252();
+}
+
+Outcome ConvertToXlsx(const Options& options, const std::string& path, OutputBuffer& out,
+                      const PartPath& partPath, ConvertReport& report) {
+    std::optional<CodePage> codePage = options.codePage;
+    if (options.codePageChoice == CodePageChoice::Guessed) {
+        Outcome failed = Outcome::Unreadable;
+        codePage = GuessedPageOf(options, path, report, failed);
+        if (!codePage) return failed;
+    }
     std::string target;
-    if (partPath && !partPath(target, report.error)) return ConvertResult::WriteFailed;
+    if (partPath && !partPath(target, report.error)) return Outcome::WriteFailed;
     OutputFile spill;
     if (target.empty()) {
         namespace fs = std::filesystem;
@@ -173,52 +185,56 @@ ConvertResult ConvertToXlsx(const Options& options, const std::string& path, Out
         const fs::path folder = fs::temp_directory_path(ec);
         if (!spill.create(Utf8FromPath((ec ? fs::path(".") : folder) / "wkscat.xlsx"),
                           report.error)) {
-            return ConvertResult::WriteFailed;
+            return Outcome::WriteFailed;
         }
         target = spill.temporaryPath();
     }
     GridExtent extent;
     ForeignSigns signs;
+    TextSample sample;
+    const bool hints = options.codePageChoice == CodePageChoice::Default;
     const auto seen = [&](const Element& element) {
         if (StopRequest() != 0) return false;
         AddToExtent(extent, element);
+        if (hints) SampleElement(sample, element);
         return true;
     };
     const std::string sheetName = path == "-" ? kStandardInputSheet : wksxlsx::SheetNameFor(path);
-    const LibraryResult result = WriteLibrarySheetAsXlsx(
-        path, options.heapLimit, sheetName, options.codePage, target, seen, report.error, signs);
-    if (result == LibraryResult::Stopped) report.error = "stopped";
-    if (result != LibraryResult::Converted && result != LibraryResult::Empty) {
-        return ResultOf(result);
-    }
-    if (result == LibraryResult::Empty) report.note = kEmptyWorksheetNote;
+    const Outcome result = WriteLibrarySheetAsXlsx(path, options.heapLimit, sheetName, *codePage,
+                                                   target, seen, report.error, signs);
+    if (result == Outcome::Stopped) report.error = "stopped";
+    if (result != Outcome::Converted && result != Outcome::Empty) return result;
+    if (result == Outcome::Empty) report.note = kEmptyWorksheetNote;
     // The file holds only the cells there are, whatever the grid they span.
     if (const auto refused = Judge(options, signs, &extent, false, report)) return *refused;
+    if (hints) report.otherCodePage = HintCodePage(sample).value_or("");
     if (!spill.temporaryPath().empty()) {
-        if (!CopyInto(target, out, report.error)) return ConvertResult::WriteFailed;
+        if (!CopyInto(target, out, report.error)) return Outcome::WriteFailed;
         if (!out.flush()) {
             report.error = out.error();
-            return ConvertResult::WriteFailed;
+            return Outcome::WriteFailed;
         }
     }
-    return ConvertResult::Converted;
+    return Outcome::Converted;
 }
 
 } // namespace
 
-ConvertResult ConvertFile(const ReaderModule* module, const Options& options,
-                          const std::string& path, OutputBuffer& out, ConvertReport& report,
-                          const PartPath& partPath) {
+Outcome ConvertFile(const wkshost::ReaderModule* module, const Options& options,
+                    const std::string& path, OutputBuffer& out, ConvertReport& report,
+                    const PartPath& partPath) {
     try {
         if (options.format == Format::Xlsx) {
             // Options refuse the pair; the module gives no typed cells to write.
             if (module != nullptr) {
                 report.error = "xlsx needs the built-in reader";
-                return ConvertResult::Refused;
+                return Outcome::Refused;
             }
             return ConvertToXlsx(options, path, out, partPath, report);
         }
-        std::unique_ptr<SheetWriter> writer = MakeWriter(options, path, out);
+        PageChoosingWriter writer(options, [&](const CodePage& codePage) {
+            return MakeWriter(options, codePage, path, out);
+        });
         // JSON Lines has a line per element, whatever the grid; the grid formats draw it.
         const bool drawsGrid = options.format != Format::Jsonl;
         GridExtent extent;
@@ -229,41 +245,39 @@ ConvertResult ConvertFile(const ReaderModule* module, const Options& options,
                 Element kept = element;
                 if (!WithinRange(*options.range, drawsGrid, kept)) return;
                 if (drawsGrid) AddToExtent(extent, kept);
-                writer->add(kept);
+                writer.add(kept);
                 return;
             }
             if (drawsGrid) AddToExtent(extent, element);
-            writer->add(element);
+            writer.add(element);
         };
         ForeignSigns signs;
         if (module != nullptr) {
-            const SessionResult result =
-                ReadSheet(*module, path, options.heapLimit, sink, report.error);
-            if (result != SessionResult::Converted) return ResultOf(result);
+            const Outcome result = ReadSheet(*module, path, options.heapLimit, sink, report.error);
+            if (result != Outcome::Converted) return result;
         } else {
-            const LibraryResult result =
+            const Outcome result =
                 ReadLibrarySheet(path, options.heapLimit, sink, report.error, signs);
-            if (result != LibraryResult::Converted && result != LibraryResult::Empty) {
-                return ResultOf(result);
-            }
-            if (result == LibraryResult::Empty) report.note = kEmptyNote;
+            if (result != Outcome::Converted && result != Outcome::Empty) return result;
+            if (result == Outcome::Empty) report.note = kEmptyNote;
         }
         if (const auto refused =
                 Judge(options, signs, drawsGrid ? &extent : nullptr, true, report)) {
             return *refused;
         }
-        writer->finish();
+        writer.finish();
         if (!out.flush()) throw WriteFailed{};
-        return ConvertResult::Converted;
+        report.otherCodePage = writer.otherPage().value_or("");
+        return Outcome::Converted;
     } catch (const WriteFailed&) {
         report.error = out.error();
-        return ConvertResult::WriteFailed;
+        return Outcome::WriteFailed;
     } catch (const StopRequested&) {
         report.error = "stopped";
-        return ConvertResult::Stopped;
+        return Outcome::Stopped;
     } catch (const std::bad_alloc&) {
         report.error = "out of memory";
-        return ConvertResult::OutOfMemory;
+        return Outcome::OutOfMemory;
     }
 }
 

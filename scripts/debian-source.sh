@@ -1,0 +1,36 @@
+#!/bin/sh
+# Fetches and unpacks a Debian source package once, for the build scripts that make a library
+# of it for one toolchain (scripts/build-xlsxwriter.sh, scripts/build-uchardet.sh):
+#
+#   scripts/debian-source.sh PACKAGE FOLDER
+#
+# FOLDER/source gets the unpacked package, with Debian's patches applied; nothing is done when
+# it is there already. Needs a deb-src source (scripts/setup.sh adds one).
+set -e
+
+[ $# -eq 2 ] || { echo "usage: $0 PACKAGE FOLDER" >&2; exit 1; }
+package=$1
+folder=$2
+source="$folder/source"
+[ -d "$source" ] && exit 0
+
+mkdir -p "$folder"
+download="$folder/download"
+rm -rf "$download" "$source.partial"
+mkdir -p "$download"
+# What apt and dpkg-source say (a download as root outside apt's sandbox, a signature with no
+# keyring to check it against: apt checked the files against the signed index) is shown only
+# when they fail.
+log="$folder/download.log"
+if ! (cd "$download" && apt-get source --download-only "$package") >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "debian-source: apt-get source $package failed: run scripts/setup.sh, which adds" \
+       "Debian's source packages to apt's sources" >&2
+  exit 1
+fi
+if ! dpkg-source --no-copy -x "$download/${package}"_*.dsc "$source.partial" >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+mv "$source.partial" "$source"
+rm -rf "$download" "$log"

@@ -1,0 +1,127 @@
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "writers/cell_table.h"
+
+namespace wkscat {
+
+namespace {
+
+// The first block of entries: a sheet of a few thousand cells fits.
+constexpr size_t kFirstEntries = 4096;
+
+// The first block of the texts: a few thousand cells' worth.
+constexpr size_t kFirstTextBytes = size_t{64} << 10;
+
+// Sheets deliver their cells in order, or in a few ordered runs (a sheet whose rows wrap past
+// the last row number starts again at the top): up to this many runs are merged, in linear
+// time each, rather than sorted.
+constexpr size_t kMergedRuns = 16;
+
+} // namespace
+
+void CellTable::growTexts(size_t count) {
+    // The pool's offsets are 32 bits; more text than that is more than any output can hold.
+    if (count >= UINT32_MAX - textsUsed_) throw std::bad_alloc();
+    // Grown four times over, as the entries are.
+    const size_t wanted = textsUsed_ + count;
+    size_t capacity = wanted > SIZE_MAX / 4 ? wanted : wanted * 4;
+    if (capacity < kFirstTextBytes) capacity = kFirstTextBytes;
+    if (capacity >= UINT32_MAX) capacity = UINT32_MAX - 1;
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (textsUsed_ != 0) std::memcpy(grown.get(), texts_.get(), textsUsed_);
+    texts_ = std::move(grown);
+    textsCapacity_ = capacity;
+}
+
+void CellTable::add(const Element& element) {
+    if (element.raw.kind != WKS_ELEMENT_CELL) return;
+    const WksCell& cell = element.raw.cell;
+    if (cell.column == 0 || cell.row == 0) return; // no position to show it at
+    const size_t length = element.text.size();
+    const size_t bytes = length + (keepCells_ ? kCellIndexBytes : 0);
+    // At least once, so that even a table of empty texts gives them a place in memory.
+    if (bytes >= textsCapacity_ - textsUsed_) growTexts(bytes);
+    // Grown four times over rather than twice: a large sheet's table is copied and its
+    // pages given back fewer times on the way.
+    if (entries_.size() == entries_.capacity())
+        entries_.reserve(entries_.size() * 4 + kFirstEntries);
+    if (keepCells_) {
+        if (cells_.size() == UINT32_MAX) throw std::bad_alloc();
+        const auto index = static_cast<uint32_t>(cells_.size());
+        cells_.push_back(cell);
+        std::memcpy(texts_.get() + textsUsed_, &index, kCellIndexBytes);
+        textsUsed_ += kCellIndexBytes;
+    }
+    const Entry entry{Key(cell.row, cell.column), static_cast<uint32_t>(textsUsed_),
+                      element.hasText ? static_cast<uint32_t>(length) : kNoText};
+    if (length != 0) std::memcpy(texts_.get() + textsUsed_, element.text.data(), length);
+    textsUsed_ += length;
+    entries_.push_back(entry);
+    if (cell.row > rows_) rows_ = cell.row;
+    if (cell.column > columns_) columns_ = cell.column;
+}
+
+void CellTable::seal() {
+    const auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
+    // Both ways keep the delivery order among the cells of one position.
+    std::vector<size_t> runStarts;
+    for (size_t i = 1; i < entries_.size() && runStarts.size() <= kMergedRuns; ++i) {
+        if (entries_[i].key < entries_[i - 1].key) runStarts.push_back(i);
+    }
+    if (runStarts.size() > kMergedRuns) {
+        std::stable_sort(entries_.begin(), entries_.end(), byKey);
+    } else {
+        runStarts.push_back(entries_.size());
+        for (size_t r = 0; r + 1 < runStarts.size(); ++r) {
+            std::inplace_merge(entries_.begin(), entries_.begin() + runStarts[r],
+                               entries_.begin() + runStarts[r + 1], byKey);
+        }
+    }
+    // The last of each run of one position wins.
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (i + 1 < entries_.size() && entries_[i + 1].key == entries_[i].key) continue;
+        entries_[kept++] = entries_[i];
+    }
+    entries_.resize(kept);
+    cursor_ = 0;
+    textCursor_ = 0;
+    byColumn_.assign(static_cast<size_t>(columns_) + 1, TableCell{});
+}
+
+const CellTable::Entry* CellTable::find(uint64_t key, size_t& cursor) const {
+    if (cursor > 0 && entries_[cursor - 1].key >= key) {
+        // Out of order: look the position up afresh.
+        const auto first = std::lower_bound(
+            entries_.begin(), entries_.end(), key,
+            [](const Entry& entry, uint64_t wanted) { return entry.key < wanted; });
+        cursor = static_cast<size_t>(first - entries_.begin());
+    }
+    while (cursor < entries_.size() && entries_[cursor].key < key) ++cursor;
+    if (cursor == entries_.size() || entries_[cursor].key != key) return nullptr;
+    return &entries_[cursor];
+}
+
+const TableCell* CellTable::at(uint32_t row, uint32_t column) {
+    const Entry* entry = find(Key(row, column), cursor_);
+    if (entry == nullptr) return nullptr;
+    TableCell& found = byColumn_[column];
+    found.raw.kind = WKS_ELEMENT_CELL;
+    if (keepCells_) {
+        uint32_t index;
+        std::memcpy(&index, texts_.get() + entry->textStart - kCellIndexBytes, kCellIndexBytes);
+        found.raw.cell = cells_[index];
+    }
+    found.raw.cell.row = row;
+    found.raw.cell.column = column;
+    found.hasText = entry->hasText();
+    found.text = found.hasText
+                     ? std::string_view(texts_.get() + entry->textStart, entry->textLength)
+                     : std::string_view();
+    return &found;
+}
+
+} // namespace wkscat

@@ -1,0 +1,100 @@
+// The cells of a sheet by position, for the writers that lay them out as a grid (CSV, the
+// page): gathered as they arrive, then sorted once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "reading/sheet_session.h"
+
+namespace wkscat {
+
+// A cell as the table gives it back: the element's fields, its text in the table's pool.
+struct TableCell {
+    WksOutputElement raw;
+    bool hasText = false;
+    std::string_view text;
+};
+
+// The cells of a sheet by position, the last delivered winning, and the extent they span:
+// a compact entry per cell and the texts in one pool, sorted once when the sheet has been
+// read. With keepCells each entry keeps the whole cell, for a writer that draws its style.
+class CellTable {
+  public:
+    explicit CellTable(bool keepCells) : keepCells_(keepCells) {}
+
+    void add(const Element& element);
+    // Sorts by position, the last delivered kept where cells share one. Call once, after
+    // the last add and before at.
+    void seal();
+
+    uint32_t rows() const { return rows_; }
+    uint32_t columns() const { return columns_; }
+    // The cell at a position, or null. It stays valid until a cell of the same column is
+    // asked for again, so a writer may hold a whole row at once. Fastest when called in
+    // row-major order.
+    const TableCell* at(uint32_t row, uint32_t column);
+    // The text of the cell at a position, for a writer that needs no more of it: false when
+    // there is no cell or it has no text. The view stays valid while the table lives. Fastest
+    // in row-major order; mixed with at, each keeps its place.
+    bool textAt(uint32_t row, uint32_t column, std::string_view& text) {
+        // The walk of a grid in order finds each cell at the cursor or just past it.
+        const uint64_t key = Key(row, column);
+        size_t next = textCursor_;
+        const size_t count = entries_.size();
+        if (next < count && entries_[next].key < key) ++next;
+        const Entry* entry = nullptr;
+        if (next < count && entries_[next].key >= key &&
+            (next == 0 || entries_[next - 1].key < key)) {
+            textCursor_ = next;
+            if (entries_[next].key == key) entry = &entries_[next];
+        } else {
+            entry = find(key, textCursor_);
+        }
+        if (entry == nullptr || !entry->hasText()) return false;
+        text = std::string_view(texts_.get() + entry->textStart, entry->textLength);
+        return true;
+    }
+
+  private:
+    // 16 bytes: a million cells' table is a few pages of memory fewer to fault in, copy and
+    // merge. With keepCells, the cell's index into cells_ is kept in the pool just before
+    // its text.
+    struct Entry {
+        uint64_t key; // row above column
+        uint32_t textStart;
+        uint32_t textLength; // kNoText: the cell has none
+        bool hasText() const { return textLength != kNoText; }
+    };
+    static constexpr uint32_t kNoText = UINT32_MAX;
+    static constexpr size_t kCellIndexBytes = sizeof(uint32_t);
+    static uint64_t Key(uint32_t row, uint32_t column) {
+        return static_cast<uint64_t>(row) << 32 | column;
+    }
+
+    // The entry at a key, or null, moving cursor to it.
+    const Entry* find(uint64_t key, size_t& cursor) const;
+    // Room for count more bytes of text than there is; throws std::bad_alloc when there is
+    // none. The pool holds fewer than UINT32_MAX bytes, so no text's length is kNoText.
+    void growTexts(size_t count);
+
+    bool keepCells_;
+    std::vector<Entry> entries_;
+    std::vector<WksCell> cells_;
+    // The texts, one after another: grown by hand, as a string's append costs more than the
+    // copy for texts of a few bytes.
+    std::unique_ptr<char[]> texts_;
+    size_t textsUsed_ = 0;
+    size_t textsCapacity_ = 0;
+    size_t cursor_ = 0;
+    size_t textCursor_ = 0;
+    std::vector<TableCell> byColumn_; // what at gives, one a column
+
+    uint32_t rows_ = 0;
+    uint32_t columns_ = 0;
+};
+
+} // namespace wkscat

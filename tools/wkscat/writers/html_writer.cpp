@@ -1,0 +1,492 @@
+// One self-contained page that draws the sheet as a spreadsheet program shows it.
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <map>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "codepage.h"
+#include "file_name.h"
+#include "wks.h"
+#include "writers/cell_table.h"
+#include "writers/sheet_writer.h"
+
+namespace wkscat {
+
+namespace {
+
+// Length units of the element stream: a default column of 960 holds 10 characters, a
+// default row of 240 is 12 points.
+constexpr double kUnitsPerCharacter = 96.0;
+constexpr uint32_t kUnitsPerPoint = 20;
+constexpr uint32_t kNoColour = 0xFFFFFFFF;
+// The tallest row and the biggest font spreadsheet programs allow: a file may ask for rows
+// of 1638 points, which only draws one row over several screens.
+constexpr uint32_t kMaxPoints = 409;
+constexpr uint32_t kMaxRowUnits = kMaxPoints * kUnitsPerPoint;
+// The size the page's default font has when the sheet names none.
+constexpr uint32_t kDefaultFontPoints = 12;
+constexpr char kRowHeaderWidth[] = "40px";
+constexpr char kGridColour[] = "#d9d9d9";
+// The widest characters of a font are about twice its '0', the width of a ch: a text of n
+// characters may need 2n ch, and one that could be wider than its room may be cut.
+constexpr double kWidestCharacterInCh = 2.0;
+
+// Bits of the alignment word.
+constexpr uint32_t kVerticalMask = 0x03, kVerticalTop = 0x01, kVerticalMiddle = 0x03;
+constexpr uint32_t kHorizontalMask = 0x0C, kHorizontalLeft = 0x0C, kHorizontalCentre = 0x04,
+                   kHorizontalRight = 0x08;
+constexpr uint32_t kJustify = 0x10, kWrap = 0x20, kCentreAcross = 0xC0;
+// The word of a cell without a style: general alignment in every group, which the element
+// gives as a text's (left). A number of it is drawn right-aligned, as spreadsheet programs
+// draw a general number.
+constexpr uint16_t kUnstyledAlign = 0x8E;
+constexpr uint16_t kUnstyledNumberAlign = (kUnstyledAlign & ~kHorizontalMask) | kHorizontalRight;
+
+enum class Horizontal { Left, Centre, Right, Justify };
+
+// CSS reads only a point as the decimal mark, whatever the user's locale would write, so no
+// number of the page goes through the C library's formatting.
+std::string Number(double value) {
+    char buffer[64];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    if (error != std::errc()) return "0";
+    std::string text(buffer, end);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
+// A row's height in points, held to what spreadsheet programs allow.
+std::string RowPoints(uint32_t units) {
+    return Number(static_cast<double>(std::min(units, kMaxRowUnits)) / kUnitsPerPoint);
+}
+
+std::string Whole(uint64_t value) {
+    char buffer[24];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        case '\t':
+        case '\n':
+        case '\r': out += c; break;
+        default:
+            // Other controls have no place in a page: they show as the replacement mark.
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                out += "\xEF\xBF\xBD";
+            } else {
+                out += c;
+            }
+        }
+    }
+}
+
+std::string ColumnLetters(uint32_t column) {
+    std::string letters;
+    for (; column > 0; column = (column - 1) / 26) {
+        letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
+    }
+    return letters;
+}
+
+Horizontal HorizontalOf(uint32_t align) {
+    if ((align & kCentreAcross) == kCentreAcross) return Horizontal::Centre;
+    if ((align & kJustify) != 0) return Horizontal::Justify;
+    switch (align & kHorizontalMask) {
+    case kHorizontalCentre: return Horizontal::Centre;
+    case kHorizontalRight: return Horizontal::Right;
+    case kHorizontalLeft:
+    default: return Horizontal::Left; // 0x80 alone, general: left for text
+    }
+}
+
+const char* HorizontalCss(Horizontal horizontal) {
+    switch (horizontal) {
+    case Horizontal::Centre: return "center";
+    case Horizontal::Right: return "right";
+    case Horizontal::Justify: return "justify";
+    case Horizontal::Left: break;
+    }
+    return "left";
+}
+
+const char* VerticalAlignment(uint32_t align) {
+    switch (align & kVerticalMask) {
+    case kVerticalTop: return "top";
+    case kVerticalMiddle: return "middle";
+    default: return "bottom";
+    }
+}
+
+// CSS of one border style number.
+const char* BorderCss(uint8_t style) {
+    switch (style) {
+    case 2: return "2px solid";
+    case 5: return "1px dotted";
+    case 6: return "3px solid";
+    case 7: return "3px double";
+    case 8: return "1px dashed";
+    default: return "1px solid";
+    }
+}
+
+const char* GenericFamily(uint8_t pitchAndFamily) {
+    switch (pitchAndFamily >> 4) {
+    case 1: return "serif";
+    case 2: return "sans-serif";
+    case 3: return "monospace";
+    case 4: return "cursive";
+    case 5: return "fantasy";
+    default: return (pitchAndFamily & 3) == 1 ? "monospace" : "sans-serif";
+    }
+}
+
+// The face name as a CSS string: only the characters a face name needs survive, so that
+// nothing in the file can end the string, the rule or the attribute.
+std::string FaceCss(const WksFontBlock& font, const CodePage& codePage) {
+    std::string face;
+    for (const char c : codePage.decode(FaceName(font))) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || std::isalnum(u) || c == ' ' || c == '-' || c == '_' || c == '.') face += c;
+    }
+    std::string css;
+    if (!face.empty()) css = "'" + face + "',";
+    return css + GenericFamily(font.pitchAndFamily);
+}
+
+std::string FontCss(const WksFontBlock& font, const CodePage& codePage) {
+    std::string css = "font-family:" + FaceCss(font, codePage) + ";";
+    if (font.size != 0) {
+        css += "font-size:" + Whole(std::min(font.size, kMaxPoints)) + "pt;";
+    }
+    css += font.styleFlags[0] != 0 ? "font-weight:bold;" : "font-weight:normal;";
+    css += font.styleFlags[1] != 0 ? "font-style:italic;" : "font-style:normal;";
+    std::string decoration;
+    if (font.styleFlags[2] != 0) decoration += " underline";
+    if (font.styleFlags[3] != 0) decoration += " line-through";
+    css += "text-decoration:" + (decoration.empty() ? std::string("none") : decoration.substr(1)) +
+           ";";
+    return css;
+}
+
+std::string CellCss(const WksCell& cell, const CodePage& codePage) {
+    const uint32_t align = cell.alignFlags;
+    std::string css = std::string("text-align:") + HorizontalCss(HorizontalOf(align)) +
+                      ";vertical-align:" + VerticalAlignment(align) + ";";
+    if ((align & kWrap) != 0) css += "white-space:pre-wrap;";
+    if (cell.hasFont != 0) css += FontCss(cell.fontBlock, codePage);
+    css += "color:" + ColourText(cell.textColour) + ";";
+    if (cell.shadeColour != kNoColour)
+        css += "background-color:" + ColourText(cell.shadeColour) + ";";
+    if (cell.hasBorder != 0) {
+        static const char* const kSides[4] = {"top", "bottom", "left", "right"};
+        for (int side = 0; side < 4; ++side) {
+            const WksBorder& border = cell.borders[side];
+            if (border.style == 0) continue;
+            css += std::string("border-") + kSides[side] + ":" + BorderCss(border.style) + " " +
+                   ColourText(border.colour) + ";";
+        }
+    }
+    return css;
+}
+
+// How far a cell's text may run on beyond its own column, in length units.
+struct Room {
+    uint64_t own = 0, left = 0, right = 0;
+    bool endless = false; // to the right, nothing stops it: the sheet goes on past its cells
+};
+
+// A cell's text runs on across the empty neighbours its alignment points to and stops at
+// the first cell that shows a text, or at the sheet's left edge; a wrapped one stays put.
+// edges[c] is where column c ends, counted from column 1's left edge; previous and next
+// are the nearest columns with a text on either side, 0 for none.
+Room RoomOf(uint32_t align, const std::vector<uint64_t>& edges, uint32_t column, uint32_t previous,
+            uint32_t next) {
+    Room room;
+    room.own = edges[column] - edges[column - 1];
+    if ((align & kWrap) != 0 || room.own == 0) return room;
+    const uint64_t left = edges[column - 1] - edges[previous];
+    const uint64_t right = next != 0 ? edges[next - 1] - edges[column] : 0;
+    switch (HorizontalOf(align)) {
+    case Horizontal::Right: room.left = left; break;
+    case Horizontal::Centre:
+        // Centred on its own column: as far on one side as on the other.
+        room.left = room.right = next != 0 ? std::min(left, right) : left;
+        break;
+    case Horizontal::Left:
+    case Horizontal::Justify:
+        room.right = right;
+        room.endless = next == 0;
+        break;
+    }
+    return room;
+}
+
+// A text that does not wrap stays on one line, each line end in it shown as a space.
+std::string OneLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        line += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+    }
+    return line;
+}
+
+size_t CharacterCount(std::string_view utf8) {
+    return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+class HtmlWriter : public SheetWriter {
+  public:
+    HtmlWriter(OutputBuffer& out, const std::string& path, const CodePage& codePage,
+               GridOrigin origin)
+        : out_(out), title_(DisplayName(path)), codePage_(codePage), origin_(origin) {
+        // Until the sheet's own description arrives.
+        sheet_.defaultColumnWidth = 960;
+        sheet_.defaultRowHeight = 240;
+    }
+
+    void add(const Element& element) override {
+        switch (element.raw.kind) {
+        case WKS_ELEMENT_SHEET_INFO: sheet_ = element.raw.sheet; break;
+        case WKS_ELEMENT_COLUMN_WIDTH:
+            widths_[element.raw.column.index] = element.raw.column.width;
+            break;
+        case WKS_ELEMENT_ROW_HEIGHT:
+            // Row heights come last record first, and the file's last word on a row stands.
+            heights_.try_emplace(element.raw.row.index, element.raw.row.height);
+            break;
+        default: grid_.add(AlignedByKind(element));
+        }
+    }
+
+    void finish() override {
+        grid_.seal();
+        std::string body;
+        appendTable(body);
+        std::string out;
+        out += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>";
+        AppendEscaped(out, title_);
+        out += "</title>\n<style>\n";
+        appendStyleSheet(out);
+        out += "</style></head>\n<body>\n";
+        out_.append(out);
+        out_.append(body);
+        out_.append("</body></html>\n");
+    }
+
+  private:
+    // Only the reader linked in tells a number from a text; the module's cells stay as they
+    // are delivered.
+    static Element AlignedByKind(const Element& element) {
+        Element aligned = element;
+        const wks_cell* typed = element.typed;
+        if (typed != nullptr &&
+            (typed->type == WKS_CELL_NUMBER || typed->type == WKS_CELL_FORMULA) &&
+            element.raw.cell.alignFlags == kUnstyledAlign) {
+            aligned.raw.cell.alignFlags = kUnstyledNumberAlign;
+        }
+        return aligned;
+    }
+
+    std::string classOf(const WksCell& cell) {
+        const std::string css = CellCss(cell, codePage_);
+        const auto found = classes_.find(css);
+        if (found != classes_.end()) return found->second;
+        const std::string name = "s" + Whole(classes_.size() + 1);
+        classes_.emplace(css, name);
+        return name;
+    }
+
+    uint32_t widthOf(uint32_t column) const {
+        const auto found = widths_.find(column);
+        return found != widths_.end() ? found->second : sheet_.defaultColumnWidth;
+    }
+
+    uint32_t sheetFontPoints() const {
+        if (sheet_.hasFont == 0 || sheet_.fontBlock.size == 0) return kDefaultFontPoints;
+        return std::min(sheet_.fontBlock.size, kMaxPoints);
+    }
+
+    void appendStyleSheet(std::string& out) const {
+        const std::string grid = kGridColour;
+        out += "body{margin:8px;background:#ffffff}\n";
+        out += "table.sheet{border-collapse:collapse;table-layout:fixed;width:calc(";
+        out += kRowHeaderWidth;
+        out += " + " + Number(totalWidth_ / kUnitsPerCharacter) + "ch);color:#000000;";
+        out += sheet_.hasFont != 0 ? FontCss(sheet_.fontBlock, codePage_)
+                                   : std::string("font-family:serif;");
+        out += "}\n";
+        // Gridlines as backgrounds of the columns and rows: under every cell, empty runs
+        // drawn as one span included, and under the sheet's own borders and shading, which
+        // lose to no gridline as they would to a border of the same width.
+        out += "table.sheet col+col{background:linear-gradient(to left," + grid +
+               " 1px,transparent 1px)}\n";
+        // --h is set on a row whose height the file gives: that row is exactly so tall.
+        out += "table.sheet tbody tr{height:var(--h," + RowPoints(sheet_.defaultRowHeight) +
+               "pt);background:linear-gradient(to top," + grid + " 1px,transparent 1px)}\n";
+        // Cells let their texts run on over their neighbours; the text itself is cut.
+        // Spaces are kept as the cell holds them: a sheet indents its labels with them.
+        out += "table.sheet td{padding:0;white-space:pre;text-align:left;"
+               "vertical-align:bottom}\n";
+        out += "table.sheet th{background:#e8e8e8;border:1px solid #b4b4b4;color:#404040;"
+               "font:normal 9pt sans-serif;text-align:center;padding:0;overflow:hidden}\n";
+        out += "table.sheet td>div,table.sheet th>div{overflow:hidden;max-height:var(--h," +
+               Whole(kMaxPoints) + "pt)}\n";
+        out += "table.sheet td>div{padding:0 2px;box-sizing:border-box;text-overflow:ellipsis}\n";
+        out += "table.sheet td>div.on{width:max-content;min-width:100%}\n";
+        // Ordered by name so that the page is the same for the same sheet.
+        std::map<std::string, std::string> byName;
+        for (const auto& [css, name] : classes_) byName.emplace(name, css);
+        // As specific as the defaults above, so that a cell's own style wins.
+        for (const auto& [name, css] : byName) out += "table.sheet td." + name + "{" + css + "}\n";
+    }
+
+    void appendTable(std::string& out) {
+        const uint32_t columns = grid_.columns(), rows = grid_.rows();
+        std::vector<uint64_t> edges(columns + 1, 0);
+        out += "<table class=\"sheet\"><colgroup><col style=\"width:";
+        out += kRowHeaderWidth;
+        out += "\">";
+        for (uint32_t column = 1; column <= columns; ++column) {
+            edges[column] = edges[column - 1] + widthOf(column);
+            out += "<col style=\"width:" + Number(widthOf(column) / kUnitsPerCharacter) + "ch\">";
+        }
+        totalWidth_ = edges[columns];
+        out += "</colgroup>\n<thead><tr><th></th>";
+        for (uint32_t column = 1; column <= columns; ++column) {
+            out += "<th>" + ColumnLetters(column + origin_.column - 1) + "</th>";
+        }
+        out += "</tr></thead>\n<tbody>\n";
+        // One row at a time: its cells, and the nearest column with a text on either side.
+        std::vector<const TableCell*> line(columns + 1);
+        std::vector<uint32_t> previous(columns + 1), next(columns + 1);
+        for (uint32_t row = 1; row <= rows; ++row) {
+            for (uint32_t column = 1; column <= columns; ++column)
+                line[column] = grid_.at(row, column);
+            const auto shows = [&line](uint32_t column) {
+                return line[column] != nullptr && !line[column]->text.empty();
+            };
+            for (uint32_t column = 1, last = 0; column <= columns; ++column) {
+                previous[column] = last;
+                if (shows(column)) last = column;
+            }
+            for (uint32_t column = columns, first = 0; column >= 1; --column) {
+                next[column] = first;
+                if (shows(column)) first = column;
+            }
+
+            const auto height = heights_.find(row);
+            out += height == heights_.end()
+                       ? std::string("<tr>")
+                       : "<tr style=\"--h:" + RowPoints(height->second) + "pt\">";
+            out += "<th><div>" + Whole(row + origin_.row - 1) + "</div></th>";
+            // Columns without a cell, drawn as one span while they are all as wide: a span's
+            // gridlines repeat at its first column's width, as the browser draws the column
+            // background over the whole span.
+            uint32_t emptyRun = 0;
+            for (uint32_t column = 1; column <= columns; ++column) {
+                const TableCell* element = line[column];
+                const bool sameWidth = emptyRun == 0 || edges[column] - edges[column - 1] ==
+                                                            edges[column - 1] - edges[column - 2];
+                if (element == nullptr && sameWidth) {
+                    ++emptyRun;
+                    continue;
+                }
+                appendEmpty(out, emptyRun);
+                emptyRun = 0;
+                if (element == nullptr) {
+                    emptyRun = 1;
+                    continue;
+                }
+                out += "<td class=\"" + classOf(element->raw.cell) + "\">";
+                // A column of no width hides its text, as it hides the column.
+                if (shows(column) && edges[column] != edges[column - 1]) {
+                    const Room room = RoomOf(element->raw.cell.alignFlags, edges, column,
+                                             previous[column], next[column]);
+                    appendText(out, element->raw.cell, codePage_.decode(element->text), room);
+                }
+                out += "</td>";
+            }
+            appendEmpty(out, emptyRun);
+            out += "</tr>\n";
+        }
+        out += "</tbody></table>\n";
+    }
+
+    // The text in a box as wide as its room, reaching over the neighbours from its own cell.
+    void appendText(std::string& out, const WksCell& cell, const std::string& text,
+                    const Room& room) const {
+        out += "<div";
+        if (room.endless) {
+            out += " class=\"on\"";
+        } else {
+            // Lengths relative to the cell's own width, so that the cell's font, which sets
+            // its ch, plays no part.
+            const double own = static_cast<double>(room.own);
+            if (room.left + room.right != 0) {
+                out +=
+                    " style=\"width:" + Number(100.0 * (room.own + room.left + room.right) / own) +
+                    "%";
+                if (room.left != 0) out += ";margin-left:-" + Number(100.0 * room.left / own) + "%";
+                out += "\"";
+            }
+            const uint32_t points = cell.hasFont != 0 && cell.fontBlock.size != 0
+                                        ? std::min(cell.fontBlock.size, kMaxPoints)
+                                        : sheetFontPoints();
+            const double needed = static_cast<double>(CharacterCount(text)) * kWidestCharacterInCh *
+                                  points / sheetFontPoints();
+            const double available = (room.own + room.left + room.right) / kUnitsPerCharacter;
+            // The ellipsis shows where it is cut; the whole text is there to hover over.
+            if ((cell.alignFlags & kWrap) == 0 && needed > available) {
+                out += " title=\"";
+                AppendEscaped(out, text);
+                out += "\"";
+            }
+        }
+        out += ">";
+        AppendEscaped(out, (cell.alignFlags & kWrap) != 0 ? text : OneLine(text));
+        out += "</div>";
+    }
+
+    static void appendEmpty(std::string& out, uint32_t run) {
+        if (run == 0) return;
+        out += run == 1 ? "<td></td>" : "<td colspan=\"" + Whole(run) + "\"></td>";
+    }
+
+    OutputBuffer& out_;
+    std::string title_;
+    const CodePage& codePage_;
+    GridOrigin origin_;
+    WksSheetInfo sheet_{};
+    std::map<uint32_t, uint32_t> widths_, heights_;
+    CellTable grid_{true};
+    std::map<std::string, std::string> classes_; // css -> class name
+    uint64_t totalWidth_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<SheetWriter> MakeHtmlWriter(OutputBuffer& out, const std::string& path,
+                                            const CodePage& codePage, GridOrigin origin) {
+    return std::make_unique<HtmlWriter>(out, path, codePage, origin);
+}
+
+} // namespace wkscat

@@ -22,13 +22,17 @@ void SampleElement(TextSample& sample, const Element& element) {
 PageChoosingWriter::Held::Held(const Element& element)
     : raw(element.raw), hasText(element.hasText), text(element.text),
       hasTyped(element.typed != nullptr) {
-    if (hasTyped) typed = *element.typed;
+    if (hasTyped) {
+        typed = *element.typed;
+        style = *element.typed->style;
+    }
 }
 
 Element PageChoosingWriter::Held::view() {
     Element element{raw, hasText, text, nullptr};
     if (hasTyped) {
         typed.text = hasText ? text.data() : nullptr;
+        typed.style = &style;
         element.typed = &typed;
     }
     return element;

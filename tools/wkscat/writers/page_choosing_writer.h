@@ -43,8 +43,8 @@ class PageChoosingWriter {
     // A held element, with copies of its text and its typed cell.
     struct Held {
         explicit Held(const Element& element);
-        // The element, its pointers on this copy's text and cell: valid until the next change
-        // of the list that holds it.
+        // The element, its pointers on this copy's text, cell and style: valid until the next
+        // change of the list that holds it.
         Element view();
 
         WksOutputElement raw;
@@ -52,6 +52,9 @@ class PageChoosingWriter {
         std::string text;
         bool hasTyped;
         wks_cell typed{};
+        // The cell's style record, copied: the held elements may be written after the sheet
+        // that owns the record is closed.
+        wks_style style{};
     };
 
     void guess();

@@ -7,7 +7,6 @@
 
 #include "reading/bounded_allocator.h"
 #include "reading/host_services.h"
-#include "reading/read_ahead.h"
 #include "reading/read_failures.h"
 #include "system_locale_options.h"
 #include "wks.h"
@@ -23,10 +22,6 @@ constexpr char kRefusedVersion[] =
 constexpr char kNoRecords[] =
     "the reader cannot open it: not a Works spreadsheet, it holds no Works records at all (the "
     "data end within its first record)";
-
-// Cells read on the calling thread before the rest is read ahead on a thread of its own: a
-// sheet of a few thousand cells is over sooner than a thread is started.
-constexpr uint32_t kCellsBeforeReadingAhead = 4096;
 
 // The most one read hands the library, within what the stream's reads take.
 constexpr size_t kMostPerRead = size_t{1} << 20;
@@ -249,33 +244,11 @@ LibraryResult ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
 
     wks_cell cell;
     Element element;
-    wks_status status = WKS_OK;
-    uint32_t cells = 0;
-    while (cells < kCellsBeforeReadingAhead &&
-           (status = wks_next_cell(read.sheet.sheet, &cell)) == WKS_OK) {
+    wks_status status;
+    while ((status = wks_next_cell(read.sheet.sheet, &cell)) == WKS_OK) {
         read.noteCell(cell, signs);
         FillElement(cell, element);
         sink(element);
-        ++cells;
-    }
-    // Standard input is read on the calling thread throughout: a pipe may keep a read
-    // waiting, and a stop must not wait for it.
-    if (cells == kCellsBeforeReadingAhead && path != "-") {
-        ReadAhead ahead(read.sheet.sheet,
-                        [&read, &signs](const wks_cell& next) { read.noteCell(next, signs); });
-        while (const CellBatch* batch = ahead.next()) {
-            for (const wks_cell& next : batch->cells) {
-                FillElement(next, element);
-                sink(element);
-            }
-        }
-        status = ahead.ended();
-    } else if (cells == kCellsBeforeReadingAhead) {
-        while ((status = wks_next_cell(read.sheet.sheet, &cell)) == WKS_OK) {
-            read.noteCell(cell, signs);
-            FillElement(cell, element);
-            sink(element);
-        }
     }
     // A stream cut inside a record ends the sheet as the module ends it: every cell before
     // the cut is there.

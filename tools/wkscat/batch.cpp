@@ -272,6 +272,26 @@ class Batch {
             std::unique_lock<std::mutex> listLock(listLock_);
             std::optional<std::string> input = inputs_.next();
             const std::string listError = input ? std::string() : inputs_.error();
+            // What takes a look at the file system is done under the list's lock alone, so
+            // that the other threads need not wait for it to report: the input's identity,
+            // known before its turn as a single thread knows it, and its output's name and
+            // key, which take a look at every folder on the way.
+            std::optional<FileIdentity> id;
+            std::string output = options_.output, error;
+            std::string key;
+            std::optional<Outcome> outcome;
+            if (input) {
+                if (*input != "-") id = IdentityOf(*input);
+                if (toDirectory_) {
+                    outcome = guarded(*input, [&]() -> std::optional<Outcome> {
+                        const auto name = OutputNameFor(*input, options_, error);
+                        if (!name) return failure(*input, error);
+                        output = *name;
+                        key = FileKey(output);
+                        return std::nullopt;
+                    });
+                }
+            }
             lock.lock();
             listLock.unlock();
             if (!input) {
@@ -280,24 +300,12 @@ class Batch {
                 changed_.notify_all();
                 return;
             }
-            noteInput(*input);
+            if (id) inputIds_.insert(*id);
             const uint64_t turn = nextTurn_++;
-            std::string output = options_.output, error;
-            std::string key;
-            std::optional<Outcome> outcome;
-            if (toDirectory_) {
-                outcome = guarded(*input, [&]() -> std::optional<Outcome> {
-                    const auto name = OutputNameFor(*input, options_, error);
-                    if (!name) return failure(*input, error);
-                    output = *name;
-                    key = FileKey(output);
-                    return std::nullopt;
-                });
-                if (!outcome) outcome = claim(lock, turn, *input, key, output);
-            }
+            if (toDirectory_ && !outcome) outcome = claim(lock, turn, *input, key, output);
             if (!outcome) {
                 lock.unlock();
-                outcome = guarded(*input, [&] { return run(*input, output); });
+                outcome = guarded(*input, [&] { return run(*input, output, key); });
                 lock.lock();
             }
             if (!key.empty()) {
@@ -469,7 +477,8 @@ class Batch {
         return std::nullopt;
     }
 
-    Outcome run(const std::string& input, const std::string& output) {
+    // key: output's FileKey when the caller has it, else empty.
+    Outcome run(const std::string& input, const std::string& output, const std::string& key) {
         // A device or a pipe named by -o (/dev/null, /dev/stdout, >(gzip >x.gz)) is written
         // into as standard output is: a file renamed onto it would take the device's place.
         bool intoStream = false;
@@ -477,7 +486,7 @@ class Batch {
             if (SameFile(input, output)) {
                 return failure(input, "the output " + Printable(output) + " is the input itself");
             }
-            if (inputKeys_.count(FileKey(output)) != 0 || isInput(output)) {
+            if (inputKeys_.count(key.empty() ? FileKey(output) : key) != 0 || isInput(output)) {
                 return failure(input, "its output " + Printable(output) + " is one of the inputs");
             }
             switch (ExistingKindOf(output)) {

@@ -52,12 +52,15 @@ constexpr WkscatRun kRuns[] = {{"csv", "csv", "", false},
                                {"csv --values", "csv", " --values", false},
                                {"jsonl", "jsonl", "", false},
                                {"html", "html", "", false},
-                               {"jsonl --module", "jsonl", "", true}};
+                               {"jsonl --module", "jsonl", "", true},
+                               {"xlsx", "xlsx", "", false}};
 constexpr size_t kFormatCount = sizeof(kRuns) / sizeof(kRuns[0]);
 // The runs whose ratio tells what the values cost JSON Lines.
 constexpr size_t kJsonlWithValues = 2;
 constexpr size_t kJsonlWithoutValues = 4;
 constexpr size_t kHtml = 3;
+constexpr size_t kCsv = 0;
+constexpr size_t kXlsx = 5;
 // The goals, as times reading alone: the text formats at large sheets and at the smallest
 // stated size, where the start of a process weighs most; the page.
 constexpr double kTextGoal = 1.3;
@@ -256,6 +259,7 @@ bool RunSheets(const Options& options, const WksReaderInterface& api, const std:
                const std::string& modulePath, const std::string& base) {
     bool complete = true;
     std::vector<double> valuesRatios;
+    std::vector<double> xlsxRatios;
     std::vector<std::string> goals;
     std::printf("wkscat %s and %s, median of %u interleaved repetitions\n\n",
                 options.wkscat.c_str(), modulePath.c_str(), options.reps);
@@ -325,7 +329,8 @@ bool RunSheets(const Options& options, const WksReaderInterface& api, const std:
                         librarySeconds * 1e3, kRuns[f].label, seconds * 1e3, megabytes / seconds,
                         seconds / reading, static_cast<double>(peak[f]) / 1024);
             // Stated from 100 000 cells up; below, the start of a process is most of a run.
-            if (cells < kSmallGoalCells) continue;
+            // xlsx has no goal against reading: it is set against CSV below.
+            if (cells < kSmallGoalCells || f == kXlsx) continue;
             const double goal = f == kHtml                ? kPageGoal
                                 : cells > kSmallGoalCells ? kTextGoal
                                                           : kSmallTextGoal;
@@ -338,11 +343,16 @@ bool RunSheets(const Options& options, const WksReaderInterface& api, const std:
         }
         valuesRatios.push_back(Median(times[kJsonlWithValues]) /
                                Median(times[kJsonlWithoutValues]));
+        xlsxRatios.push_back(Median(times[kXlsx]) / Median(times[kCsv]));
         std::remove(input.c_str());
     }
     std::printf("\nJSON Lines with values (the reader linked in) / without (--module):");
     for (size_t i = 0; i < valuesRatios.size(); ++i) {
         std::printf("%s %u cells %.2f", i == 0 ? "" : ",", options.cells[i], valuesRatios[i]);
+    }
+    std::printf("\nxlsx / CSV:");
+    for (size_t i = 0; i < xlsxRatios.size(); ++i) {
+        std::printf("%s %u cells %.2f", i == 0 ? "" : ",", options.cells[i], xlsxRatios[i]);
     }
     std::printf("\n\nGoals, from this run (reading: the slower of the module and libwks from "
                 "the file):\n");

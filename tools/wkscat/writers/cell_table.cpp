@@ -38,10 +38,15 @@ void CellTable::growTexts(size_t count) {
 
 uint32_t CellTable::styleOf(const WksCell& cell) {
     const char* fields = reinterpret_cast<const char*>(&cell) + kStyleFirst;
+    // The slot is chosen by the words where styles differ most, counted from the alignment:
+    // alignment, shade, text colour, whether bordered, the first border, whether it has a
+    // font, the start of the face, the size and the styles.
+    static constexpr size_t kHashedWords[] = {0, 1, 2, 3, 4, 5, 12, 13, 21, 22};
+    static_assert(kHashedWords[9] * 4 + 4 <= kStyleBytes);
     uint32_t hash = 0;
-    for (size_t i = 0; i + 4 <= kStyleBytes; i += 4) {
+    for (const size_t index : kHashedWords) {
         uint32_t word;
-        std::memcpy(&word, fields + i, 4);
+        std::memcpy(&word, fields + 4 * index, 4);
         hash = (hash << 5 | hash >> 27) ^ word;
     }
     // Slots hold an index plus one: zero is an empty slot.

@@ -22,6 +22,14 @@ folder=$(cd "$folder" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source="$folder/source"
 
+# The unpacked source is kept once for every build tree of this clone, so that a run building
+# every preset fetches and unpacks the package once.
+cache="$here/../build/sources/libxlsxwriter-$version"
+if [ ! -f "$source/CMakeLists.txt" ] && [ -f "$cache/CMakeLists.txt" ]; then
+  rm -rf "$source.partial"
+  cp -R "$cache" "$source.partial"
+  mv "$source.partial" "$source"
+fi
 if [ ! -f "$source/CMakeLists.txt" ]; then
   download="$folder/download"
   rm -rf "$download" "$source.partial"
@@ -46,6 +54,11 @@ if [ ! -f "$source/CMakeLists.txt" ]; then
     echo "build-xlsxwriter: Debian's source package is libxlsxwriter $found, not $version" >&2
     exit 1
   fi
+  rm -rf "$cache.partial"
+  mkdir -p "$(dirname "$cache")"
+  cp -R "$source.partial" "$cache.partial"
+  rm -rf "$cache"
+  mv "$cache.partial" "$cache"
   mv "$source.partial" "$source"
   rm -rf "$download" "$log"
 fi

@@ -3,9 +3,9 @@
 #
 #   scripts/build-xlsxwriter.sh FOLDER [CMAKE_ARGUMENT...]
 #
-# FOLDER (a folder of the build tree) gets source/ (the unpacked package, fetched once with
-# apt-get source), build/ and install/ (include/, lib/libxlsxwriter.a); the arguments go to
-# libxlsxwriter's own CMake configuration (the toolchain file, above all). Debian's binary
+# FOLDER (a folder of the build tree) gets source/ (the unpacked package, fetched once by
+# scripts/debian-source.sh), build/ and install/ (include/, lib/libxlsxwriter.a); the arguments
+# go to libxlsxwriter's own CMake configuration (the toolchain file, above all). Debian's binary
 # package cannot serve: it prints every double with "%.16G" under the C library's locale, which
 # neither reads back bit for bit nor keeps the point under a comma locale, and there is no
 # mingw-w64 build of it. Needs a deb-src source (scripts/setup.sh adds one).
@@ -22,45 +22,15 @@ folder=$(cd "$folder" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source="$folder/source"
 
-# The unpacked source is kept once for every build tree of this clone, so that a run building
-# every preset fetches and unpacks the package once.
-cache="$here/../build/sources/libxlsxwriter-$version"
-if [ ! -f "$source/CMakeLists.txt" ] && [ -f "$cache/CMakeLists.txt" ]; then
-  rm -rf "$source.partial"
-  cp -R "$cache" "$source.partial"
-  mv "$source.partial" "$source"
-fi
 if [ ! -f "$source/CMakeLists.txt" ]; then
-  download="$folder/download"
-  rm -rf "$download" "$source.partial"
-  mkdir -p "$download"
-  # What apt and dpkg-source say (a download as root outside apt's sandbox, a signature with no
-  # keyring to check it against: apt checked the files against the signed index) is shown only
-  # when they fail.
-  log="$folder/download.log"
-  if ! (cd "$download" && apt-get source --download-only libxlsxwriter) >"$log" 2>&1; then
-    cat "$log" >&2
-    echo "build-xlsxwriter: apt-get source libxlsxwriter failed: run scripts/setup.sh," \
-         "which adds Debian's source packages to apt's sources" >&2
-    exit 1
-  fi
-  if ! dpkg-source --no-copy -x "$download"/libxlsxwriter_*.dsc "$source.partial" >"$log" 2>&1
-  then
-    cat "$log" >&2
-    exit 1
-  fi
-  found=$(sed -n 's/^#define LXW_VERSION *"\(.*\)"/\1/p' "$source.partial/include/xlsxwriter.h")
+  rm -rf "$source"
+  "$here/debian-source.sh" libxlsxwriter "$folder"
+  found=$(sed -n 's/^#define LXW_VERSION *"\(.*\)"/\1/p' "$source/include/xlsxwriter.h")
   if [ "$found" != "$version" ]; then
+    rm -rf "$source"
     echo "build-xlsxwriter: Debian's source package is libxlsxwriter $found, not $version" >&2
     exit 1
   fi
-  rm -rf "$cache.partial"
-  mkdir -p "$(dirname "$cache")"
-  cp -R "$source.partial" "$cache.partial"
-  rm -rf "$cache"
-  mv "$cache.partial" "$cache"
-  mv "$source.partial" "$source"
-  rm -rf "$download" "$log"
 fi
 
 # USE_DTOA_LIBRARY: numbers through its own shortest round-trip conversion, never the C

@@ -6,9 +6,9 @@ set -e
 packages="cmake ninja-build g++ g++-multilib g++-mingw-w64-i686 googletest
   nlohmann-json3-dev libcli11-dev clang-14 libclang-rt-14-dev clang-format-14 wine wine32:i386 chromium
   python3 file binutils-mingw-w64-i686 locales parallel rsync help2man pkgconf
-  pybind11-dev python3-dev python3-pytest python3-pandas
+  pybind11-dev python3-dev python3-pytest python3-pandas python3-venv python3-setuptools python3-wheel
   dpkg-dev zlib1g-dev zlib1g-dev:i386 libz-mingw-w64-dev python3-openpyxl python3-dask python3-distributed
-  lintian make pkgconf:i386"
+  lintian make pkgconf:i386 libuchardet-dev libuchardet-dev:i386"
 
 missing=""
 for p in $packages; do
@@ -16,7 +16,8 @@ for p in $packages; do
     missing="$missing $p"
   fi
 done
-# libxlsxwriter is built from Debian's source package (scripts/build-xlsxwriter.sh), which apt
+# libxlsxwriter (and uchardet for Windows) is built from Debian's source package
+# (scripts/build-xlsxwriter.sh, scripts/build-uchardet.sh), which apt
 # finds only through a deb-src source.
 sources_missing=""
 apt-cache showsrc libxlsxwriter 2>/dev/null | grep -q '^Package:' || sources_missing=" deb-src"

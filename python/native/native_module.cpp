@@ -13,6 +13,7 @@
 
 #include "cells/cell_objects.h"
 #include "cells/cell_stream.h"
+#include "cells/code_page_sample.h"
 #include "cells/lazy_sheet.h"
 #include "cells/sheet_reading.h"
 #include "codepage.h"
@@ -70,6 +71,12 @@ wkscat::CodePage CodePageOf(const std::string& name) {
     std::optional<wkscat::CodePage> codePage = wkscat::CodePage::Open(name, error);
     if (!codePage) throw std::invalid_argument(error);
     return std::move(*codePage);
+}
+
+// The same, and nothing for the guess ("auto").
+std::optional<wkscat::CodePage> CodePageOrGuess(const std::string& name) {
+    if (name == wkspy::kGuessedCodePage) return std::nullopt;
+    return CodePageOf(name);
 }
 
 py::list Lengths(const std::vector<wks_index_length>& lengths) {
@@ -234,6 +241,8 @@ PYBIND11_MODULE(_native, m) {
             "has_version_record",
             [](const wkspy::LazySheet& s) { return s.info().has_version_record != 0; })
         .def_property_readonly("empty", &wkspy::LazySheet::empty)
+        .def_property_readonly("codepage",
+                               [](const wkspy::LazySheet& s) { return s.codePage().name(); })
         .def_property_readonly("streams_frames", &wkspy::LazySheet::streamsFrames)
         .def_property_readonly("has_whole", &wkspy::LazySheet::hasWhole)
         .def("whole", &wkspy::LazySheet::whole, py::return_value_policy::reference_internal)
@@ -272,7 +281,7 @@ PYBIND11_MODULE(_native, m) {
         "read",
         [](py::handle source, const std::optional<std::string>& locale,
            const std::string& codepage) {
-            wkscat::CodePage codePage = CodePageOf(codepage);
+            std::optional<wkscat::CodePage> codePage = CodePageOrGuess(codepage);
             return std::make_unique<wkspy::LazySheet>(SourceOf(source), locale,
                                                       std::move(codePage));
         },
@@ -282,7 +291,7 @@ PYBIND11_MODULE(_native, m) {
         .def(py::init([](py::handle source, const std::optional<std::string>& locale,
                          const std::string& codepage, py::handle classes) {
                  return std::make_unique<wkspy::CellStream>(SourceOf(source), locale,
-                                                            CodePageOf(codepage), classes);
+                                                            CodePageOrGuess(codepage), classes);
              }),
              py::arg("source"), py::arg("locale"), py::arg("codepage"), py::arg("classes"))
         .def("next", &wkspy::CellStream::next)

@@ -85,8 +85,8 @@ class SheetBytes:
         self._cells.append(record(0x0010, self._head(column, row, style) + struct.pack("<d", value) + b"\0\0"))
         return self
 
-    def text(self, column, row, text):
-        self._cells.append(record(0x000F, self._head(column, row, NO_STYLE) + text.encode("cp1252") + b"\0"))
+    def text(self, column, row, text, codepage="cp1252"):
+        self._cells.append(record(0x000F, self._head(column, row, NO_STYLE) + text.encode(codepage) + b"\0"))
         return self
 
     def blank(self, column, row):

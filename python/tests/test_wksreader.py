@@ -26,7 +26,7 @@ import warnings
 import pytest
 
 import wksreader
-from conftest import SOURCE_DIR, number_cells_sheet, number_sheet, sheet_files, wkscat
+from conftest import SOURCE_DIR, SheetBytes, number_cells_sheet, number_sheet, sheet_files, wkscat
 
 SHOWCASE = SOURCE_DIR / "examples" / "showcase.wks"
 # 100,000 number cells.
@@ -343,6 +343,62 @@ def test_another_code_page_warns_of_the_locale_characters_it_misreads_as_wkscat_
         warnings.simplefilter("error")
         wksreader.read(SHOWCASE, locale=name)  # its own code page misreads nothing
         wksreader.read(SHOWCASE, codepage="cp1251")  # nor another under the defaults
+
+
+# The sheets of other code pages, and the page each is guessed to be in.
+FIXTURES = SOURCE_DIR / "tests" / "e2e" / "fixtures"
+GUESSED_PAGES = {
+    "cyrillic.wks": "cp1251",
+    "codepages/cp1250.wks": "cp1250",
+    "codepages/cp1253.wks": "cp1253",
+    "codepages/cp850.wks": "cp850",
+    "codepages/cp1252.wks": "cp1252",
+    "codepages/ascii.wks": "cp1252",
+}
+
+
+@pytest.mark.parametrize("name,page", GUESSED_PAGES.items())
+def test_auto_guesses_the_code_page_as_wkscat_does(name, page):
+    path = FIXTURES / name
+    output, status = wkscat("--locale", "C", "--codepage", "auto", "--format", "jsonl", path)
+    assert status == 0
+    texts = [e["text"] for e in map(json.loads, output.decode().splitlines()) if e["kind"] == "cell"]
+    sheet = wksreader.read(path, codepage="auto")
+    assert sheet.codepage == page
+    assert [c.text for c in sheet.cells] == texts
+    assert [c.text for c in wksreader.read(path.read_bytes(), codepage="auto").cells] == texts
+    assert [c.text for c in wksreader.iter_cells(path, codepage="auto")] == texts
+    # A pipe gives its bytes once: read() keeps them for the reading after the guess, an
+    # iterator keeps none.
+    for reading, fails in ((wksreader.read, False), (wksreader.iter_cells, True)):
+        with subprocess.Popen(["cat", str(path)], stdout=subprocess.PIPE) as cat:
+            if fails:
+                with pytest.raises(ValueError, match="auto"):
+                    reading(cat.stdout, codepage="auto")
+            else:
+                assert [c.text for c in reading(cat.stdout, codepage="auto").cells] == texts
+
+
+def cyrillic_sheet(texts, numbers):
+    """Cyrillic texts in cp1251 in column A, then rows of numbers in columns B to E."""
+    sheet = SheetBytes()
+    for row in range(1, texts + 1):
+        sheet.text(1, row, f"Итого за месяц {row}, приход и расход", codepage="cp1251")
+    for row in range(1, numbers // 4 + 1):
+        for column in range(2, 6):
+            sheet.number(column, row, row + column)
+    return sheet.bytes()
+
+
+@pytest.mark.parametrize("texts", [10, 3000], ids=["held until 65536 elements", "held until the sample is full"])
+def test_wkscat_auto_writes_a_large_sheet_as_its_page_does(tmp_path, texts):
+    # The guess is made before the end of the sheet: the elements held until then, and all
+    # those after, are written as the page writes them.
+    path = tmp_path / "large.wks"
+    path.write_bytes(cyrillic_sheet(texts, 80000))
+    guessed = wkscat("--locale", "C", "--codepage", "auto", "--format", "jsonl", path)
+    assert guessed == wkscat("--locale", "C", "--codepage", "cp1251", "--format", "jsonl", path)
+    assert wksreader.read(path, codepage="auto").codepage == "cp1251"
 
 
 # What reads the whole sheet: its cells when first asked for, and an xlsx file written.

@@ -12,6 +12,7 @@ spreadsheet program shows it ("$1,234.50 ").
 
 from ._reading import CellIterator, NotAWorksSheet, iter_cells, read
 from ._sheet import ERR, NA, Border, Cell, ErrorValue, Font, Format, Sheet, column_name
+from ._version import __version__
 
 __all__ = [
     "Border",

@@ -61,6 +61,8 @@ def _check_codepage(codepage, locale):
     if "\0" in codepage:
         # The decoder takes the name as a C string, which would end at the NUL.
         raise ValueError("a code page name holds no NUL character")
+    if codepage == "auto":
+        return  # the guess is warned of once it is made
     # As wkscat warns: raises ValueError for a name no decoder knows.
     for line in _native.misread_locale_characters(locale, codepage):
         warnings.warn(line, stacklevel=3)
@@ -208,8 +210,11 @@ def read(source, *, locale=None, codepage="cp1252") -> Sheet:
     defaults, with a warning, when it names a locale not installed here, as wkscat does), or
     a name such as "de_DE.UTF-8"; it is read on the calling thread only, never set for the
     process. codepage: the code page of the file's texts, as wkscat's --codepage names it
-    (cp1252, cp850, cp1251, ...); with one other than Windows-1252, a warning tells of each
-    locale character it would misread, as wkscat's.
+    (cp1252, cp850, cp1251, ...), or "auto": the page the texts look written in, guessed as
+    wkscat --codepage auto guesses it, from a reading of the cells here (Windows-1252 when
+    too few bytes lie beyond ASCII or no guess is confident; Sheet.codepage names the page
+    taken); with one other than Windows-1252, a warning tells of each locale character it
+    would misread, as wkscat's.
 
     The sheet's settings are read here, its cells when they are first asked for (Sheet says
     how). A file that looks like another program's worksheet in the same record framing is
@@ -226,6 +231,9 @@ def read(source, *, locale=None, codepage="cp1252") -> Sheet:
     locale = _reading_locale(locale)
     _check_codepage(codepage, locale)
     lazy = _with_source(source, lambda native: _native.read(native, locale, codepage))
+    if codepage == "auto":
+        for line in _native.misread_locale_characters(locale, lazy.codepage):
+            warnings.warn(line, stacklevel=2)
     name = _name_of(source)
     if not lazy.has_version_record:
         warn_if_foreign((False, 0, 0, 0), name, stacklevel=2)
@@ -324,11 +332,13 @@ class CellIterator:
 def iter_cells(source, *, locale=None, codepage="cp1252") -> CellIterator:
     """Streams the cells of a sheet, for sheets too large to hold whole: the same source,
     locale and code page as read(), the same cells, the same errors (a refused sheet raises
-    here, at once) and warnings. A bounded part of the input is held, whatever it is: a
-    file object of a pipe, a FIFO or a device is read through its descriptor as the cells
-    are asked for (its buffer's bytes first), and left where the reading stopped; a
-    non-blocking one, and any other file object that is no regular file's (a compressed
-    file's, an archive member's), is read whole first, as read() reads it.
+    here, at once) and warnings; codepage="auto" reads the sheet twice, the first time for
+    the guess, and so raises ValueError for a pipe or a FIFO. A bounded part of the input is
+    held, whatever it is: a file object of a pipe, a FIFO or a device is read through its
+    descriptor as the cells are asked for (its buffer's bytes first), and left where the
+    reading stopped; a non-blocking one, and any other file object that is no regular
+    file's (a compressed file's, an archive member's), is read whole first, as read() reads
+    it.
 
     The iterator belongs to the process that opened it: in a child forked after that, its
     use raises RuntimeError, and the child opens the sheet again."""

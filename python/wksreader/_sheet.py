@@ -173,6 +173,8 @@ class Sheet:
     def __init__(self, lazy, name=None):
         self._lazy = lazy
         self._name = name  # the file's, for a warning
+        #: The code page the texts are decoded from: the one read() was given, or its guess.
+        self.codepage = lazy.codepage
         self._warned = False
         (
             self.row_count,

@@ -148,8 +148,11 @@ def group_inputs(args, failures, work):
         status, stdout, stderr = run(args, cmdline, work, stdin=stdin)
         lines = stderr.splitlines()
         failures.check(status == 2 and stdout == b"", f"{what}: exit {status}")
-        wanted_lines = [f"wkscat: {n}: " + (EMPTY_NOTE if n[2:] in EMPTY_SHEETS else "")
-                        for n in listed if "missing" in n or n[2:] in refused + list(EMPTY_SHEETS)]
+        # cyrillic.wks is noted as written in another code page.
+        wanted_lines = [f"wkscat: {n}: " + (EMPTY_NOTE if n[2:] in EMPTY_SHEETS else "note: the texts "
+                                            "look written in cp1251" if n == "a/cyrillic.wks" else "")
+                        for n in listed if "missing" in n or n[2:] in refused + list(EMPTY_SHEETS)
+                        + ["cyrillic.wks"]]
         failures.check(len(lines) == len(wanted_lines) + 1 and all(
             line.startswith(start) for line, start in zip(lines, wanted_lines)),
             f"{what}: standard error not in the list's order: {lines}")

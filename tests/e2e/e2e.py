@@ -13,6 +13,7 @@
   locale    the user's locale reaches the reader as it reaches a module build, and --locale
             overrides it; its characters arrive as UTF-8 and another code page is warned of
             (Linux)
+  codepages --codepage auto on sheets of other code pages, and the note of another page
   generated the committed fixtures and example are what their generators write
 
 With --update, outputs and corpus rewrite the expected files instead of comparing.
@@ -820,8 +821,11 @@ def group_batch(args, failures):
             refused = [n for n in names if expected(n[:-4], fmt) is None]
             empty = [n for n in names if n in EMPTY_SHEETS]
             lines = stderr.replace("\\", "/").splitlines()  # Windows joins paths with backslashes
-            failures.check(len(lines) == len(refused) + len(empty) + 4,
+            # cyrillic.wks, read as cp1252 unasked, is noted as another page's.
+            failures.check(len(lines) == len(refused) + len(empty) + 5,
                            f"{what}: standard error {stderr!r}")
+            failures.check(sum("--codepage cp1251" in l for l in lines) == 1,
+                           f"{what}: no note of cyrillic.wks's code page: {lines}")
             failures.check("wkscat: b/foreign.wks: warning: it may be another program's worksheet "
                            "in the same record framing, not a Works sheet: the file holds no Works "
                            "version record" in lines, f"{what}: no warning of b/foreign.wks")
@@ -1307,14 +1311,106 @@ def locale_characters(args, directory, name, failures):
             failures.check(word in stderr, f"{what}: the warning does not say {word!r}: {stderr!r}")
 
 
+# ---- Code pages --------------------------------------------------------------------------
+
+# The sheets of other code pages: the texts of their column A as UTF-8, and the page the hint
+# names when they are read as cp1252 unasked (None: no hint).
+CODE_PAGE_SHEETS = {
+    "cyrillic.wks": (["Привет, мир", "Итого", "ёЁ № €"], "cp1251"),
+    "codepages/cp1250.wks": (["Přehled příjmů a výdajů", "Zaměstnanci: Dvořák, Šťastný, Žižka",
+                              "Łódź, Kraków, Gdańsk"], "cp1250"),
+    "codepages/cp1253.wks": (["Σύνολο εσόδων", "Άθροισμα μηνός Ιανουαρίου", "Ελληνικά"], "cp1253"),
+    "codepages/cp850.wks": (["Umsätze für März", "Größe der Bäckerei", "Café crème, déjà vu",
+                             "Übersicht", "Schöne Grüße aus Köln, Düsseldorf und Nürnberg"], "cp850"),
+    "codepages/cp1252.wks": (["Café crème", "Größe über Äpfel", "Señor García, año",
+                              "Björn Åkesson, Göteborg", "Crème brûlée à la façon de Genève"], None),
+    "codepages/ascii.wks": (["Budget 2024", "Rent, power and phone", "Total"], None),
+}
+
+
+def column_a(jsonl):
+    """The texts of column A in a JSON Lines output, by row."""
+    cells = [json.loads(line) for line in jsonl.decode("utf-8").splitlines()]
+    return [c["text"] for c in sorted((c for c in cells if c["kind"] == "cell" and c["column"] == 1),
+                                      key=lambda c: c["row"])]
+
+
+def hint_pages(stderr):
+    """The pages the hints in stderr name, in order."""
+    return re.findall(r"^wkscat: .*: note: the texts look written in (\S+), not cp1252: "
+                      r"try --codepage \1 \(or auto\)$", stderr, re.M)
+
+
+def group_codepages(args, failures):
+    # --codepage auto decodes each sheet's texts from its guessed page, in every format (the
+    # first elements waiting for the guess); cp1252 unasked names the guessed page in one
+    # note, and none for ASCII and Western texts.
+    for name, (texts, page) in CODE_PAGE_SHEETS.items():
+        status, stdout, stderr = run(args, ["--codepage", "auto", "--format", "jsonl", name],
+                                     args.fixtures)
+        if failures.check(status == 0 and stderr == "", f"{name} auto: exit {status} {stderr!r}"):
+            failures.check(column_a(stdout) == texts, f"{name} auto: {column_a(stdout)}")
+        # The elements held back for the guess keep all they had: the output is the page's.
+        for options in (["--format", "jsonl"], ["--format", "html"], ["--format", "csv", "--values"]):
+            guessed = run(args, ["--codepage", "auto"] + options + [name], args.fixtures)
+            named = run(args, ["--codepage", page or "cp1252"] + options + [name], args.fixtures)
+            failures.check(guessed[0] == 0 and guessed == named,
+                           f"{name} auto {options}: not the output of its page")
+        status, _, stderr = run(args, ["--format", "csv", name], args.fixtures)
+        failures.check(status == 0 and hint_pages(stderr) == ([page] if page else []) and
+                       len(stderr.splitlines()) == (1 if page else 0),
+                       f"{name} unasked: exit {status} {stderr!r}")
+    # Asked for a page, or quiet, no note; in a batch one note for each page, naming the first
+    # file that showed it, whatever thread converted it first.
+    work = tempfile.mkdtemp(prefix="wkscat-codepages-")
+    try:
+        inputs = []
+        for copy in ("1", "2"):
+            for name in CODE_PAGE_SHEETS:
+                target = os.path.join(work, copy + "-" + os.path.basename(name))
+                shutil.copy(os.path.join(args.fixtures, name), target)
+                inputs.append(os.path.basename(target))
+        for options in (["--codepage", "cp1252"], ["--quiet"]):
+            status, _, stderr = run(args, options + ["--format", "csv", "1-cyrillic.wks"], work)
+            failures.check(status == 0 and stderr == "", f"{options}: exit {status} {stderr!r}")
+        status, _, stderr = run(args, ["--quiet", "--format", "csv", "--jobs", "4", "-o", "out"]
+                                + inputs, work)
+        failures.check(status == 0 and stderr == "", f"a quiet batch: exit {status} {stderr!r}")
+        status, _, stderr = run(args, ["--format", "csv", "--jobs", "4", "-o", "out2"] + inputs, work)
+        wanted = [page for _, page in CODE_PAGE_SHEETS.values() if page]
+        named = re.findall(r"^wkscat: (\S+): note: the texts look", stderr, re.M)
+        failures.check(status == 0 and hint_pages(stderr) == wanted and
+                       named == ["1-" + os.path.basename(n) for n, (_, p) in CODE_PAGE_SHEETS.items() if p],
+                       f"a batch: exit {status} {stderr!r}")
+        # xlsx reads a file twice for the guess; standard input only once.
+        status, _, stderr = run(args, ["--codepage", "auto", "-o", "greek.xlsx", "1-cp1253.wks"], work)
+        failures.check(status == 0 and stderr == "" and os.path.exists(os.path.join(work, "greek.xlsx")),
+                       f"auto xlsx: exit {status} {stderr!r}")
+        if os.path.exists(os.path.join(work, "greek.xlsx")):
+            import zipfile
+            with zipfile.ZipFile(os.path.join(work, "greek.xlsx")) as z:
+                strings = "".join(z.read(n).decode("utf-8") for n in z.namelist()
+                                  if n.endswith(".xml"))
+            failures.check(all(text in strings for text in CODE_PAGE_SHEETS["codepages/cp1253.wks"][0]),
+                           f"auto xlsx: the texts are not the Greek ones: {strings[:300]}")
+        status, _, stderr = run(args, ["--codepage", "auto", "--format", "xlsx", "-o", "in.xlsx", "-"],
+                                work)
+        failures.check(status == 1 and "standard input" in stderr, f"auto xlsx of standard input: "
+                       f"exit {status} {stderr!r}")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 # ---- Generated files ---------------------------------------------------------------------
 
 def group_generated(args, failures):
     work = tempfile.mkdtemp(prefix="wkscat-generated-")
     try:
         subprocess.run([args.make_fixtures, work], check=True, timeout=RUN_TIMEOUT)
-        made = sorted(os.listdir(work))
-        kept = sorted(n for n in os.listdir(args.fixtures) if n.endswith(".wks"))
+        def sheets(folder):
+            return sorted(os.path.relpath(os.path.join(top, n), folder)
+                          for top, _, names in os.walk(folder) for n in names if n.endswith(".wks"))
+        made, kept = sheets(work), sheets(args.fixtures)
         failures.check(made == kept, f"the generator writes {made}, fixtures/ holds {kept}")
         for name in set(made) & set(kept):
             with open(os.path.join(work, name), "rb") as f, open(os.path.join(args.fixtures, name), "rb") as g:
@@ -1328,7 +1424,7 @@ def group_generated(args, failures):
 
 
 GROUPS = {"outputs": group_outputs, "corpus": group_corpus, "routes": group_routes,
-          "errors": group_errors, "xlsx": group_xlsx,
+          "errors": group_errors, "xlsx": group_xlsx, "codepages": group_codepages,
           "batch": group_batch, "render": group_render, "locale": group_locale,
           "generated": group_generated}
 

@@ -1,7 +1,11 @@
-// Writes the spreadsheets the end-to-end tests convert, each showing one area:
+// Writes the spreadsheets the end-to-end tests convert, each showing one area (codepages/: the
+// texts of other code pages):
 //   wks_e2e_fixtures <directory>
 #include <cstdio>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "wks_writer.h"
@@ -213,6 +217,55 @@ WksWriter Cyrillic() {
     return w;
 }
 
+// The texts of a sheet written under one code page, one a row in column A beside a number:
+// what --codepage auto guesses from, and what the hint of another page reads.
+WksWriter CodePageTexts(std::initializer_list<const char*> texts) {
+    WksWriter w;
+    w.version(4);
+    uint32_t row = 0;
+    for (const char* text : texts) {
+        w.text(0, row, 0xFFFF, text).number(1, row, 0xFFFF, row + 1);
+        ++row;
+    }
+    return w;
+}
+
+// Czech and Polish under Windows' Central European page: "Přehled příjmů a výdajů",
+// "Zaměstnanci: Dvořák, Šťastný, Žižka", "Łódź, Kraków, Gdańsk".
+WksWriter TextsCp1250() {
+    return CodePageTexts({"P\xF8\x65hled p\xF8\xEDjm\xF9 a v\xFD\x64\x61j\xF9",
+                          "Zam\xECstnanci: Dvo\xF8\xE1k, \x8A\x9D\x61stn\xFD, \x8Ei\x9Eka",
+                          "\xA3\xF3\x64\x9F, Krak\xF3w, Gda\xF1sk"});
+}
+
+// Greek under Windows' Greek page, with the capital alpha with tonos that ISO-8859-7 places
+// elsewhere: "Σύνολο εσόδων", "Άθροισμα μηνός Ιανουαρίου", "Ελληνικά".
+WksWriter TextsCp1253() {
+    return CodePageTexts({"\xD3\xFD\xED\xEF\xEB\xEF \xE5\xF3\xFC\xE4\xF9\xED",
+                          "\xA2\xE8\xF1\xEF\xE9\xF3\xEC\xE1 \xEC\xE7\xED\xFC\xF2 "
+                          "\xC9\xE1\xED\xEF\xF5\xE1\xF1\xDF\xEF\xF5",
+                          "\xC5\xEB\xEB\xE7\xED\xE9\xEA\xDC"});
+}
+
+// German and French under DOS (cp850): "Umsätze für März", "Größe der Bäckerei", "Café crème,
+// déjà vu", "Übersicht", "Schöne Grüße aus Köln, Düsseldorf und Nürnberg".
+WksWriter TextsCp850() {
+    return CodePageTexts({"Ums\x84tze f\x81r M\x84rz", "Gr\x94\xE1\x65 der B\x84\x63kerei",
+                          "Caf\x82 cr\x8Ame, d\x82j\x85 vu", "\x9A\x62\x65rsicht",
+                          "Sch\x94ne Gr\x81\xE1\x65 aus K\x94ln, D\x81sseldorf und N\x81rnberg"});
+}
+
+// Western European under Windows, as the default reads them: "Café crème", "Größe über
+// Äpfel", "Señor García, año", "Björn Åkesson, Göteborg", "Crème brûlée à la façon de Genève".
+WksWriter TextsCp1252() {
+    return CodePageTexts({"Caf\xE9 cr\xE8me", "Gr\xF6\xDF\x65 \xFC\x62\x65r \xC4pfel",
+                          "Se\xF1or Garc\xED\x61, a\xF1o", "Bj\xF6rn \xC5kesson, G\xF6teborg",
+                          "Cr\xE8me br\xFBl\xE9\x65 \xE0 la fa\xE7on de Gen\xE8ve"});
+}
+
+// Plain ASCII, which reads the same in every page.
+WksWriter TextsAscii() { return CodePageTexts({"Budget 2024", "Rent, power and phone", "Total"}); }
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -231,8 +284,17 @@ int main(int argc, char** argv) {
         {"cut.wks", Cut()},                   {"old-version.wks", OldVersion().endOfFile()},
         {"render.wks", Render().endOfFile()}, {"cyrillic.wks", Cyrillic().endOfFile()},
         {"overflow.wks", Overflow().endOfFile()}, {"spaces.wks", Spaces().endOfFile()},
+        {"codepages/cp1250.wks", TextsCp1250().endOfFile()},
+        {"codepages/cp1253.wks", TextsCp1253().endOfFile()},
+        {"codepages/cp850.wks", TextsCp850().endOfFile()},
+        {"codepages/cp1252.wks", TextsCp1252().endOfFile()},
+        {"codepages/ascii.wks", TextsAscii().endOfFile()},
     };
     // clang-format on
+    // The sheets of other code pages have a folder of their own: they show the guess of
+    // their page, not the outputs every other fixture is converted to.
+    std::error_code error;
+    std::filesystem::create_directories(directory + "/codepages", error);
     bool ok = true;
     for (const auto& f : fixtures) ok = WriteSheetFile(directory + "/" + f.name, f.writer) && ok;
     return ok ? 0 : 1;

@@ -18,6 +18,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "convert.h"
@@ -61,8 +62,15 @@ constexpr size_t kHeldForStandardOutput = size_t{8} << 20;
 enum class Kind { Converted, Skipped, Refused, Unreadable, Failed, Stopped };
 
 struct Outcome {
+    Outcome(Kind kind = Kind::Failed, std::string lines = {})
+        : kind(kind), lines(std::move(lines)) {}
+
     Kind kind = Kind::Failed;
     std::string lines; // what goes to standard error, whole lines
+    // The page a converted file's texts look written in, and the line that says so, written
+    // for the first file of the batch that looks written in that page.
+    std::string otherCodePage;
+    std::string codePageHint;
 };
 
 // A file no other process can open, removed when it is closed: in TMPDIR on POSIX, where
@@ -437,9 +445,17 @@ class Batch {
 
     void report(const Outcome& outcome) {
         ++counts_[static_cast<size_t>(outcome.kind)];
-        if (!outcome.lines.empty()) {
+        // Once a batch, for each page: the files of one archive share their writers' page,
+        // and a line for each of thousands would bury the lines of those that fail; a batch
+        // that mixes pages is told of each page it holds. In turn, so the same run names the
+        // same file.
+        std::string lines = outcome.lines;
+        if (!outcome.otherCodePage.empty() && hintedPages_.insert(outcome.otherCodePage).second) {
+            lines += outcome.codePageHint;
+        }
+        if (!lines.empty()) {
             progress_.clear();
-            std::cerr << outcome.lines << std::flush;
+            std::cerr << lines << std::flush;
         }
         if (outcome.kind != Kind::Stopped) {
             progress_.finished(outcome.kind != Kind::Converted && outcome.kind != Kind::Skipped);
@@ -543,6 +559,13 @@ class Batch {
         }
         if (!report.note.empty() && !options_.quiet) {
             done.lines += "wkscat: " + Printable(input) + ": " + report.note + "\n";
+        }
+        if (!report.otherCodePage.empty() && !options_.quiet) {
+            done.otherCodePage = report.otherCodePage;
+            done.codePageHint = "wkscat: " + Printable(input) +
+                                ": note: the texts look written in " + report.otherCodePage +
+                                ", not cp1252: try --codepage " + report.otherCodePage +
+                                " (or auto)\n";
         }
         switch (result) {
         case ConvertResult::Converted: break;
@@ -651,6 +674,7 @@ class Batch {
     std::unordered_map<std::string, Claim> claims_; // output key -> who holds it
     std::unordered_map<uint64_t, std::string> turnKeys_;
     size_t counts_[6] = {};
+    std::unordered_set<std::string> hintedPages_; // the pages a hint named, by report()
     Progress progress_;
 };
 

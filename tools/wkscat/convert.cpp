@@ -11,6 +11,7 @@
 #include "input/file_names.h"
 #include "input/printable.h"
 #include "output/output_file.h"
+#include "page_choosing_writer.h"
 #include "reading/foreign_sheet.h"
 #include "reading/library_session.h"
 #include "reading/sheet_session.h"
@@ -42,12 +43,12 @@ constexpr char kStandardInputSheet[] = "Sheet1";
 // The block a written xlsx file is copied into out by.
 constexpr size_t kCopyBlockBytes = size_t{64} << 10;
 
-std::unique_ptr<SheetWriter> MakeWriter(const Options& options, const std::string& path,
-                                        OutputBuffer& out) {
+std::unique_ptr<SheetWriter> MakeWriter(const Options& options, const CodePage& codePage,
+                                        const std::string& path, OutputBuffer& out) {
     switch (options.format) {
-    case Format::Jsonl: return MakeJsonlWriter(out, options.codePage);
+    case Format::Jsonl: return MakeJsonlWriter(out, codePage);
     case Format::Html:
-        return MakeHtmlWriter(out, path, options.codePage,
+        return MakeHtmlWriter(out, path, codePage,
                               options.range
                                   ? GridOrigin{options.range->firstRow, options.range->firstColumn}
                                   : GridOrigin{});
@@ -55,8 +56,7 @@ std::unique_ptr<SheetWriter> MakeWriter(const Options& options, const std::strin
     case Format::Xlsx: break; // xlsx is written by the writer of tools/xlsx, not through out
     }
     return MakeCsvWriter(out, options.encoding, options.keepPadding, options.delimiter, options.bom,
-                         options.codePage, options.values,
-                         {options.lineFeedOnly, options.quoteAll});
+                         codePage, options.values, {options.lineFeedOnly, options.quoteAll});
 }
 
 // An element as --range leaves it: false for a cell outside the range. For a grid format
@@ -162,8 +162,45 @@ bool CopyInto(const std::string& path, OutputBuffer& out, std::string& error) {
 
 // The sheet through the xlsx writer, which reads the cells itself and writes its file by
 // name: into partPath's file, or a temporary one whose bytes then go through out.
+// Ends the reading that samples a sheet's texts once the sample is full.
+struct SampleTaken {};
+
+// The page a sheet's texts look written in, from a reading of its own that ends once the
+// sample is full: for the writer that decodes each cell as it reads it (xlsx). Nothing, with
+// the result, when the file cannot be read.
+std::optional<CodePage> GuessedPageOf(const Options& options, const std::string& path,
+                                      ConvertReport& report, ConvertResult& failed) {
+    TextSample sample;
+    ForeignSigns signs;
+    const auto sink = [&](const Element& element) {
+        if (StopRequest() != 0) throw StopRequested{};
+        SampleElement(sample, element);
+        if (sample.full()) throw SampleTaken{};
+    };
+    try {
+        const LibraryResult result =
+            ReadLibrarySheet(path, options.heapLimit, sink, report.error, signs);
+        if (result != LibraryResult::Converted && result != LibraryResult::Empty) {
+            failed = ResultOf(result);
+            return std::nullopt;
+        }
+    } catch (const SampleTaken&) {
+        report.error.clear();
+    }
+    const std::optional<std::string> name = GuessCodePage(sample);
+    std::string error;
+    std::optional<CodePage> page = name ? CodePage::Open(*name, error) : std::nullopt;
+    return page ? std::move(page) : CodePage::Windows1252();
+}
+
 ConvertResult ConvertToXlsx(const Options& options, const std::string& path, OutputBuffer& out,
                             const PartPath& partPath, ConvertReport& report) {
+    std::optional<CodePage> codePage = options.codePage;
+    if (options.codePageChoice == CodePageChoice::Guessed) {
+        ConvertResult failed = ConvertResult::Unreadable;
+        codePage = GuessedPageOf(options, path, report, failed);
+        if (!codePage) return failed;
+    }
     std::string target;
     if (partPath && !partPath(target, report.error)) return ConvertResult::WriteFailed;
     OutputFile spill;
@@ -179,14 +216,17 @@ ConvertResult ConvertToXlsx(const Options& options, const std::string& path, Out
     }
     GridExtent extent;
     ForeignSigns signs;
+    TextSample sample;
+    const bool hints = options.codePageChoice == CodePageChoice::Default;
     const auto seen = [&](const Element& element) {
         if (StopRequest() != 0) return false;
         AddToExtent(extent, element);
+        if (hints) SampleElement(sample, element);
         return true;
     };
     const std::string sheetName = path == "-" ? kStandardInputSheet : wksxlsx::SheetNameFor(path);
     const LibraryResult result = WriteLibrarySheetAsXlsx(
-        path, options.heapLimit, sheetName, options.codePage, target, seen, report.error, signs);
+        path, options.heapLimit, sheetName, *codePage, target, seen, report.error, signs);
     if (result == LibraryResult::Stopped) report.error = "stopped";
     if (result != LibraryResult::Converted && result != LibraryResult::Empty) {
         return ResultOf(result);
@@ -194,6 +234,7 @@ ConvertResult ConvertToXlsx(const Options& options, const std::string& path, Out
     if (result == LibraryResult::Empty) report.note = kEmptyWorksheetNote;
     // The file holds only the cells there are, whatever the grid they span.
     if (const auto refused = Judge(options, signs, &extent, false, report)) return *refused;
+    if (hints) report.otherCodePage = HintCodePage(sample).value_or("");
     if (!spill.temporaryPath().empty()) {
         if (!CopyInto(target, out, report.error)) return ConvertResult::WriteFailed;
         if (!out.flush()) {
@@ -218,7 +259,9 @@ ConvertResult ConvertFile(const ReaderModule* module, const Options& options,
             }
             return ConvertToXlsx(options, path, out, partPath, report);
         }
-        std::unique_ptr<SheetWriter> writer = MakeWriter(options, path, out);
+        PageChoosingWriter writer(options, [&](const CodePage& codePage) {
+            return MakeWriter(options, codePage, path, out);
+        });
         // JSON Lines has a line per element, whatever the grid; the grid formats draw it.
         const bool drawsGrid = options.format != Format::Jsonl;
         GridExtent extent;
@@ -229,11 +272,11 @@ ConvertResult ConvertFile(const ReaderModule* module, const Options& options,
                 Element kept = element;
                 if (!WithinRange(*options.range, drawsGrid, kept)) return;
                 if (drawsGrid) AddToExtent(extent, kept);
-                writer->add(kept);
+                writer.add(kept);
                 return;
             }
             if (drawsGrid) AddToExtent(extent, element);
-            writer->add(element);
+            writer.add(element);
         };
         ForeignSigns signs;
         if (module != nullptr) {
@@ -252,8 +295,9 @@ ConvertResult ConvertFile(const ReaderModule* module, const Options& options,
                 Judge(options, signs, drawsGrid ? &extent : nullptr, true, report)) {
             return *refused;
         }
-        writer->finish();
+        writer.finish();
         if (!out.flush()) throw WriteFailed{};
+        report.otherCodePage = writer.otherPage().value_or("");
         return ConvertResult::Converted;
     } catch (const WriteFailed&) {
         report.error = out.error();

@@ -19,6 +19,8 @@ struct ConvertReport {
     std::string error;                 // unless Converted: why
     std::vector<std::string> warnings; // "warning: ...", shown whatever --quiet says
     std::string note;                  // "note: ...", left out with --quiet
+    // Windows-1252 taken unasked, and the texts look written in this page: for a hint.
+    std::string otherCodePage;
 };
 
 // The path an output the writer makes whole by its name (xlsx) is written at: a file's

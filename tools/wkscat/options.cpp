@@ -32,6 +32,9 @@ namespace {
 // mistyped count from starting thousands of threads.
 constexpr unsigned kMaxJobs = 256;
 
+// The --codepage that asks for a guess of each file's.
+constexpr char kGuessedCodePage[] = "auto";
+
 // A sheet's last column (IV) and row, the bounds of a --range.
 constexpr uint32_t kMaxColumn = 256;
 constexpr uint32_t kMaxRow = 65536;
@@ -116,10 +119,14 @@ constexpr HelpEntry kHelp[] = {
      "#ERR; where a value has no such form (a NaN, an infinity, a day the calendar lacks) "
      "the text as shown"},
     {nullptr, "Reading"},
-    {"--codepage NAME", "The code page the file's texts were written in: cp1252 (Windows, the "
-                        "default), cp850 or cp437 (DOS), cp1250, cp1251, ... (any iconv "
-                        "knows on Linux; cpNNN, windows-NNNN, ibmNNN, iso-8859-N, koi8-r, "
-                        "koi8-u, utf-8 on Windows)"},
+    {"--codepage NAME",
+     "The code page the file's texts were written in: cp1252 (Windows, the default), cp850 "
+     "or cp437 (DOS), cp1250, cp1251, ... (any iconv knows on Linux; cpNNN, windows-NNNN, "
+     "ibmNNN, iso-8859-N, koi8-r, koi8-u, utf-8 on Windows), or auto: each file's guessed "
+     "from its texts (a Windows, DOS or UTF-8 page; cp1252 when there are fewer than 8 bytes "
+     "beyond ASCII or no confident guess), the output held back until 16 KiB of texts or "
+     "65536 elements decide. Without --codepage, a note names the page once per batch when "
+     "a file's texts look written in another"},
 #if !defined(_WIN32)
     // On Windows the reader takes these characters from the user's regional settings.
     {"--locale NAME", "Locale whose currency symbol, separators and AM/PM designators the "
@@ -140,8 +147,8 @@ constexpr HelpEntry kHelp[] = {
     {nullptr, "Batch"},
     {"-j, --jobs N", "Convert a batch on this many threads (1 to 256), each file with its "
                      "own reader instance; default 1"},
-    {"-q, --quiet", "No progress line, no summary and no note of a sheet without cells; the "
-                    "lines of files that fail and the warnings remain"},
+    {"-q, --quiet", "No progress line, no summary and no notes (of a sheet without cells, of "
+                    "another code page); the lines of files that fail and the warnings remain"},
     {nullptr, "Information"},
     {"-h, --help", "Print this help and exit"},
     {"--version", "Print wkscat's version, which its built-in reader shares, and the reader "
@@ -537,9 +544,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
             return UsageError("--range applies to csv, jsonl and html, not to xlsx");
         }
     }
-    std::optional<CodePage> codePage = CodePage::Open(codePageName, error);
-    if (!codePage) return UsageError("--codepage: " + error);
-    options.codePage = std::move(*codePage);
+    if (codePageName == kGuessedCodePage) {
+        options.codePageChoice = CodePageChoice::Guessed;
+    } else {
+        std::optional<CodePage> codePage = CodePage::Open(codePageName, error);
+        if (!codePage) return UsageError("--codepage: " + error);
+        options.codePage = std::move(*codePage);
+        if (app.count("--codepage") != 0) options.codePageChoice = CodePageChoice::Named;
+    }
     if (options.encoding == Encoding::Raw && options.format != Format::Csv) {
         return UsageError("--encoding raw applies to csv only: JSON Lines and HTML are UTF-8");
     }
@@ -603,6 +615,13 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     size_t fromInput = options.filesFrom == "-" ? 1 : 0;
     for (const std::string& input : options.inputs) fromInput += input == "-" ? 1 : 0;
     if (fromInput > 1) return UsageError("standard input can be read only once");
+    // The xlsx writer decodes each cell as it reads it: the guess is made by a reading of its
+    // own before, which standard input cannot give.
+    if (options.codePageChoice == CodePageChoice::Guessed && options.format == Format::Xlsx &&
+        fromInput > (options.filesFrom == "-" ? 1 : 0)) {
+        return UsageError("--codepage auto reads an xlsx conversion's input twice: name a file, "
+                          "not standard input");
+    }
     // An xlsx file is a zip archive: on a terminal it would be noise, in a pipe or a file it
     // is the file.
     if (options.format == Format::Xlsx && options.output.empty() && options.inputs.size() == 1 &&

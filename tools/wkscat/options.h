@@ -12,6 +12,9 @@ namespace wkscat {
 
 enum class Format { Jsonl, Csv, Html, Xlsx };
 enum class Encoding { Utf8, Raw };
+// Where the code page of a file's texts comes from: Windows-1252 unasked (with a hint when the
+// texts look like another page), the --codepage named, or a guess for each file.
+enum class CodePageChoice { Default, Named, Guessed };
 
 // A block of cells by its corners, 1-based as the cells' positions are: first <= last.
 struct CellRange {
@@ -36,7 +39,8 @@ struct Options {
     std::optional<std::string> modulePath;
     std::optional<std::string> locale; // unset: the user's locale
     Encoding encoding = Encoding::Utf8;
-    CodePage codePage = CodePage::Windows1252(); // of the file's texts
+    CodePage codePage = CodePage::Windows1252(); // of the file's texts, unless guessed
+    CodePageChoice codePageChoice = CodePageChoice::Default;
     bool keepPadding = false;
     bool values = false; // CSV: each cell's value rather than its text
     bool strict = false; // a sheet that may be another program's is refused, not warned of

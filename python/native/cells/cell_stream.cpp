@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <new>
+#include <stdexcept>
 
 #include "cells/cell_objects.h"
+#include "cells/code_page_sample.h"
 #include "python_thread.h"
 #include "source/read_errors.h"
 
@@ -14,11 +16,22 @@ namespace py = pybind11;
 namespace wkspy {
 
 CellStream::CellStream(std::shared_ptr<SheetSource> source,
-                       const std::optional<std::string>& locale, wkscat::CodePage codePage,
-                       py::handle classes)
-    : owner_(getpid()), codePage_(std::move(codePage)) {
+                       const std::optional<std::string>& locale,
+                       std::optional<wkscat::CodePage> codePage, py::handle classes)
+    : owner_(getpid()),
+      codePage_(codePage ? std::move(*codePage) : wkscat::CodePage::Windows1252()) {
     const LocaleOptions options(locale);
+    // An iterator holds a bounded part of its input: a stream's bytes are not kept for a
+    // second reading.
+    if (!codePage && !source->rereadable()) {
+        throw std::invalid_argument("codepage=\"auto\" reads the sheet twice, and a pipe or a "
+                                    "FIFO gives its bytes once: name the code page, or use read()");
+    }
     WithoutGil([&] {
+        if (!codePage) {
+            OpenSheet guessing(std::make_unique<InputBytes>(source), options.options());
+            codePage_ = GuessedCodePage(guessing, false);
+        }
         sheet_ = std::make_unique<OpenSheet>(std::make_unique<InputBytes>(std::move(source)),
                                              options.options());
     });

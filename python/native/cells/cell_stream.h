@@ -31,9 +31,10 @@ constexpr size_t kCellsPerBatch = 1024;
 class CellStream {
   public:
     // Opens the sheet, and throws as a whole reading would when it cannot. classes: the cell
-    // classes (CellClasses), a tuple.
+    // classes (CellClasses), a tuple. No codePage: the one the texts look written in, from a
+    // reading of its own first, which a stream cannot give (std::invalid_argument).
     CellStream(std::shared_ptr<SheetSource> source, const std::optional<std::string>& locale,
-               wkscat::CodePage codePage, pybind11::handle classes);
+               std::optional<wkscat::CodePage> codePage, pybind11::handle classes);
     ~CellStream();
     CellStream(const CellStream&) = delete;
     CellStream& operator=(const CellStream&) = delete;

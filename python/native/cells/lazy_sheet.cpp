@@ -1,5 +1,7 @@
 #include "cells/lazy_sheet.h"
 
+#include "cells/code_page_sample.h"
+
 #include <new>
 #include <stdexcept>
 
@@ -9,10 +11,11 @@
 namespace wkspy {
 
 LazySheet::LazySheet(std::shared_ptr<SheetSource> source, const std::optional<std::string>& locale,
-                     wkscat::CodePage codePage)
-    : source_(std::move(source)), options_(locale), codePage_(std::move(codePage)) {
+                     std::optional<wkscat::CodePage> codePage)
+    : source_(std::move(source)), options_(locale),
+      codePage_(codePage ? std::move(*codePage) : wkscat::CodePage::Windows1252()) {
     source_->keepStreamBytes();
-    WithoutGil([this] {
+    WithoutGil([&] {
         opened_ =
             std::make_unique<OpenSheet>(std::make_unique<InputBytes>(source_), options_.options());
         const wks_sheet_info& info = opened_->info();
@@ -22,6 +25,12 @@ LazySheet::LazySheet(std::shared_ptr<SheetSource> source, const std::optional<st
         info_.column_widths = nullptr;
         info_.row_heights = nullptr;
         empty_ = opened_->empty();
+        if (!codePage) {
+            // The reading that guesses is used up: the cells come from another. A stream's
+            // is read to its end, which keeps its bytes for that one.
+            codePage_ = GuessedCodePage(*opened_, !source_->rereadable());
+            opened_.reset();
+        }
     });
 }
 

@@ -23,9 +23,10 @@ namespace wkspy {
 class LazySheet {
   public:
     // Opens the sheet (the GIL let go meanwhile). Throws as read_errors.h says, and
-    // std::invalid_argument for a locale the system does not have.
+    // std::invalid_argument for a locale the system does not have. No codePage: the one its
+    // texts look written in, from a reading of the cells now.
     LazySheet(std::shared_ptr<SheetSource> source, const std::optional<std::string>& locale,
-              wkscat::CodePage codePage);
+              std::optional<wkscat::CodePage> codePage);
 
     const wks_sheet_info& info() const { return info_; }
     const std::vector<wks_index_length>& columnWidths() const { return columnWidths_; }

@@ -22,6 +22,7 @@
 #include "format/render_value.h"
 #include "interface/reader_interface.h"
 #include "median.h"
+#include "module_session.h"
 #include "resources/month_table.h"
 #include "sheet_generators.h"
 
@@ -61,22 +62,21 @@ class ModuleReader {
     ModuleRun read(MemoryStream& stream, BumpTextArena& texts) {
         ModuleRun run;
         texts.reset();
-        WksReaderInstance* instance =
-            api_.CreateInstance(0, 0, stream.stream(), heap_.services(), 0, 0);
-        WksSheet* sheet = api_.OpenSheet(instance, texts.user(), 0, texts.function(), 0);
-        if (sheet != nullptr) {
-            WksOutputElement element;
-            uint32_t sum = 0;
-            while (api_.ReadElement(sheet, &element) == 0) {
-                if (element.kind != WKS_ELEMENT_CELL) continue;
-                ++run.cells;
-                sum += static_cast<uint32_t>(reinterpret_cast<uintptr_t>(element.cell.text));
+        {
+            wkshost::ModuleSession session(api_);
+            session.create(stream.stream(), heap_.services());
+            if (session.open(texts.user(), texts.function())) {
+                WksOutputElement element;
+                uint32_t sum = 0;
+                session.read(element, [&](const WksOutputElement& e) {
+                    if (e.kind != WKS_ELEMENT_CELL) return;
+                    ++run.cells;
+                    sum += static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.cell.text));
+                });
+                gSink = sum;
+                run.heapHeld = heap_.liveBytes();
             }
-            gSink = sum;
-            run.heapHeld = heap_.liveBytes();
-            api_.CloseSheet(sheet);
         }
-        api_.DestroyInstance(instance);
         run.heapPeak = heap_.peakBytes();
         run.heapAfter = heap_.liveBytes();
         run.textBytes = texts.usedBytes();

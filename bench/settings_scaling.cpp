@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench_host.h"
+#include "module_session.h"
 #include "wks_writer.h"
 #include "wksreader.h"
 
@@ -79,14 +80,15 @@ Timing ReadWhole(const std::vector<uint8_t>& file, int reps, uint64_t* elementsO
         wksbench::MemoryStream stream(file);
         wksbench::BumpTextArena texts;
         const Clock::time_point start = Clock::now();
-        WksReaderInstance* instance =
-            api.CreateInstance(0, 0, stream.stream(), heap.services(), 0, 0);
-        WksSheet* sheet = api.OpenSheet(instance, texts.user(), 0, texts.function(), 0);
         uint64_t elements = 0;
-        WksOutputElement element;
-        while (sheet != nullptr && api.ReadElement(sheet, &element) == 0) ++elements;
-        if (sheet != nullptr) api.CloseSheet(sheet);
-        api.DestroyInstance(instance);
+        {
+            wkshost::ModuleSession session(api);
+            session.create(stream.stream(), heap.services());
+            if (session.open(texts.user(), texts.function())) {
+                WksOutputElement element;
+                session.read(element, [&](const WksOutputElement&) { ++elements; });
+            }
+        }
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         best.seconds = std::min(best.seconds, seconds);
         best.peakHeapBytes = heap.peakBytes();

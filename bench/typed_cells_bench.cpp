@@ -6,7 +6,6 @@
 // interleaved repetitions.
 //
 //   wks_typed_cells_bench [--cells N] [--reps N] [--module FILE]... [--smoke]
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +18,8 @@
 
 #include "bench_host.h"
 #include "median.h"
+#include "module_loader.h"
+#include "module_session.h"
 #include "sheet_generators.h"
 #include "wks.h"
 
@@ -40,47 +41,36 @@ volatile uintptr_t gSink;
 class LoadedModule {
   public:
     explicit LoadedModule(std::string path) : path_(std::move(path)) {
-        handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle_ == nullptr) return;
-        using GetInterface = void(WKS_CALL*)(WksReaderInterface*);
-        auto get = reinterpret_cast<GetInterface>(dlsym(handle_, WKS_EXPORT_NAME));
-        if (get != nullptr) get(&api_);
+        std::string error;
+        loaded_ = module_.load(path_, error);
     }
-    ~LoadedModule() {
-        if (handle_ != nullptr) dlclose(handle_);
-    }
-    LoadedModule(const LoadedModule&) = delete;
-    LoadedModule& operator=(const LoadedModule&) = delete;
 
-    bool loaded() const { return api_.ReadElement != nullptr; }
+    bool loaded() const { return loaded_; }
     const std::string& path() const { return path_; }
 
     // The cells delivered.
     uint32_t read(MemoryStream& stream, BumpTextArena& texts) {
         texts.reset();
         uint32_t cells = 0;
-        WksReaderInstance* instance =
-            api_.CreateInstance(0, 0, stream.stream(), heap_.services(), 0, 0);
-        WksSheet* sheet = api_.OpenSheet(instance, texts.user(), 0, texts.function(), 0);
-        if (sheet != nullptr) {
+        wkshost::ModuleSession session(module_.api());
+        session.create(stream.stream(), heap_.services());
+        if (session.open(texts.user(), texts.function())) {
             WksOutputElement element;
             uintptr_t sum = 0;
-            while (api_.ReadElement(sheet, &element) == 0) {
-                if (element.kind != WKS_ELEMENT_CELL) continue;
+            session.read(element, [&](const WksOutputElement& e) {
+                if (e.kind != WKS_ELEMENT_CELL) return;
                 ++cells;
-                sum += reinterpret_cast<uintptr_t>(element.cell.text);
-            }
+                sum += reinterpret_cast<uintptr_t>(e.cell.text);
+            });
             gSink = sum;
-            api_.CloseSheet(sheet);
         }
-        api_.DestroyInstance(instance);
         return cells;
     }
 
   private:
     std::string path_;
-    void* handle_ = nullptr;
-    WksReaderInterface api_{};
+    wkshost::ReaderModule module_;
+    bool loaded_ = false;
     MallocHeap heap_;
 };
 

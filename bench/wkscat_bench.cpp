@@ -15,7 +15,6 @@
 //   wks_wkscat_bench [--cells N]... [--reps N] [--wkscat PATH] [--smoke]
 //   wks_wkscat_bench --batch [--files N] [--cells N] [--jobs N]... [--reps N] [--smoke]
 //   wks_wkscat_bench --write-sheet CELLS PATH     (the mixed sheet, for a profiler)
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -32,6 +31,8 @@
 
 #include "bench_host.h"
 #include "median.h"
+#include "module_loader.h"
+#include "module_session.h"
 #include "sheet_generators.h"
 #include "wks.h"
 #include "wksreader.h"
@@ -115,20 +116,19 @@ bool ReadWithModule(const WksReaderInterface& api, const MakeStream& makeStream,
     wksbench::BumpTextArena texts;
     const Clock::time_point start = Clock::now();
     auto stream = makeStream();
-    WksReaderInstance* instance =
-        stream != nullptr ? api.CreateInstance(0, 0, stream->stream(), heap.services(), 0, 0)
-                          : nullptr;
-    WksSheet* sheet = instance != nullptr
-                          ? api.OpenSheet(instance, texts.user(), 0, texts.function(), 0)
-                          : nullptr;
-    WksOutputElement element;
-    while (sheet != nullptr && api.ReadElement(sheet, &element) == 0) {
+    bool opened = false;
+    {
+        wkshost::ModuleSession session(api);
+        if (stream != nullptr && session.create(stream->stream(), heap.services()) &&
+            session.open(texts.user(), texts.function())) {
+            opened = true;
+            WksOutputElement element;
+            session.read(element, [](const WksOutputElement&) {});
+        }
     }
-    if (sheet != nullptr) api.CloseSheet(sheet);
-    if (instance != nullptr) api.DestroyInstance(instance);
     stream.reset();
     *seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return sheet != nullptr;
+    return opened;
 }
 
 struct RunResult {
@@ -478,17 +478,13 @@ int main(int argc, char** argv) {
     const std::string self(selfPath, static_cast<size_t>(selfLength));
     const std::string modulePath =
         options.wkscat.substr(0, options.wkscat.find_last_of('/') + 1) + "libwksreader.so";
-    void* module = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    using GetInterface = void(WKS_CALL*)(WksReaderInterface*);
-    const auto getInterface =
-        module != nullptr ? reinterpret_cast<GetInterface>(dlsym(module, "tprGetSSReaderInterface"))
-                          : nullptr;
-    if (getInterface == nullptr) {
-        std::fprintf(stderr, "cannot load %s\n", modulePath.c_str());
+    wkshost::ReaderModule module;
+    std::string loadError;
+    if (!module.load(modulePath, loadError)) {
+        std::fprintf(stderr, "%s\n", loadError.c_str());
         return 1;
     }
-    WksReaderInterface api{};
-    getInterface(&api);
+    const WksReaderInterface& api = module.api();
     const bool complete = options.batch ? RunBatch(options, api, self, base)
                                         : RunSheets(options, api, self, modulePath, base);
     rmdir(directory);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "fake_platform.h"
+#include "module_session.h"
+#include "platform/platform.h"
 #include "test_host.h"
 #include "wks.h"
 #include "wksreader.h"
@@ -57,16 +59,13 @@ struct PlacedText {
 };
 
 // Reads one opened sheet to its end, checking each element and keeping its cells.
-void ReadSheet(const WksReaderInterface& api, WksSheet* sheet, const TextRecorder& texts,
-               size_t fileSize, std::vector<PlacedText>* cells) {
+void ReadSheet(wkshost::ModuleSession& session, const TextRecorder& texts, size_t fileSize,
+               std::vector<PlacedText>* cells) {
     // Each element after the column widths stands for at least one 4-byte record.
     const size_t limit = 1 + 256 + fileSize / 4 + 1;
     size_t delivered = 0;
-    for (;;) {
-        WksOutputElement element;
-        std::memset(&element, 0xCC, sizeof(element));
-        if (api.ReadElement(sheet, &element) != 0) break;
-        Check(++delivered <= limit, "more elements than the file can hold");
+    const auto check = [&](const WksOutputElement& element) {
+        ++delivered;
         switch (element.kind) {
         case WKS_ELEMENT_SHEET_INFO: Check(delivered == 1, "sheet description not first"); break;
         case WKS_ELEMENT_COLUMN_WIDTH:
@@ -85,9 +84,14 @@ void ReadSheet(const WksReaderInterface& api, WksSheet* sheet, const TextRecorde
             break;
         default: Breach("unknown element kind");
         }
-    }
+    };
+    WksOutputElement element;
+    // One more than the file can hold is a breach, found as it is delivered.
+    Check(session.read(element, check, limit + 1, 0xCC) == wkshost::ModuleSession::ReadEnd::Ended ||
+              delivered <= limit,
+          "more elements than the file can hold");
     WksOutputElement after;
-    Check(api.ReadElement(sheet, &after) == 1, "the end is not final");
+    Check(session.api().ReadElement(session.sheet(), &after) == 1, "the end is not final");
 }
 
 // libwks's side: the file in memory, handed out in the reads the pattern gives, and an
@@ -207,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FakePlatform::reset();
     char locale[3] = {};
     if (faults & kLocale) {
-        const char keys[3][10] = {"sCurrency", "sThousand", "sDecimal"};
+        const char* const keys[3] = {wks::kCurrencyKey, wks::kThousandsKey, wks::kDecimalKey};
         // Each a one-character setting; never NUL, which no profile text can start with.
         for (int i = 0; i < 3; ++i) {
             const int character = input.ConsumeIntegralInRange<int>(1, 255);
@@ -230,23 +234,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::vector<PlacedText> moduleCells;
     bool moduleOpened = false;
-    WksReaderInstance* instance = api.CreateInstance(0, 0, stream.stream(), heap.services(), 0, 0);
-    if (instance != nullptr) {
-        WksReaderInfo info{};
-        if (faults & kReaderInfo) api.InitReaderInfo(instance, &info, nullptr);
-        const int opens = faults & kSecondOpen ? 2 : 1;
-        for (int i = 0; i < opens; ++i) {
-            WksSheet* sheet = api.OpenSheet(instance, texts.user(), 0, texts.function(), 0);
-            if (sheet == nullptr) continue;
-            std::vector<PlacedText> cells;
-            ReadSheet(api, sheet, texts, file.size(), &cells);
-            if (i == 0) {
-                moduleOpened = true;
-                moduleCells = std::move(cells);
+    {
+        wkshost::ModuleSession session(api);
+        if (session.create(stream.stream(), heap.services())) {
+            WksReaderInfo info{};
+            if (faults & kReaderInfo) api.InitReaderInfo(session.instance(), &info, nullptr);
+            const int opens = faults & kSecondOpen ? 2 : 1;
+            for (int i = 0; i < opens; ++i) {
+                if (!session.open(texts.user(), texts.function())) continue;
+                std::vector<PlacedText> cells;
+                ReadSheet(session, texts, file.size(), &cells);
+                if (i == 0) {
+                    moduleOpened = true;
+                    moduleCells = std::move(cells);
+                }
+                Check(session.close() == 0, "CloseSheet result");
             }
-            Check(api.CloseSheet(sheet) == 0, "CloseSheet result");
         }
-        api.DestroyInstance(instance);
     }
     Check(heap.liveBlocks() == 0, "a heap block was lost");
     Check(heap.badFrees() == 0, "a block freed that the heap never gave (a text among them)");

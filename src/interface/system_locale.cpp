@@ -7,7 +7,6 @@ namespace wks {
 
 namespace {
 
-constexpr char kLocaleSection[] = "intl";
 // The size of every buffer a setting or month name is read into.
 constexpr uint32_t kSettingBuffer = kLocaleTextLimit + 1;
 constexpr char kEmptyText[] = "";
@@ -34,15 +33,15 @@ const char* ReadText(const char* key, const char* fallback, char (&buffer)[kSett
 
 void ReadSystemLocale(WksSheet* context) {
     GivenLocale given{};
-    given.currency = ReadCharacter("sCurrency", "$");
+    given.currency = ReadCharacter(kCurrencyKey, "$");
     // Asked with an empty default, so that a separator the system does not give reads as
     // none and takes the default that suits the decimal separator.
-    given.thousands = ReadCharacter("sThousand", kEmptyText);
-    given.decimal = ReadCharacter("sDecimal", ".");
+    given.thousands = ReadCharacter(kThousandsKey, kEmptyText);
+    given.decimal = ReadCharacter(kDecimalKey, ".");
     char am[kSettingBuffer] = {};
     char pm[kSettingBuffer] = {};
-    given.amText = ReadText("s1159", "AM", am);
-    given.pmText = ReadText("s2359", "PM", pm);
+    given.amText = ReadText(kAmDesignatorKey, "AM", am);
+    given.pmText = ReadText(kPmDesignatorKey, "PM", pm);
     char months[kMonthCount][kSettingBuffer] = {};
     for (uint32_t month = 1; month <= kMonthCount; ++month) {
         char* buffer = months[month - 1];

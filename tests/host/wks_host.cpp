@@ -25,6 +25,7 @@
 #endif
 
 #include "host_frame.h"
+#include "module_session.h"
 #include "wksreader.h"
 
 namespace {
@@ -357,35 +358,36 @@ Outcome RunFile(const WksReaderInterface& api, const std::string& name,
     RecordingHeap heap;
     FileStream stream(std::move(bytes));
     TextStore texts;
-    WksReaderInstance* instance = api.CreateInstance(0, 0, stream.stream(), heap.services(), 0, 0);
-    if (instance == nullptr) {
-        Fail(name + ": CreateInstance gave null");
-        return outcome;
-    }
-    WksReaderInfo info;
-    std::memset(&info, 0, sizeof(info));
-    Check(api.InitReaderInfo(instance, &info, nullptr) == 1 && info.initialised == 1 &&
-              info.block != nullptr && info.block->capabilities == 0x4000,
-          name + ": InitReaderInfo fills the info and its block");
-    WksSheet* sheet = api.OpenSheet(instance, TextStore::kUser, 0, TextStore::function(), 0);
-    outcome.opened = sheet != nullptr;
-    outcome.lines.push_back(outcome.opened ? "open" : "refused");
-    if (sheet != nullptr) {
-        WksOutputElement element;
-        for (;;) {
-            std::memset(&element, 0, sizeof(element));
-            if (api.ReadElement(sheet, &element) != 0) break;
-            if (++outcome.elements > kElementLimit) {
-                Fail(name + ": the module never reports the end");
-                break;
-            }
-            if (element.kind == WKS_ELEMENT_CELL) ++outcome.cells;
-            outcome.lines.push_back(ElementText(element));
+    {
+        wkshost::ModuleSession session(api);
+        if (!session.create(stream.stream(), heap.services())) {
+            Fail(name + ": CreateInstance gave null");
+            return outcome;
         }
-        Check(api.ReadElement(sheet, &element) == 1, name + ": the end stays the end");
-        Check(api.CloseSheet(sheet) == 0, name + ": CloseSheet gives 0");
+        WksReaderInfo info;
+        std::memset(&info, 0, sizeof(info));
+        Check(api.InitReaderInfo(session.instance(), &info, nullptr) == 1 &&
+                  info.initialised == 1 && info.block != nullptr &&
+                  info.block->capabilities == 0x4000,
+              name + ": InitReaderInfo fills the info and its block");
+        outcome.opened = session.open(TextStore::kUser, TextStore::function());
+        outcome.lines.push_back(outcome.opened ? "open" : "refused");
+        if (outcome.opened) {
+            WksOutputElement element;
+            const auto dump = [&](const WksOutputElement& e) {
+                ++outcome.elements;
+                if (e.kind == WKS_ELEMENT_CELL) ++outcome.cells;
+                outcome.lines.push_back(ElementText(e));
+            };
+            if (session.read(element, dump, kElementLimit, 0) ==
+                wkshost::ModuleSession::ReadEnd::Limit) {
+                Fail(name + ": the module never reports the end");
+            }
+            Check(api.ReadElement(session.sheet(), &element) == 1,
+                  name + ": the end stays the end");
+            Check(session.close() == 0, name + ": CloseSheet gives 0");
+        }
     }
-    api.DestroyInstance(instance);
     Check(stream.opens() == 1, name + ": the stream is opened once");
     Check(stream.closes() == 1, name + ": the stream is closed once");
     Check(heap.live() == 0,

@@ -1,7 +1,5 @@
 #include "sheet_session.h"
 
-#include <cstring>
-
 extern "C" void WKS_CALL tprGetSSReaderInterface(WksReaderInterface* table);
 
 namespace wkstest {
@@ -13,39 +11,30 @@ SheetSession::SheetSession(std::vector<uint8_t> file) : stream(std::move(file)) 
 SheetSession::~SheetSession() { close(); }
 
 bool SheetSession::open() {
-    if (instance == nullptr) {
-        instance = api.CreateInstance(0, 0, stream.stream(), heap.services(), 0, 0);
-        if (instance == nullptr) return false;
-    }
-    sheet = api.OpenSheet(instance, texts.user(), 0, texts.function(), 0);
-    return sheet != nullptr;
+    if (instance == nullptr && !session_.create(stream.stream(), heap.services())) return false;
+    return session_.open(texts.user(), texts.function());
 }
 
 std::vector<Delivered> SheetSession::readAll(size_t limit) {
     std::vector<Delivered> out;
-    while (sheet != nullptr && out.size() < limit) {
-        Delivered d;
-        std::memset(&d.element, 0, sizeof(d.element));
-        if (api.ReadElement(sheet, &d.element) != 0) break;
-        if (d.element.kind == WKS_ELEMENT_CELL && d.element.cell.text != nullptr) {
-            d.hasText = true;
-            d.text = d.element.cell.text;
-        }
-        out.push_back(d);
-    }
+    if (sheet == nullptr) return out;
+    WksOutputElement element;
+    session_.read(
+        element,
+        [&](const WksOutputElement& e) {
+            Delivered d;
+            d.element = e;
+            if (e.kind == WKS_ELEMENT_CELL && e.cell.text != nullptr) {
+                d.hasText = true;
+                d.text = e.cell.text;
+            }
+            out.push_back(d);
+        },
+        limit, 0);
     return out;
 }
 
-void SheetSession::close() {
-    if (sheet != nullptr) {
-        api.CloseSheet(sheet);
-        sheet = nullptr;
-    }
-    if (instance != nullptr) {
-        api.DestroyInstance(instance);
-        instance = nullptr;
-    }
-}
+void SheetSession::close() { session_.destroy(); }
 
 std::vector<Delivered> CellsOf(const std::vector<Delivered>& elements) {
     std::vector<Delivered> cells;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "module_session.h"
 #include "test_host.h"
 #include "wksreader.h"
 
@@ -31,8 +32,14 @@ class SheetSession {
     MemoryStream stream;
     TextRecorder texts;
     WksReaderInterface api{};
-    WksReaderInstance* instance = nullptr;
-    WksSheet* sheet = nullptr;
+
+  private:
+    wkshost::ModuleSession session_{api};
+
+  public:
+    // The session's own, for the tests that take a step themselves.
+    WksReaderInstance*& instance = session_.instance();
+    WksSheet*& sheet = session_.sheet();
 };
 
 // The cells among delivered elements.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host_frame.h"
+#include "module_session.h"
 #include "sheet_session.h"
 #include "wks_writer.h"
 
@@ -111,34 +112,32 @@ TEST(Soak, HeapInUseStaysFlatOverTenMillionElements) {
     tprGetSSReaderInterface(&api);
     TestHeap heap;
     GeneratedSheet sheetStream(kSoakElements);
-    WksReaderInstance* instance =
-        api.CreateInstance(0, 0, sheetStream.stream(), heap.services(), 0, 0);
-    ASSERT_NE(instance, nullptr);
-    WksSheet* sheet = api.OpenSheet(instance, 0, 0, &TextArena::Allocate, 0);
-    ASSERT_NE(sheet, nullptr);
+    wkshost::ModuleSession session(api);
+    ASSERT_TRUE(session.create(sheetStream.stream(), heap.services()));
+    ASSERT_TRUE(session.open(0, &TextArena::Allocate));
 
     WksOutputElement element;
     uint64_t delivered = 0, cells = 0, texts = 0;
     size_t bytesAfterWarmUp = 0, blocksAfterWarmUp = 0, peakAfterWarmUp = 0;
-    while (api.ReadElement(sheet, &element) == 0) {
+    session.read(element, [&](const WksOutputElement& e) {
         ++delivered;
-        if (element.kind == WKS_ELEMENT_CELL) {
+        if (e.kind == WKS_ELEMENT_CELL) {
             ++cells;
-            texts += element.cell.text != nullptr;
+            texts += e.cell.text != nullptr;
         }
         if (delivered == kWarmUpElements) {
             bytesAfterWarmUp = heap.liveBytes();
             blocksAfterWarmUp = heap.liveBlocks();
             peakAfterWarmUp = heap.peakBytes();
         }
-    }
+    });
     EXPECT_EQ(cells, kSoakElements);
     EXPECT_GT(texts, kSoakElements / 2);
     EXPECT_EQ(heap.liveBytes(), bytesAfterWarmUp);
     EXPECT_EQ(heap.liveBlocks(), blocksAfterWarmUp);
     EXPECT_EQ(heap.peakBytes(), peakAfterWarmUp) << "the heap grew after the first elements";
-    EXPECT_EQ(api.CloseSheet(sheet), 0);
-    api.DestroyInstance(instance);
+    EXPECT_EQ(session.close(), 0);
+    session.destroy();
     EXPECT_EQ(heap.liveBlocks(), 0u);
 }
 

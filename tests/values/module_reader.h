@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "module_loader.h"
 #include "wksreader.h"
 
 namespace wksvalues {
@@ -40,7 +41,6 @@ class Module {
   public:
     // Loads the module file; loaded() tells whether it worked and error() why not.
     explicit Module(const std::string& path);
-    ~Module();
     Module(const Module&) = delete;
     Module& operator=(const Module&) = delete;
 
@@ -51,8 +51,7 @@ class Module {
     ModuleSheet read(const Bytes& bytes) const;
 
   private:
-    void* handle_ = nullptr;
-    WksReaderInterface api_{};
+    wkshost::ReaderModule module_;
     bool loaded_ = false;
     std::string error_;
 };

@@ -21,7 +21,7 @@
 #include "cell_dump.h"
 #include "codepage.h"
 #include "large_sheet.h"
-#include "number_formats.h"
+#include "styles/number_formats.h"
 #include "system_locale_options.h"
 #include "xlsx_fixtures.h"
 #include "xlsx_writer.h"

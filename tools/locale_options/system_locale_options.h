@@ -11,9 +11,12 @@
 
 namespace wkshost {
 
-// One of the `intl` settings (sCurrency, sThousand, sDecimal, s1159, s2359) exactly as a module
-// build is handed it: the bytes, empty when the system gives none.
-std::string SystemLocaleSetting(const char* key);
+// The five locale settings a module build reads.
+enum class LocaleSetting { Currency, Thousands, Decimal, AmDesignator, PmDesignator };
+
+// One of them exactly as a module build is handed it: the bytes, empty when the system gives
+// none.
+std::string SystemLocaleSetting(LocaleSetting setting);
 
 class SystemLocaleOptions {
   public:

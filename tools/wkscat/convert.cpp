@@ -11,12 +11,12 @@
 #include "input/file_names.h"
 #include "input/printable.h"
 #include "output/output_file.h"
-#include "page_choosing_writer.h"
 #include "reading/foreign_sheet.h"
 #include "reading/library_session.h"
 #include "reading/sheet_session.h"
 #include "system/stop_signal.h"
 #include "writers/grid_extent.h"
+#include "writers/page_choosing_writer.h"
 #include "writers/sheet_writer.h"
 #include "xlsx_writer.h"
 
@@ -89,46 +89,22 @@ bool WithinRange(const CellRange& range, bool shift, Element& element) {
     }
 }
 
-ConvertResult ResultOf(SessionResult result) {
-    switch (result) {
-    case SessionResult::Converted: return ConvertResult::Converted;
-    case SessionResult::Unreadable: return ConvertResult::Unreadable;
-    case SessionResult::OutOfMemory: return ConvertResult::OutOfMemory;
-    case SessionResult::Refused: break;
-    }
-    return ConvertResult::Refused;
-}
-
-ConvertResult ResultOf(LibraryResult result) {
-    switch (result) {
-    case LibraryResult::Converted:
-    case LibraryResult::Empty: return ConvertResult::Converted;
-    case LibraryResult::Unreadable: return ConvertResult::Unreadable;
-    case LibraryResult::OutOfMemory: return ConvertResult::OutOfMemory;
-    case LibraryResult::Stopped: return ConvertResult::Stopped;
-    case LibraryResult::WriteFailed: return ConvertResult::WriteFailed;
-    case LibraryResult::RefusedVersion:
-    case LibraryResult::NoRecords: break;
-    }
-    return ConvertResult::Refused;
-}
-
 // What the signs of another program's worksheet and the grid's extent make of a sheet read
 // whole: a refusal, or warnings in report. sparse: the output draws every position of the
 // grid, so a sparse one is warned of.
-std::optional<ConvertResult> Judge(const Options& options, const ForeignSigns& signs,
-                                   const GridExtent* extent, bool sparse, ConvertReport& report) {
+std::optional<Outcome> Judge(const Options& options, const ForeignSigns& signs,
+                             const GridExtent* extent, bool sparse, ConvertReport& report) {
     if (const auto finding = ForeignSheetFinding(signs)) {
         if (options.strict) {
             report.error = "refused (--strict): " + *finding;
-            return ConvertResult::Refused;
+            return Outcome::Refused;
         }
         report.warnings.push_back("warning: " + *finding);
     }
     if (extent != nullptr) {
         if (const auto refusal = extent->refusal()) {
             report.error = *refusal;
-            return ConvertResult::Refused;
+            return Outcome::Refused;
         }
         if (const auto note = extent->warning(); note && sparse) {
             report.warnings.push_back("warning: " + *note);
@@ -167,9 +143,9 @@ struct SampleTaken {};
 
 // The page a sheet's texts look written in, from a reading of its own that ends once the
 // sample is full: for the writer that decodes each cell as it reads it (xlsx). Nothing, with
-// the result, when the file cannot be read.
+// the outcome, when the file cannot be read.
 std::optional<CodePage> GuessedPageOf(const Options& options, const std::string& path,
-                                      ConvertReport& report, ConvertResult& failed) {
+                                      ConvertReport& report, Outcome& failed) {
     TextSample sample;
     ForeignSigns signs;
     const auto sink = [&](const Element& element) {
@@ -178,10 +154,9 @@ std::optional<CodePage> GuessedPageOf(const Options& options, const std::string&
         if (sample.full()) throw SampleTaken{};
     };
     try {
-        const LibraryResult result =
-            ReadLibrarySheet(path, options.heapLimit, sink, report.error, signs);
-        if (result != LibraryResult::Converted && result != LibraryResult::Empty) {
-            failed = ResultOf(result);
+        const Outcome result = ReadLibrarySheet(path, options.heapLimit, sink, report.error, signs);
+        if (result != Outcome::Converted && result != Outcome::Empty) {
+            failed = result;
             return std::nullopt;
         }
     } catch (const SampleTaken&) {
@@ -193,16 +168,16 @@ std::optional<CodePage> GuessedPageOf(const Options& options, const std::string&
     return page ? std::move(page) : CodePage::Windows1252();
 }
 
-ConvertResult ConvertToXlsx(const Options& options, const std::string& path, OutputBuffer& out,
-                            const PartPath& partPath, ConvertReport& report) {
+Outcome ConvertToXlsx(const Options& options, const std::string& path, OutputBuffer& out,
+                      const PartPath& partPath, ConvertReport& report) {
     std::optional<CodePage> codePage = options.codePage;
     if (options.codePageChoice == CodePageChoice::Guessed) {
-        ConvertResult failed = ConvertResult::Unreadable;
+        Outcome failed = Outcome::Unreadable;
         codePage = GuessedPageOf(options, path, report, failed);
         if (!codePage) return failed;
     }
     std::string target;
-    if (partPath && !partPath(target, report.error)) return ConvertResult::WriteFailed;
+    if (partPath && !partPath(target, report.error)) return Outcome::WriteFailed;
     OutputFile spill;
     if (target.empty()) {
         namespace fs = std::filesystem;
@@ -210,7 +185,7 @@ ConvertResult ConvertToXlsx(const Options& options, const std::string& path, Out
         const fs::path folder = fs::temp_directory_path(ec);
         if (!spill.create(Utf8FromPath((ec ? fs::path(".") : folder) / "wkscat.xlsx"),
                           report.error)) {
-            return ConvertResult::WriteFailed;
+            return Outcome::WriteFailed;
         }
         target = spill.temporaryPath();
     }
@@ -225,37 +200,35 @@ ConvertResult ConvertToXlsx(const Options& options, const std::string& path, Out
         return true;
     };
     const std::string sheetName = path == "-" ? kStandardInputSheet : wksxlsx::SheetNameFor(path);
-    const LibraryResult result = WriteLibrarySheetAsXlsx(
-        path, options.heapLimit, sheetName, *codePage, target, seen, report.error, signs);
-    if (result == LibraryResult::Stopped) report.error = "stopped";
-    if (result != LibraryResult::Converted && result != LibraryResult::Empty) {
-        return ResultOf(result);
-    }
-    if (result == LibraryResult::Empty) report.note = kEmptyWorksheetNote;
+    const Outcome result = WriteLibrarySheetAsXlsx(path, options.heapLimit, sheetName, *codePage,
+                                                   target, seen, report.error, signs);
+    if (result == Outcome::Stopped) report.error = "stopped";
+    if (result != Outcome::Converted && result != Outcome::Empty) return result;
+    if (result == Outcome::Empty) report.note = kEmptyWorksheetNote;
     // The file holds only the cells there are, whatever the grid they span.
     if (const auto refused = Judge(options, signs, &extent, false, report)) return *refused;
     if (hints) report.otherCodePage = HintCodePage(sample).value_or("");
     if (!spill.temporaryPath().empty()) {
-        if (!CopyInto(target, out, report.error)) return ConvertResult::WriteFailed;
+        if (!CopyInto(target, out, report.error)) return Outcome::WriteFailed;
         if (!out.flush()) {
             report.error = out.error();
-            return ConvertResult::WriteFailed;
+            return Outcome::WriteFailed;
         }
     }
-    return ConvertResult::Converted;
+    return Outcome::Converted;
 }
 
 } // namespace
 
-ConvertResult ConvertFile(const ReaderModule* module, const Options& options,
-                          const std::string& path, OutputBuffer& out, ConvertReport& report,
-                          const PartPath& partPath) {
+Outcome ConvertFile(const wkshost::ReaderModule* module, const Options& options,
+                    const std::string& path, OutputBuffer& out, ConvertReport& report,
+                    const PartPath& partPath) {
     try {
         if (options.format == Format::Xlsx) {
             // Options refuse the pair; the module gives no typed cells to write.
             if (module != nullptr) {
                 report.error = "xlsx needs the built-in reader";
-                return ConvertResult::Refused;
+                return Outcome::Refused;
             }
             return ConvertToXlsx(options, path, out, partPath, report);
         }
@@ -280,16 +253,13 @@ ConvertResult ConvertFile(const ReaderModule* module, const Options& options,
         };
         ForeignSigns signs;
         if (module != nullptr) {
-            const SessionResult result =
-                ReadSheet(*module, path, options.heapLimit, sink, report.error);
-            if (result != SessionResult::Converted) return ResultOf(result);
+            const Outcome result = ReadSheet(*module, path, options.heapLimit, sink, report.error);
+            if (result != Outcome::Converted) return result;
         } else {
-            const LibraryResult result =
+            const Outcome result =
                 ReadLibrarySheet(path, options.heapLimit, sink, report.error, signs);
-            if (result != LibraryResult::Converted && result != LibraryResult::Empty) {
-                return ResultOf(result);
-            }
-            if (result == LibraryResult::Empty) report.note = kEmptyNote;
+            if (result != Outcome::Converted && result != Outcome::Empty) return result;
+            if (result == Outcome::Empty) report.note = kEmptyNote;
         }
         if (const auto refused =
                 Judge(options, signs, drawsGrid ? &extent : nullptr, true, report)) {
@@ -298,16 +268,16 @@ ConvertResult ConvertFile(const ReaderModule* module, const Options& options,
         writer.finish();
         if (!out.flush()) throw WriteFailed{};
         report.otherCodePage = writer.otherPage().value_or("");
-        return ConvertResult::Converted;
+        return Outcome::Converted;
     } catch (const WriteFailed&) {
         report.error = out.error();
-        return ConvertResult::WriteFailed;
+        return Outcome::WriteFailed;
     } catch (const StopRequested&) {
         report.error = "stopped";
-        return ConvertResult::Stopped;
+        return Outcome::Stopped;
     } catch (const std::bad_alloc&) {
         report.error = "out of memory";
-        return ConvertResult::OutOfMemory;
+        return Outcome::OutOfMemory;
     }
 }
 

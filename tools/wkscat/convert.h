@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "module_loader.h"
 #include "options.h"
-#include "reading/module_loader.h"
+#include "outcome.h"
 #include "writers/output_buffer.h"
 
 namespace wkscat {
-
-enum class ConvertResult { Converted, Unreadable, Refused, OutOfMemory, Stopped, WriteFailed };
 
 // What a conversion says beside its output, each line's text without the "wkscat: FILE: "
 // that begins it on standard error.
@@ -30,12 +29,13 @@ using PartPath = std::function<bool(std::string& path, std::string& error)>;
 
 // Converts the file at path in the format options ask for, writing the result to out as it
 // is made (out is flushed at the end); through module when it is given, else through the
-// reader linked in. Unless Converted, report.error says why and what out has taken is no
-// output, to be dropped; Stopped when a stop request came in the middle, WriteFailed when
-// out's sink failed. A converted sheet may still leave warnings and a note. xlsx goes to
-// partPath's file (unset: through out), and needs the reader linked in.
-ConvertResult ConvertFile(const ReaderModule* module, const Options& options,
-                          const std::string& path, OutputBuffer& out, ConvertReport& report,
-                          const PartPath& partPath = {});
+// reader linked in: Converted (an empty sheet too, with its note), Unreadable, Refused,
+// OutOfMemory, Stopped or WriteFailed. Unless Converted, report.error says why and what out
+// has taken is no output, to be dropped; Stopped when a stop request came in the middle,
+// WriteFailed when out's sink failed. A converted sheet may still leave warnings and a note. xlsx
+// goes to partPath's file (unset: through out), and needs the reader linked in.
+Outcome ConvertFile(const wkshost::ReaderModule* module, const Options& options,
+                    const std::string& path, OutputBuffer& out, ConvertReport& report,
+                    const PartPath& partPath = {});
 
 } // namespace wkscat

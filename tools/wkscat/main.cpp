@@ -7,8 +7,8 @@
 
 #include "batch.h"
 #include "input/printable.h"
+#include "module_loader.h"
 #include "options.h"
-#include "reading/module_loader.h"
 #include "system/console.h"
 #include "system/locale_characters.h"
 #include "system/stop_signal.h"
@@ -69,9 +69,9 @@ int main(int argc, char** argv) {
 
     // The reader linked in, unless --module asks for a module build. --version names the
     // module --module would load, where one is found.
-    std::unique_ptr<wkscat::ReaderModule> module;
+    std::unique_ptr<wkshost::ReaderModule> module;
     if (options.modulePath || options.showVersion) {
-        module = std::make_unique<wkscat::ReaderModule>();
+        module = std::make_unique<wkshost::ReaderModule>();
         std::string error;
         if (!module->load(options.modulePath.value_or(std::string()), error)) {
             if (options.modulePath) {

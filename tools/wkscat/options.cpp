@@ -388,99 +388,53 @@ std::string UsageOf(const CLI::ParseError& failure) {
     return "the command line cannot be read as options and files";
 }
 
-} // namespace
-
-int UsageError(const std::string& message) {
-    // A message may repeat what the user typed (a --format, a --locale): escaped as names are.
-    std::cerr << "wkscat: " << Printable(message) << " (see wkscat --help)\n";
-    return 1;
-}
-
-const char* ExtensionOf(Format format) {
-    switch (format) {
-    case Format::Jsonl: return ".jsonl";
-    case Format::Csv: return ".csv";
-    case Format::Html: return ".html";
-    case Format::Xlsx: return ".xlsx";
-    }
-    return "";
-}
-
-const char* FormatName(Format format) {
-    switch (format) {
-    case Format::Jsonl: return "jsonl";
-    case Format::Csv: return "csv";
-    case Format::Html: return "html";
-    case Format::Xlsx: return "xlsx";
-    }
-    return "";
-}
-
-std::optional<Format> FormatOfName(const std::string& path) {
-    std::string extension = Utf8FromPath(PathFromUtf8(path).filename().extension());
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".json") return Format::Jsonl;
-    for (const Format format : {Format::Jsonl, Format::Csv, Format::Html, Format::Xlsx}) {
-        if (extension == ExtensionOf(format)) return format;
-    }
-    return std::nullopt;
-}
-
-std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
-    CLI::App app{"", "wkscat"};
-    // Only the documented -x and --name forms are options: on Windows a path such as
-    // /data/budget.wks is a file, not a /option.
-    app.allow_windows_style_options(false);
-    // Unknown options are kept, to be named in a message of ours.
-    app.allow_extras();
-    app.set_help_flag();
+// The options' words as the command line gives them, before they are checked and turned into
+// Options; each holds its default when the option is not given.
+struct OptionWords {
     bool help = false;
     std::string formatName = "csv", encodingName = "utf-8", delimiterName = ",",
                 codePageName = "cp1252", jobsText = "1", heapLimitText, lineEndName = "crlf",
                 quoteName = "minimal", rangeText;
+};
 
+// Declares every option to the parser: where each is put, in options or in words.
+void DeclareOptions(CLI::App& app, Options& options, OptionWords& words) {
     // What each option does is told in kHelp; the parser is given no descriptions.
     app.add_option("files", options.inputs);
-    app.add_flag("-h,--help", help);
+    app.add_flag("-h,--help", words.help);
     app.add_option("--files-from", options.filesFrom);
     app.add_flag("-0,--null", options.nulSeparated);
-    app.add_option("--format", formatName);
-    app.add_option("--range", rangeText);
+    app.add_option("--format", words.formatName);
+    app.add_option("--range", words.rangeText);
     app.add_option("-o,--output", options.output);
     app.add_flag("--relative", options.relative);
     app.add_flag("--overwrite", options.overwrite);
     app.add_flag("--skip-existing", options.skipExisting);
     app.add_option("--module", options.modulePath);
     app.add_option("--locale", options.locale);
-    app.add_option("--codepage", codePageName);
-    app.add_option("--encoding", encodingName);
+    app.add_option("--codepage", words.codePageName);
+    app.add_option("--encoding", words.encodingName);
     app.add_flag("--keep-padding", options.keepPadding);
     app.add_flag("--values", options.values);
     app.add_flag("--strict", options.strict);
-    app.add_option("--delimiter", delimiterName);
+    app.add_option("--delimiter", words.delimiterName);
     app.add_flag("--bom", options.bom);
-    app.add_option("--line-end", lineEndName);
-    app.add_option("--quote", quoteName);
-    app.add_option("--heap-limit", heapLimitText);
-    app.add_option("-j,--jobs", jobsText);
+    app.add_option("--line-end", words.lineEndName);
+    app.add_option("--quote", words.quoteName);
+    app.add_option("--heap-limit", words.heapLimitText);
+    app.add_option("-j,--jobs", words.jobsText);
     app.add_flag("-q,--quiet", options.quiet);
     app.add_flag("--version", options.showVersion);
+}
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        return UsageError(UsageOf(e));
-    }
-    if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
-        return UsageError(extras.front() + " is no option of wkscat's (a file named so is ./" +
-                          extras.front() + ")");
-    }
-    if (help) {
-        std::cout << HelpText() << std::flush;
-        return PrintedWhole() ? 0 : 2;
-    }
-    if (options.showVersion) return std::nullopt;
+// Checks the options given and turns their words into options: the exit status of a usage
+// error (its message written), or nothing to go on.
+std::optional<int> CheckOptions(const CLI::App& app, const OptionWords& words, Options& options) {
+    const std::string &formatName = words.formatName, &encodingName = words.encodingName,
+                      &delimiterName = words.delimiterName, &codePageName = words.codePageName,
+                      &jobsText = words.jobsText, &heapLimitText = words.heapLimitText,
+                      &lineEndName = words.lineEndName, &quoteName = words.quoteName,
+                      &rangeText = words.rangeText;
     const std::map<std::string, Format> formats{{"jsonl", Format::Jsonl},
                                                 {"csv", Format::Csv},
                                                 {"html", Format::Html},
@@ -632,4 +586,70 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
+} // namespace
+
+int UsageError(const std::string& message) {
+    // A message may repeat what the user typed (a --format, a --locale): escaped as names are.
+    std::cerr << "wkscat: " << Printable(message) << " (see wkscat --help)\n";
+    return 1;
+}
+
+const char* ExtensionOf(Format format) {
+    switch (format) {
+    case Format::Jsonl: return ".jsonl";
+    case Format::Csv: return ".csv";
+    case Format::Html: return ".html";
+    case Format::Xlsx: return ".xlsx";
+    }
+    return "";
+}
+
+const char* FormatName(Format format) {
+    switch (format) {
+    case Format::Jsonl: return "jsonl";
+    case Format::Csv: return "csv";
+    case Format::Html: return "html";
+    case Format::Xlsx: return "xlsx";
+    }
+    return "";
+}
+
+std::optional<Format> FormatOfName(const std::string& path) {
+    std::string extension = Utf8FromPath(PathFromUtf8(path).filename().extension());
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".json") return Format::Jsonl;
+    for (const Format format : {Format::Jsonl, Format::Csv, Format::Html, Format::Xlsx}) {
+        if (extension == ExtensionOf(format)) return format;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
+    CLI::App app{"", "wkscat"};
+    // Only the documented -x and --name forms are options: on Windows a path such as
+    // /data/budget.wks is a file, not a /option.
+    app.allow_windows_style_options(false);
+    // Unknown options are kept, to be named in a message of ours.
+    app.allow_extras();
+    app.set_help_flag();
+    OptionWords words;
+    DeclareOptions(app, options, words);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return UsageError(UsageOf(e));
+    }
+    if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
+        return UsageError(extras.front() + " is no option of wkscat's (a file named so is ./" +
+                          extras.front() + ")");
+    }
+    if (words.help) {
+        std::cout << HelpText() << std::flush;
+        return PrintedWhole() ? 0 : 2;
+    }
+    if (options.showVersion) return std::nullopt;
+    return CheckOptions(app, words, options);
+}
 } // namespace wkscat

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "number_formats.h"
+#include "styles/number_formats.h"
 #include "works_calendar.h"
 
 namespace wksxlsx {

@@ -10,7 +10,7 @@
 #include "cell_spool.h"
 #include "cell_value.h"
 #include "sheet_layout.h"
-#include "style_cache.h"
+#include "styles/style_cache.h"
 #include "xlsxwriter.h"
 #include "xlsxwriter_messages/R.h"
 

@@ -12,14 +12,13 @@
 
 #include <pybind11/pybind11.h>
 
+#include "host_services.h"
 #include "source/sheet_source.h"
 
 namespace wkspy {
 
-// The most of one input that is read: an endless input (a device, a pipe that never ends)
-// would otherwise keep the reader busy for ever. A sheet of the largest extent, 256 columns
-// by 65536 rows of number cells, takes about 300 MiB; wkscat bounds its inputs the same.
-constexpr uint64_t kMaxInputBytes = 1ull << 30;
+// The most of one input that is read, the bound every host of ours keeps.
+using wkshost::kMaxInputBytes;
 
 // How often the thread that runs Python's signal handlers looks for a signal while it reads:
 // a signal that came just before a read began, or to another thread, interrupts no system

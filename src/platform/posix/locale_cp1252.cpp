@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "resources/windows_1252.h"
+
 namespace wks {
 
 namespace {
@@ -13,13 +15,6 @@ namespace {
 // character gives at most one byte, so more could never reach the module.
 constexpr size_t kMaxCharacters = 128;
 constexpr size_t kBytesPerCodePoint = 4;
-
-// The code points of bytes 0x80 to 0x9F; 0 where the code page assigns none.
-constexpr char32_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 
 constexpr char32_t kNoBreakSpace = 0x00A0;
 // Windows' own French settings separate thousands with the no-break space, where the
@@ -31,8 +26,8 @@ constexpr char32_t kThinSpace = 0x2009;
 int ByteOf(char32_t c) {
     if (c == kNarrowNoBreakSpace || c == kThinSpace) c = kNoBreakSpace;
     if (c != 0 && (c < 0x80 || (c >= 0xA0 && c <= 0xFF))) return static_cast<int>(c);
-    for (int i = 0; i < 32; ++i) {
-        if (kHighControls[i] == c && c != 0) return 0x80 + i;
+    for (unsigned i = 0; i < kWindows1252HighCount; ++i) {
+        if (kWindows1252High[i] == c && c != 0) return kWindows1252HighFirst + static_cast<int>(i);
     }
     return -1;
 }

@@ -22,9 +22,9 @@ struct LocaleKey {
 };
 
 constexpr LocaleKey kLocaleKeys[] = {
-    {"sCurrency", CRNCYSTR, false, true},  {"sThousand", THOUSEP, false, false},
-    {"sDecimal", RADIXCHAR, false, false}, {"s1159", AM_STR, true, false},
-    {"s2359", PM_STR, true, false},
+    {kCurrencyKey, CRNCYSTR, false, true},   {kThousandsKey, THOUSEP, false, false},
+    {kDecimalKey, RADIXCHAR, false, false},  {kAmDesignatorKey, AM_STR, true, false},
+    {kPmDesignatorKey, PM_STR, true, false},
 };
 
 // A host that reads under a locale of its own sets it on its thread only, so that other
@@ -57,7 +57,7 @@ uint32_t CopyCut(const char* text, char* buffer, uint32_t size) {
 
 uint32_t PlatformGetProfileString(const char* section, const char* key, const char* fallback,
                                   char* buffer, uint32_t size) {
-    if (std::strcmp(section, "intl") == 0) {
+    if (std::strcmp(section, kLocaleSection) == 0) {
         for (const LocaleKey& entry : kLocaleKeys) {
             if (std::strcmp(entry.key, key) != 0) continue;
             const uint32_t length = LocaleValue(entry, buffer, size);

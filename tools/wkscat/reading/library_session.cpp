@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "reading/bounded_allocator.h"
-#include "reading/host_services.h"
+#include "reading/input_file.h"
 #include "reading/read_failures.h"
 #include "system_locale_options.h"
 #include "wks.h"
@@ -29,7 +29,7 @@ constexpr size_t kMostPerRead = size_t{1} << 20;
 // The file's bytes for the library.
 class LibraryInput {
   public:
-    explicit LibraryInput(FileStream& file) : file_(file) {}
+    explicit LibraryInput(wkshost::FileStream& file) : file_(file) {}
 
     static long Read(void* user, void* buffer, size_t size) {
         auto* self = static_cast<LibraryInput*>(user);
@@ -39,7 +39,7 @@ class LibraryInput {
     }
 
   private:
-    FileStream& file_;
+    wkshost::FileStream& file_;
 };
 
 // Closes the sheet however the reading ends.
@@ -124,21 +124,21 @@ void FillElement(const wks_cell& cell, Element& element) {
 
 // Why a status other than a sheet's ends the reading; the stream's own failures first, as a
 // read cut short says nothing of the file.
-LibraryResult Failure(wks_status status, const FileStream& file, const BoundedAllocator& heap,
-                      int errorNumber, std::string& error) {
-    if (StreamFailed(file, error)) return LibraryResult::Unreadable;
+Outcome Failure(wks_status status, const wkshost::FileStream& file, const BoundedAllocator& heap,
+                int errorNumber, std::string& error) {
+    if (StreamFailed(file, error)) return Outcome::Unreadable;
     switch (status) {
     case WKS_OUT_OF_MEMORY:
         error = OutOfMemoryMessage(heap.refusals());
-        return LibraryResult::OutOfMemory;
+        return Outcome::OutOfMemory;
     case WKS_IO_ERROR:
         error =
             std::string("cannot read it: ") + std::strerror(errorNumber != 0 ? errorNumber : EIO);
-        return LibraryResult::Unreadable;
+        return Outcome::Unreadable;
     default: break;
     }
     error = std::string("cannot convert it: ") + wks_status_message(status);
-    return LibraryResult::Unreadable;
+    return Outcome::Unreadable;
 }
 
 // The file and its sheet, opened with the locale's characters and the bounded allocator.
@@ -151,18 +151,18 @@ struct LibrarySheet {
 
     // Opens the file at path and its sheet: nothing once the sheet is open (opened is WKS_OK
     // or WKS_EMPTY_SHEET), else why not, with error saying so.
-    std::optional<LibraryResult> open(const std::string& path, std::string& error) {
-        if (!file.open(path, error)) return LibraryResult::Unreadable;
+    std::optional<Outcome> open(const std::string& path, std::string& error) {
+        if (!file.open(path, error)) return Outcome::Unreadable;
         if (file.open() == 0) {
             error = std::string("cannot read it: ") + std::strerror(errno);
-            return LibraryResult::Unreadable;
+            return Outcome::Unreadable;
         }
         opened = wks_open_read(&LibraryInput::Read, &input, &locale.options(), &sheet.sheet);
         if (opened == WKS_NOT_WORKS_SHEET && !StreamFailed(file, error)) {
             const bool noRecords = wks_open_refusal() == WKS_REFUSAL_NO_RECORDS;
             error = noRecords ? kNoRecords : kRefusedVersion;
             if (!file.gaveBytes()) error = EmptyInputMessage(file);
-            return noRecords ? LibraryResult::NoRecords : LibraryResult::RefusedVersion;
+            return Outcome::Refused;
         }
         if (opened != WKS_OK && opened != WKS_EMPTY_SHEET) {
             return Failure(opened, file, heap, wks_open_errno(), error);
@@ -186,16 +186,16 @@ struct LibrarySheet {
         }
     }
     // How a reading whose cells all came ends for the conversion.
-    LibraryResult ended(std::string& error) const {
-        if (StreamFailed(file, error)) return LibraryResult::Unreadable;
+    Outcome ended(std::string& error) const {
+        if (StreamFailed(file, error)) return Outcome::Unreadable;
         if (heap.refusals() != 0) {
             error = OutOfMemoryMessage(heap.refusals());
-            return LibraryResult::OutOfMemory;
+            return Outcome::OutOfMemory;
         }
-        return opened == WKS_EMPTY_SHEET ? LibraryResult::Empty : LibraryResult::Converted;
+        return opened == WKS_EMPTY_SHEET ? Outcome::Empty : Outcome::Converted;
     }
 
-    FileStream file;
+    InputFile file;
     BoundedAllocator heap;
     wkshost::SystemLocaleOptions locale;
     LibraryInput input;
@@ -205,12 +205,12 @@ struct LibrarySheet {
 
 // Why the writer wrote no file. Its reading fails as the other outputs' readings do: the
 // stream's own failures first, the reader's refusals of memory as such.
-LibraryResult XlsxFailure(const wksxlsx::XlsxResult& result, const LibrarySheet& read,
-                          std::string& error) {
-    if (StreamFailed(read.file, error)) return LibraryResult::Unreadable;
+Outcome XlsxFailure(const wksxlsx::XlsxResult& result, const LibrarySheet& read,
+                    std::string& error) {
+    if (StreamFailed(read.file, error)) return Outcome::Unreadable;
     if (read.heap.refusals() != 0) {
         error = OutOfMemoryMessage(read.heap.refusals());
-        return LibraryResult::OutOfMemory;
+        return Outcome::OutOfMemory;
     }
     error = wksxlsx::XlsxOutcomeMessage(result.outcome);
     std::string detail = result.detail;
@@ -222,21 +222,21 @@ LibraryResult XlsxFailure(const wksxlsx::XlsxResult& result, const LibrarySheet&
     }
     if (!detail.empty()) error += ": " + detail;
     switch (result.outcome) {
-    case wksxlsx::XlsxOutcome::ReadFailed: return LibraryResult::Unreadable;
-    case wksxlsx::XlsxOutcome::OutOfMemory: return LibraryResult::OutOfMemory;
-    case wksxlsx::XlsxOutcome::Stopped: return LibraryResult::Stopped;
+    case wksxlsx::XlsxOutcome::ReadFailed: return Outcome::Unreadable;
+    case wksxlsx::XlsxOutcome::OutOfMemory: return Outcome::OutOfMemory;
+    case wksxlsx::XlsxOutcome::Stopped: return Outcome::Stopped;
     case wksxlsx::XlsxOutcome::Written:
     case wksxlsx::XlsxOutcome::BadSheetName:
     case wksxlsx::XlsxOutcome::WriteFailed: break;
     }
-    return LibraryResult::WriteFailed;
+    return Outcome::WriteFailed;
 }
 
 } // namespace
 
-LibraryResult ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
-                               const std::function<void(const Element&)>& sink, std::string& error,
-                               ForeignSigns& signs) {
+Outcome ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
+                         const std::function<void(const Element&)>& sink, std::string& error,
+                         ForeignSigns& signs) {
     LibrarySheet read(heapLimit);
     if (const auto failed = read.open(path, error)) return *failed;
     read.noteSigns(signs);
@@ -258,11 +258,11 @@ LibraryResult ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
     return read.ended(error);
 }
 
-LibraryResult WriteLibrarySheetAsXlsx(const std::string& path, uint64_t heapLimit,
-                                      const std::string& sheetName, const CodePage& codePage,
-                                      const std::string& xlsxPath,
-                                      const std::function<bool(const Element&)>& seen,
-                                      std::string& error, ForeignSigns& signs) {
+Outcome WriteLibrarySheetAsXlsx(const std::string& path, uint64_t heapLimit,
+                                const std::string& sheetName, const CodePage& codePage,
+                                const std::string& xlsxPath,
+                                const std::function<bool(const Element&)>& seen, std::string& error,
+                                ForeignSigns& signs) {
     LibrarySheet read(heapLimit);
     if (const auto failed = read.open(path, error)) return *failed;
     read.noteSigns(signs);

@@ -8,30 +8,20 @@
 #include <string>
 
 #include "codepage.h"
+#include "outcome.h"
 #include "reading/foreign_sheet.h"
 #include "reading/sheet_session.h"
 
 namespace wkscat {
-
-enum class LibraryResult {
-    Converted,
-    Empty,          // the sheet's settings and no cell: converted, with nothing to grid
-    Unreadable,     // the file could not be read whole
-    RefusedVersion, // a Works version record names a version the reader does not read
-    NoRecords,      // the data end within the file's first record: no Works records at all
-    OutOfMemory,
-    Stopped,     // the sink of an xlsx conversion asked to stop
-    WriteFailed, // the xlsx file could not be written
-};
 
 // Reads the sheet of the file at path ("-": standard input) and hands each element to sink
 // in delivery order. heapLimit bounds the bytes the library may hold at once (0: no bound).
 // The locale characters are read on the calling thread, as the module's POSIX layer reads
 // the process's locale (on Windows the regional settings). Unless Converted or Empty, error
 // says what went wrong. signs tells what marks the file as perhaps another program's.
-LibraryResult ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
-                               const std::function<void(const Element&)>& sink, std::string& error,
-                               ForeignSigns& signs);
+Outcome ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
+                         const std::function<void(const Element&)>& sink, std::string& error,
+                         ForeignSigns& signs);
 
 // Reads the sheet as ReadLibrarySheet does and writes it whole as an xlsx file at xlsxPath
 // (docs/xlsx.md): one worksheet named sheetName, the texts decoded from codePage. Each cell
@@ -39,10 +29,10 @@ LibraryResult ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
 // information is not); false from seen stops the reading (Stopped). heapLimit bounds libwks,
 // not the writer. Unless Converted or Empty, error says what went wrong and what is at
 // xlsxPath is no output.
-LibraryResult WriteLibrarySheetAsXlsx(const std::string& path, uint64_t heapLimit,
-                                      const std::string& sheetName, const CodePage& codePage,
-                                      const std::string& xlsxPath,
-                                      const std::function<bool(const Element&)>& seen,
-                                      std::string& error, ForeignSigns& signs);
+Outcome WriteLibrarySheetAsXlsx(const std::string& path, uint64_t heapLimit,
+                                const std::string& sheetName, const CodePage& codePage,
+                                const std::string& xlsxPath,
+                                const std::function<bool(const Element&)>& seen, std::string& error,
+                                ForeignSigns& signs);
 
 } // namespace wkscat

@@ -4,19 +4,19 @@
 #include <cstdint>
 #include <string>
 
-#include "reading/host_services.h"
+#include "host_services.h"
 
 namespace wkscat {
 
 // Whatever the reader made of the bytes, an input that could not be read whole is not
 // converted: true, with the reason in error, when it was not.
-inline bool StreamFailed(const FileStream& file, std::string& error) {
+inline bool StreamFailed(const wkshost::FileStream& file, std::string& error) {
     if (!file.readError().empty()) {
         error = "cannot read it: " + file.readError();
         return true;
     }
     if (file.overlong()) {
-        error = "cannot read it: longer than the " + std::to_string(kMaxInputBytes >> 20) +
+        error = "cannot read it: longer than the " + std::to_string(wkshost::kMaxInputBytes >> 20) +
                 " MiB an input may have";
         return true;
     }
@@ -33,7 +33,7 @@ inline std::string OutOfMemoryMessage(uint64_t refusals) {
 
 // Why an input that gave no byte at all is not converted: an empty file, or nothing sent to
 // standard input (a producer that failed before writing), not a sheet the reader refused.
-inline std::string EmptyInputMessage(const FileStream& file) {
+inline std::string EmptyInputMessage(const wkshost::FileStream& file) {
     return file.standardInput() ? "standard input is empty" : "the file is empty";
 }
 

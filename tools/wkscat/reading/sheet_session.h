@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "reading/host_services.h"
-#include "reading/module_loader.h"
+#include "module_loader.h"
+#include "outcome.h"
+#include "reading/input_file.h"
 #include "wksreader.h"
 
 struct wks_cell;
@@ -37,16 +38,12 @@ struct KeptElement {
     std::string text;
 };
 
-enum class SessionResult { Converted, Unreadable, Refused, OutOfMemory };
-
 // Reads the sheet of the file at path ("-": standard input) and hands each element to sink
 // in delivery order. heapLimit bounds the bytes the module may hold at once (0: no bound).
-// Unless Converted, error says what went wrong: a sheet read while any request for memory
-// was refused is OutOfMemory, since the module leaves out what it could not keep.
-SessionResult ReadSheet(const ReaderModule& module, const std::string& path, uint64_t heapLimit,
-                        const std::function<void(const Element&)>& sink, std::string& error);
-// The same from a stream already open.
-SessionResult ReadSheet(const ReaderModule& module, FileStream& file, uint64_t heapLimit,
-                        const std::function<void(const Element&)>& sink, std::string& error);
+// Converted, Unreadable, Refused or OutOfMemory; unless Converted, error says what went wrong: a
+// sheet read while any request for memory was refused is OutOfMemory, since the module leaves out
+// what it could not keep.
+Outcome ReadSheet(const wkshost::ReaderModule& module, const std::string& path, uint64_t heapLimit,
+                  const std::function<void(const Element&)>& sink, std::string& error);
 
 } // namespace wkscat

@@ -13,16 +13,20 @@ namespace wkscat {
 
 namespace {
 
+using wkshost::LocaleSetting;
+
 struct Setting {
-    const char* key;
+    LocaleSetting setting;
     const char* what;
     bool whole; // the module takes the whole text, not its first character
 };
 
 constexpr Setting kSettings[] = {
-    {"sCurrency", "currency symbol", false},  {"sThousand", "thousands separator", false},
-    {"sDecimal", "decimal separator", false}, {"s1159", "AM designator", true},
-    {"s2359", "PM designator", true},
+    {LocaleSetting::Currency, "currency symbol", false},
+    {LocaleSetting::Thousands, "thousands separator", false},
+    {LocaleSetting::Decimal, "decimal separator", false},
+    {LocaleSetting::AmDesignator, "AM designator", true},
+    {LocaleSetting::PmDesignator, "PM designator", true},
 };
 
 std::string Quoted(const std::string& utf8) {
@@ -74,7 +78,7 @@ std::vector<std::string> LocaleCharactersMisread(const CodePage& codePage) {
     std::vector<std::string> lines;
     const Arrival arrival = ArrivalOfSettings();
     for (const Setting& setting : kSettings) {
-        std::string value = wkshost::SystemLocaleSetting(setting.key);
+        std::string value = wkshost::SystemLocaleSetting(setting.setting);
         if (!setting.whole && value.size() > 1) value.resize(1);
         const std::string meant = arrival.page.decode(value);
         const std::string read = codePage.decode(value);

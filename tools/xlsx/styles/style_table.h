@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "cell_style.h"
+#include "styles/cell_style.h"
 #include "xlsxwriter.h"
 
 namespace wksxlsx {

@@ -1,4 +1,4 @@
-#include "page_choosing_writer.h"
+#include "writers/page_choosing_writer.h"
 
 #include <utility>
 

@@ -1,5 +1,5 @@
 // The three services a host lends the module: a heap, the file as an input stream, and
-// the buffers of the texts it hands back. One set per conversion, so threads share none.
+// the buffers of the texts it hands back. One set per reading, so threads share none.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include "host_frame.h"
 #include "wksreader.h"
 
-namespace wkscat {
+namespace wkshost {
 
 // The most of one input the stream hands out. A sheet of the largest extent, 256 columns by
 // 65536 rows of number cells, takes about 300 MiB; without a bound, an endless input such
@@ -41,7 +41,7 @@ class Heap {
     void refused() { ++refusals_; }
 
   private:
-    wkshost::HeapFrame<Heap> frame_{this};
+    HeapFrame<Heap> frame_{this};
     std::unordered_map<void*, size_t> live_; // block -> its size, for the limit
     uint64_t limit_;
     uint64_t held_ = 0;
@@ -54,16 +54,20 @@ class Heap {
 // so that a second pass reads the same bytes.
 class FileStream {
   public:
-    FileStream() = default;
+    // Waits until descriptor has something to read (or its end), true; false when the host
+    // wants the reading to end instead. A thread blocked in a read of a pipe hears nothing else.
+    using ReadableWait = bool (*)(int descriptor);
+
+    // waitReadable: asked before each read of a pipe, on POSIX; null reads without asking.
+    explicit FileStream(ReadableWait waitReadable = nullptr) : waitReadable_(waitReadable) {}
     ~FileStream();
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
 
-    // False with the reason in error when the file cannot be opened for reading. "-" is
-    // standard input.
-    bool open(const std::string& path, std::string& error);
     // Reads a file the host opened itself (a descriptor, bytes in memory); the stream closes it.
     void adopt(std::FILE* file);
+    // Reads standard input, which is not the stream's to close and cannot rewind.
+    void adoptStandardInput();
     WksInputStream* stream() { return frame_.stream(); }
     // The system's reason for the first failed read, empty when there was none.
     const std::string& readError() const { return readError_; }
@@ -93,7 +97,8 @@ class FileStream {
     // Keeps the reason of the first read that failed.
     void failedRead();
 
-    wkshost::StreamFrame<FileStream> frame_{this};
+    StreamFrame<FileStream> frame_{this};
+    ReadableWait waitReadable_;
     std::FILE* file_ = nullptr;
     bool ownsFile_ = true; // standard input is not ours to close
     bool rewinds_ = true;  // false: read once, kept in memory
@@ -155,4 +160,4 @@ class TextArena {
     uint64_t refusals_ = 0;
 };
 
-} // namespace wkscat
+} // namespace wkshost

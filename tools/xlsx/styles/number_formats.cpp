@@ -1,4 +1,4 @@
-#include "number_formats.h"
+#include "styles/number_formats.h"
 
 #include <iterator>
 

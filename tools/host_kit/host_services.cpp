@@ -1,17 +1,12 @@
-#include "reading/host_services.h"
+#include "host_services.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <new>
-#include <system_error>
 
 #include <sys/stat.h>
-
-#include "input/file_names.h"
-#include "system/stop_signal.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>
@@ -30,7 +25,7 @@
 #define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
 #endif
 
-namespace wkscat {
+namespace wkshost {
 
 // ---- Heap -------------------------------------------------------------------------------
 
@@ -91,29 +86,10 @@ FileStream::~FileStream() {
     if (file_ != nullptr && ownsFile_) std::fclose(file_);
 }
 
-bool FileStream::open(const std::string& path, std::string& error) {
-    if (path == "-") {
-        // main has put standard input in binary mode.
-        file_ = stdin;
-        ownsFile_ = false;
-        rewinds_ = false;
-        return true;
-    }
-    std::error_code ec;
-    if (std::filesystem::is_directory(PathFromUtf8(path), ec)) {
-        error = "cannot read it: it is a directory";
-        return false;
-    }
-    file_ = OpenFile(path, "rb");
-    if (file_ == nullptr) {
-        error = std::string("cannot open it: ") + std::strerror(errno);
-        return false;
-    }
-    // The module reads in blocks of 20 KiB, an input that cannot rewind is kept in blocks of
-    // 1 MiB: a stdio buffer in between would only split each read in two and copy it again.
-    std::setvbuf(file_, nullptr, _IONBF, 0);
-    rewinds_ = !IsPipe(file_) && std::fseek(file_, 0, SEEK_CUR) == 0;
-    return true;
+void FileStream::adoptStandardInput() {
+    file_ = stdin;
+    ownsFile_ = false;
+    rewinds_ = false;
 }
 
 void FileStream::adopt(std::FILE* file) {
@@ -187,9 +163,9 @@ size_t FileStream::readPipe(char* dest, size_t count) {
 #if !defined(_WIN32)
     // A pipe that stalls would keep its reader past a stop request: read from its descriptor
     // after a wait the request ends. Nothing has gone through stdio's buffer before.
-    if (const int descriptor = fileno(file_); descriptor >= 0) {
+    if (const int descriptor = fileno(file_); descriptor >= 0 && waitReadable_ != nullptr) {
         for (;;) {
-            if (!WaitReadable(descriptor)) {
+            if (!waitReadable_(descriptor)) {
                 if (readError_.empty()) readError_ = "stopped";
                 ended_ = true;
                 return 0;
@@ -329,4 +305,4 @@ void TextArena::releaseSinceKept() {
     }
 }
 
-} // namespace wkscat
+} // namespace wkshost

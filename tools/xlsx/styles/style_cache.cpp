@@ -1,4 +1,4 @@
-#include "style_cache.h"
+#include "styles/style_cache.h"
 
 namespace wksxlsx {
 

@@ -5,7 +5,7 @@
 
 #include "wksreader.h"
 
-namespace wkscat {
+namespace wkshost {
 
 class ReaderModule {
   public:
@@ -14,8 +14,9 @@ class ReaderModule {
     ReaderModule(const ReaderModule&) = delete;
     ReaderModule& operator=(const ReaderModule&) = delete;
 
-    // Loads the module at path, or the one beside this program when path is empty. On
-    // failure returns false and says why in error.
+    // Loads the module at path (UTF-8), or the one beside this program when path is empty
+    // (or where an install puts it from the program's folder). On failure returns false and
+    // says why in error.
     bool load(const std::string& path, std::string& error);
 
     const WksReaderInterface& api() const { return api_; }
@@ -27,4 +28,4 @@ class ReaderModule {
     std::string path_;
 };
 
-} // namespace wkscat
+} // namespace wkshost

@@ -1,9 +1,7 @@
-#include "reading/module_loader.h"
+#include "module_loader.h"
 
 #include <filesystem>
 #include <system_error>
-
-#include "input/file_names.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -11,9 +9,20 @@
 #include <dlfcn.h>
 #endif
 
-namespace wkscat {
+namespace wkshost {
 
 namespace {
+
+// Names are UTF-8 inside our hosts on every system; a plain string would be read in the ANSI
+// code page on Windows.
+std::filesystem::path PathOf(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
 
 #if defined(_WIN32)
 constexpr char kModuleFileName[] = "wksreader.dll";
@@ -34,7 +43,7 @@ std::string LastError() {
     const DWORD code = GetLastError();
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                         nullptr, code, 0, buffer, 256, nullptr);
-    std::string text = Utf8FromWide(std::wstring(buffer, length));
+    std::string text = Utf8Of(std::filesystem::path(std::wstring(buffer, length)));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) {
         text.pop_back();
     }
@@ -62,12 +71,12 @@ ReaderModule::~ReaderModule() {
 }
 
 bool ReaderModule::load(const std::string& path, std::string& error) {
-    std::filesystem::path file = PathFromUtf8(path);
+    std::filesystem::path file = PathOf(path);
     if (file.empty()) {
         const std::filesystem::path directory = ProgramDirectory();
         if (directory.empty()) {
-            error =
-                "cannot find the directory of wkscat to look for " + std::string(kModuleFileName);
+            error = "cannot find the directory of this program to look for " +
+                    std::string(kModuleFileName);
             return false;
         }
         // Beside the program in the build tree and on Windows; in the module's own folder
@@ -83,11 +92,11 @@ bool ReaderModule::load(const std::string& path, std::string& error) {
     // A bare name would send the loader down its search path instead of to this file.
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(file, ec);
-    path_ = Utf8FromPath(ec ? file : absolute);
+    path_ = Utf8Of(ec ? file : absolute);
 
     WksGetReaderInterfaceFn get = nullptr;
 #if defined(_WIN32)
-    HMODULE module = LoadLibraryW(WideFromUtf8(path_).c_str());
+    HMODULE module = LoadLibraryW((ec ? file : absolute).c_str());
     if (module == nullptr) {
         error = "cannot load the reader module " + path_ + ": " + LastError();
         return false;
@@ -119,4 +128,4 @@ bool ReaderModule::load(const std::string& path, std::string& error) {
     return true;
 }
 
-} // namespace wkscat
+} // namespace wkshost

@@ -7,9 +7,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "cell_style.h"
-#include "number_formats.h"
-#include "style_table.h"
+#include "styles/cell_style.h"
+#include "styles/number_formats.h"
+#include "styles/style_table.h"
 
 namespace wksxlsx {
 

@@ -1,4 +1,4 @@
-#include "style_table.h"
+#include "styles/style_table.h"
 
 namespace wksxlsx {
 

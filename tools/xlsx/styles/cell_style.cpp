@@ -1,4 +1,4 @@
-#include "cell_style.h"
+#include "styles/cell_style.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,0 +1,44 @@
+#include "reading/input_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "input/file_names.h"
+#include "system/stop_signal.h"
+
+namespace wkscat {
+
+#if defined(_WIN32)
+// A read of a pipe hears a stop request through CancellableRead where one is made.
+InputFile::InputFile() : FileStream(nullptr) {}
+#else
+InputFile::InputFile() : FileStream(&WaitReadable) {}
+#endif
+
+bool InputFile::open(const std::string& path, std::string& error) {
+    if (path == "-") {
+        // main has put standard input in binary mode.
+        adoptStandardInput();
+        return true;
+    }
+    std::error_code ec;
+    if (std::filesystem::is_directory(PathFromUtf8(path), ec)) {
+        error = "cannot read it: it is a directory";
+        return false;
+    }
+    std::FILE* file = OpenFile(path, "rb");
+    if (file == nullptr) {
+        error = std::string("cannot open it: ") + std::strerror(errno);
+        return false;
+    }
+    // The module reads in blocks of 20 KiB, an input that cannot rewind is kept in blocks of
+    // 1 MiB: a stdio buffer in between would only split each read in two and copy it again.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    adopt(file);
+    return true;
+}
+
+} // namespace wkscat

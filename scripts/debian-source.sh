@@ -14,7 +14,17 @@ folder=$2
 source="$folder/source"
 [ -d "$source" ] && exit 0
 
+# Each package is unpacked once for every build tree of this clone, so that a run building
+# every preset fetches and unpacks it once.
+here=$(cd "$(dirname "$0")" && pwd)
+cache="$here/../build/sources/$package"
 mkdir -p "$folder"
+if [ -d "$cache" ]; then
+  rm -rf "$source.partial"
+  cp -R "$cache" "$source.partial"
+  mv "$source.partial" "$source"
+  exit 0
+fi
 download="$folder/download"
 rm -rf "$download" "$source.partial"
 mkdir -p "$download"
@@ -32,5 +42,9 @@ if ! dpkg-source --no-copy -x "$download/${package}"_*.dsc "$source.partial" >"$
   cat "$log" >&2
   exit 1
 fi
+mkdir -p "$(dirname "$cache")"
+rm -rf "$cache.partial"
+cp -R "$source.partial" "$cache.partial"
+mv "$cache.partial" "$cache"
 mv "$source.partial" "$source"
 rm -rf "$download" "$log"

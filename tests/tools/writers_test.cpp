@@ -378,3 +378,89 @@ TEST(CsvWriter, ValuesInPlaceOfTexts) {
         }
     }
 }
+
+// The page names a class for each style its cells draw, found again by the style's bytes:
+// cells that differ from a bordered, shaded cell with a font in one field only, each between
+// two of the plain one, then styles revisited out of order, more than are kept at once. Each
+// cell's class must hold the CSS a page of that cell alone gives it.
+TEST(HtmlWriter, EachCellDrawnWithItsOwnStyle) {
+    const wkscat::CodePage page = Page("cp1252");
+    wkscat::Element base = MakeCell({1, 1, "x"});
+    {
+        WksCell& cell = base.raw.cell;
+        cell.alignFlags = 0x0C;
+        cell.shadeColour = 0x00102030;
+        cell.textColour = 0x00405060;
+        cell.hasBorder = 1;
+        for (int side = 0; side < 4; ++side) {
+            cell.borders[side].style = static_cast<uint8_t>(1 + side);
+            cell.borders[side].colour = 0x00010101u * static_cast<uint32_t>(side);
+        }
+        cell.hasFont = 1;
+        std::snprintf(cell.fontBlock.faceName, sizeof cell.fontBlock.faceName,
+                      "A face name of many letters");
+        cell.fontBlock.size = 10;
+        cell.fontBlock.pitchAndFamily = 34;
+    }
+    const auto variants = std::vector<void (*)(WksCell&)>{
+        [](WksCell& c) { c.alignFlags = 0x08; },
+        [](WksCell& c) { c.alignFlags = 0x2C; },
+        [](WksCell& c) { c.shadeColour = 0xFFFFFFFF; },
+        [](WksCell& c) { c.textColour = 0x00405061; },
+        [](WksCell& c) { c.hasBorder = 0; },
+        [](WksCell& c) { c.borders[0].style = 7; },
+        [](WksCell& c) { c.borders[3].colour = 0x000000FF; },
+        [](WksCell& c) { c.hasFont = 0; },
+        [](WksCell& c) { c.fontBlock.faceName[25] = 'S'; },
+        [](WksCell& c) { c.fontBlock.size = 12; },
+        [](WksCell& c) { c.fontBlock.styleFlags[3] = 1; },
+        [](WksCell& c) { c.fontBlock.pitchAndFamily = 18; },
+    };
+    std::vector<wkscat::Element> cells;
+    const auto addRow = [&cells](wkscat::Element element) {
+        element.raw.cell.row = static_cast<uint32_t>(cells.size()) + 1;
+        cells.push_back(element);
+    };
+    for (const auto& vary : variants) {
+        for (const bool varied : {false, true, false}) {
+            wkscat::Element element = base;
+            if (varied) vary(element.raw.cell);
+            addRow(element);
+        }
+    }
+    for (uint32_t i = 0; i < 200; ++i) {
+        wkscat::Element element = base;
+        const uint32_t style = (i * 7) % 90;
+        variants[style % variants.size()](element.raw.cell);
+        element.raw.cell.fontBlock.size = 1 + style;
+        addRow(element);
+    }
+    const auto html = [&page](const std::vector<wkscat::Element>& elements) {
+        return Write(elements, [&page](wkscat::OutputBuffer& out) {
+            return wkscat::MakeHtmlWriter(out, "sheet.wks", page);
+        });
+    };
+    // The CSS of each cell's class, in the order of the cells.
+    const auto stylesOfCells = [](const std::string& text) {
+        std::vector<std::string> styles;
+        for (size_t at = text.find("<td class=\""); at != std::string::npos;
+             at = text.find("<td class=\"", at + 1)) {
+            const size_t name = at + std::strlen("<td class=\"");
+            const std::string rule =
+                "table.sheet td." + text.substr(name, text.find('"', name) - name) + "{";
+            const size_t css = text.find(rule);
+            if (css == std::string::npos) return std::vector<std::string>{"no rule for " + rule};
+            const size_t start = css + rule.size();
+            styles.push_back(text.substr(start, text.find("}\n", start) - start));
+        }
+        return styles;
+    };
+    std::vector<std::string> alone;
+    for (wkscat::Element cell : cells) {
+        cell.raw.cell.row = 1;
+        const std::vector<std::string> style = stylesOfCells(html({cell}));
+        ASSERT_EQ(style.size(), 1u);
+        alone.push_back(style.front());
+    }
+    EXPECT_EQ(stylesOfCells(html(cells)), alone);
+}

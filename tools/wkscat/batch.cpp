@@ -150,6 +150,25 @@ class Batch {
             std::unique_lock<std::mutex> listLock(listLock_);
             std::optional<std::string> input = inputs_.next();
             const std::string listError = input ? std::string() : inputs_.error();
+            // What takes a look at the file system is done under the list's lock alone, so
+            // that the other threads need not wait for it to report: the input noted, before
+            // its turn as a single thread notes it, and its output's name and key, which take
+            // a look at every folder on the way.
+            std::string output = options_.output, error;
+            std::string key;
+            std::optional<FileOutcome> outcome;
+            if (input) {
+                known_.note(*input);
+                if (toDirectory_) {
+                    outcome = Guarded(*input, [&]() -> std::optional<FileOutcome> {
+                        const auto name = OutputNameFor(*input, options_, error);
+                        if (!name) return Failure(*input, error);
+                        output = *name;
+                        key = FileKey(output);
+                        return std::nullopt;
+                    });
+                }
+            }
             lock.lock();
             listLock.unlock();
             if (!input) {
@@ -158,24 +177,11 @@ class Batch {
                 changed_.notify_all();
                 return;
             }
-            known_.note(*input);
             const uint64_t turn = nextTurn_++;
-            std::string output = options_.output, error;
-            std::string key;
-            std::optional<FileOutcome> outcome;
-            if (toDirectory_) {
-                outcome = Guarded(*input, [&]() -> std::optional<FileOutcome> {
-                    const auto name = OutputNameFor(*input, options_, error);
-                    if (!name) return Failure(*input, error);
-                    output = *name;
-                    key = FileKey(output);
-                    return std::nullopt;
-                });
-                if (!outcome) outcome = claim(lock, turn, *input, key, output);
-            }
+            if (toDirectory_ && !outcome) outcome = claim(lock, turn, *input, key, output);
             if (!outcome) {
                 lock.unlock();
-                outcome = Guarded(*input, [&] { return files_.run(*input, output); });
+                outcome = Guarded(*input, [&] { return files_.run(*input, output, key); });
                 lock.lock();
             }
             if (!key.empty()) {

@@ -108,7 +108,8 @@ std::optional<FileOutcome> FileWork::existing(const std::string& input, const st
     return std::nullopt;
 }
 
-FileOutcome FileWork::run(const std::string& input, const std::string& output) {
+FileOutcome FileWork::run(const std::string& input, const std::string& output,
+                          const std::string& key) {
     // A device or a pipe named by -o (/dev/null, /dev/stdout, >(gzip >x.gz)) is written
     // into as standard output is: a file renamed onto it would take the device's place.
     bool intoStream = false;
@@ -116,7 +117,7 @@ FileOutcome FileWork::run(const std::string& input, const std::string& output) {
         if (SameFile(input, output)) {
             return Failure(input, "the output " + Printable(output) + " is the input itself");
         }
-        if (inputs_.named(output) || inputs_.isInput(output)) {
+        if (inputs_.named(output, key) || inputs_.isInput(output)) {
             return Failure(input, "its output " + Printable(output) + " is one of the inputs");
         }
         switch (ExistingKindOf(output)) {

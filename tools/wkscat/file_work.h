@@ -61,8 +61,11 @@ class KnownInputs {
     void name(const std::string& input) { keys_.insert(FileKey(input)); }
     // Remembers the file an input names.
     void note(const std::string& input);
-    // Whether output is the name of an input named up front.
-    bool named(const std::string& output) const { return keys_.count(FileKey(output)) != 0; }
+    // Whether output is the name of an input named up front; key: output's FileKey when the
+    // caller has it, else empty.
+    bool named(const std::string& output, const std::string& key = {}) const {
+        return keys_.count(key.empty() ? FileKey(output) : key) != 0;
+    }
     // Whether the file under output's name is one of the inputs read so far.
     bool isInput(const std::string& output);
 
@@ -84,8 +87,10 @@ class FileWork {
     // start: an output found there written since then was written by this run.
     void stampStart();
 
-    // Converts input into output (empty: standard output).
-    FileOutcome run(const std::string& input, const std::string& output);
+    // Converts input into output (empty: standard output). key: output's FileKey when the
+    // caller has it, else empty.
+    FileOutcome run(const std::string& input, const std::string& output,
+                    const std::string& key = {});
 
   private:
     std::optional<FileOutcome> existing(const std::string& input, const std::string& output);

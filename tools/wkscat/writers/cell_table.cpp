@@ -36,6 +36,38 @@ void CellTable::growTexts(size_t count) {
     textsCapacity_ = capacity;
 }
 
+uint32_t CellTable::styleOf(const WksCell& cell) {
+    const char* fields = reinterpret_cast<const char*>(&cell) + kStyleFirst;
+    // The slot is chosen by the words where styles differ most, counted from the alignment:
+    // alignment, shade, text colour, whether bordered, the first border, whether it has a
+    // font, the start of the face, the size and the styles.
+    static constexpr size_t kHashedWords[] = {0, 1, 2, 3, 4, 5, 12, 13, 21, 22};
+    static_assert(kHashedWords[9] * 4 + 4 <= kStyleBytes);
+    uint32_t hash = 0;
+    for (const size_t index : kHashedWords) {
+        uint32_t word;
+        std::memcpy(&word, fields + 4 * index, 4);
+        hash = (hash << 5 | hash >> 27) ^ word;
+    }
+    // Slots hold an index plus one: zero is an empty slot.
+    uint32_t& slot = styleSlots_[(hash * 0x9E3779B1u) >> (32 - kStyleSlotBits)];
+    if (slot != 0 && std::memcmp(reinterpret_cast<const char*>(&styles_[slot - 1]) + kStyleFirst,
+                                 fields, kStyleBytes) == 0) {
+        return slot - 1;
+    }
+    const auto [found, added] = styleIndex_.try_emplace(std::string(fields, kStyleBytes),
+                                                        static_cast<uint32_t>(styles_.size()));
+    if (added) {
+        WksCell style;
+        std::memset(&style, 0, sizeof style);
+        std::memcpy(reinterpret_cast<char*>(&style) + kStyleFirst, fields, kStyleBytes);
+        style.kind = WKS_ELEMENT_CELL;
+        styles_.push_back(style);
+    }
+    slot = found->second + 1;
+    return found->second;
+}
+
 void CellTable::add(const Element& element) {
     if (element.raw.kind != WKS_ELEMENT_CELL) return;
     const WksCell& cell = element.raw.cell;
@@ -49,9 +81,7 @@ void CellTable::add(const Element& element) {
     if (entries_.size() == entries_.capacity())
         entries_.reserve(entries_.size() * 4 + kFirstEntries);
     if (keepCells_) {
-        if (cells_.size() == UINT32_MAX) throw std::bad_alloc();
-        const auto index = static_cast<uint32_t>(cells_.size());
-        cells_.push_back(cell);
+        const uint32_t index = styleOf(cell);
         std::memcpy(texts_.get() + textsUsed_, &index, kCellIndexBytes);
         textsUsed_ += kCellIndexBytes;
     }
@@ -113,7 +143,7 @@ const TableCell* CellTable::at(uint32_t row, uint32_t column) {
     if (keepCells_) {
         uint32_t index;
         std::memcpy(&index, texts_.get() + entry->textStart - kCellIndexBytes, kCellIndexBytes);
-        found.raw.cell = cells_[index];
+        found.raw.cell = styles_[index];
     }
     found.raw.cell.row = row;
     found.raw.cell.column = column;

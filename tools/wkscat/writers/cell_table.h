@@ -5,7 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "reading/sheet_session.h"
@@ -21,7 +23,9 @@ struct TableCell {
 
 // The cells of a sheet by position, the last delivered winning, and the extent they span:
 // a compact entry per cell and the texts in one pool, sorted once when the sheet has been
-// read. With keepCells each entry keeps the whole cell, for a writer that draws its style.
+// read. With keepCells each entry keeps the cell's style too, for a writer that draws it: a
+// sheet's cells share a handful of styles, so each distinct one is kept once and a cell
+// holds its number.
 class CellTable {
   public:
     explicit CellTable(bool keepCells) : keepCells_(keepCells) {}
@@ -61,8 +65,8 @@ class CellTable {
 
   private:
     // 16 bytes: a million cells' table is a few pages of memory fewer to fault in, copy and
-    // merge. With keepCells, the cell's index into cells_ is kept in the pool just before
-    // its text.
+    // merge. With keepCells, the cell's style's index into styles_ is kept in the pool just
+    // before its text.
     struct Entry {
         uint64_t key; // row above column
         uint32_t textStart;
@@ -80,10 +84,21 @@ class CellTable {
     // Room for count more bytes of text than there is; throws std::bad_alloc when there is
     // none. The pool holds fewer than UINT32_MAX bytes, so no text's length is kNoText.
     void growTexts(size_t count);
+    // The index into styles_ of the cell's style, kept there the first time it is seen.
+    uint32_t styleOf(const WksCell& cell);
+
+    // A cell's style: its bytes from the alignment to the end of the cell.
+    static constexpr size_t kStyleFirst = offsetof(WksCell, alignFlags);
+    static constexpr size_t kStyleBytes = sizeof(WksCell) - kStyleFirst;
+    static constexpr unsigned kStyleSlotBits = 6;
 
     bool keepCells_;
     std::vector<Entry> entries_;
-    std::vector<WksCell> cells_;
+    // Each distinct style once, as a cell with no position or text; the recent ones found by
+    // a hash of their bytes, the rest by the bytes themselves.
+    std::vector<WksCell> styles_;
+    std::unordered_map<std::string, uint32_t> styleIndex_;
+    uint32_t styleSlots_[size_t{1} << kStyleSlotBits] = {};
     // The texts, one after another: grown by hand, as a string's append costs more than the
     // copy for texts of a few bytes.
     std::unique_ptr<char[]> texts_;

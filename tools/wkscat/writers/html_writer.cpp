@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <string_view>
@@ -73,8 +74,28 @@ std::string Whole(uint64_t value) {
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
+// Whether a byte goes into the page as it is: the escaping below leaves most bytes alone,
+// and a run of them is copied at once.
+struct PageBytes {
+    bool plain[256] = {};
+    constexpr PageBytes() {
+        for (int b = 0x20; b < 0x100; ++b) {
+            plain[b] = b != '&' && b != '<' && b != '>' && b != '"' && b != '\'' && b != 0x7F;
+        }
+        plain[static_cast<unsigned char>('\t')] = true;
+        plain[static_cast<unsigned char>('\n')] = true;
+        plain[static_cast<unsigned char>('\r')] = true;
+    }
+};
+constexpr PageBytes kPageBytes;
+
 void AppendEscaped(std::string& out, std::string_view text) {
-    for (const char c : text) {
+    size_t run = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (kPageBytes.plain[static_cast<unsigned char>(c)]) continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -93,6 +114,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
             }
         }
     }
+    out.append(text.data() + run, text.size() - run);
 }
 
 std::string ColumnLetters(uint32_t column) {
@@ -204,6 +226,31 @@ std::string CellCss(const WksCell& cell, const CodePage& codePage) {
     return css;
 }
 
+// The class names of recent styles, by the cell fields each was made from: a sheet's cells
+// share a handful of styles, and building a style's CSS takes thousands of instructions.
+// The fields are compared as bytes from the alignment up to the end of the font; those no
+// reader writes are zero, so a miss is all they can cause, and a miss only builds the CSS
+// again. Direct-mapped by a hash of the words where styles differ most.
+constexpr size_t kStyleFirst = offsetof(WksCell, alignFlags);
+constexpr size_t kStyleEnd = offsetof(WksCell, reserved120);
+constexpr size_t kStyleBytes = kStyleEnd - kStyleFirst;
+constexpr unsigned kClassSlotBits = 6;
+
+struct ClassSlot {
+    unsigned char fields[kStyleBytes] = {};
+    std::string name; // empty: unused
+};
+
+size_t ClassSlotOf(const unsigned char* fields) {
+    uint32_t hash = 0;
+    for (size_t i = 0; i + 4 <= kStyleBytes; i += 4) {
+        uint32_t word;
+        std::memcpy(&word, fields + i, 4);
+        hash = (hash << 5 | hash >> 27) ^ word;
+    }
+    return (hash * 0x9E3779B1u) >> (32 - kClassSlotBits);
+}
+
 // How far a cell's text may run on beyond its own column, in length units.
 struct Room {
     uint64_t own = 0, left = 0, right = 0;
@@ -279,16 +326,21 @@ class HtmlWriter : public SheetWriter {
 
     void finish() override {
         grid_.seal();
-        std::string body;
-        appendTable(body);
-        std::string out;
-        out += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>";
-        AppendEscaped(out, title_);
-        out += "</title>\n<style>\n";
-        appendStyleSheet(out);
-        out += "</style></head>\n<body>\n";
-        out_.append(out);
-        out_.append(body);
+        // The style sheet comes first and names every class the table uses: they are named
+        // in a walk of their own, in the order the table meets them, so that the table can
+        // then go out a row at a time instead of waiting in memory whole.
+        nameClasses();
+        for (uint32_t column = 1; column <= grid_.columns(); ++column) {
+            totalWidth_ += widthOf(column);
+        }
+        std::string head;
+        head += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>";
+        AppendEscaped(head, title_);
+        head += "</title>\n<style>\n";
+        appendStyleSheet(head);
+        head += "</style></head>\n<body>\n";
+        out_.append(head);
+        appendTable();
         out_.append("</body></html>\n");
     }
 
@@ -306,7 +358,17 @@ class HtmlWriter : public SheetWriter {
         return aligned;
     }
 
-    std::string classOf(const WksCell& cell) {
+    const std::string& classOf(const WksCell& cell) {
+        const auto* fields = reinterpret_cast<const unsigned char*>(&cell) + kStyleFirst;
+        ClassSlot& slot = classSlots_[ClassSlotOf(fields)];
+        if (slot.name.empty() || std::memcmp(slot.fields, fields, kStyleBytes) != 0) {
+            std::memcpy(slot.fields, fields, kStyleBytes);
+            slot.name = newClassOf(cell);
+        }
+        return slot.name;
+    }
+
+    std::string newClassOf(const WksCell& cell) {
         const std::string css = CellCss(cell, codePage_);
         const auto found = classes_.find(css);
         if (found != classes_.end()) return found->second;
@@ -359,9 +421,19 @@ class HtmlWriter : public SheetWriter {
         for (const auto& [name, css] : byName) out += "table.sheet td." + name + "{" + css + "}\n";
     }
 
-    void appendTable(std::string& out) {
+    void nameClasses() {
+        for (uint32_t row = 1; row <= grid_.rows(); ++row) {
+            for (uint32_t column = 1; column <= grid_.columns(); ++column) {
+                if (const TableCell* cell = grid_.at(row, column)) classOf(cell->raw.cell);
+            }
+        }
+    }
+
+    // The table, handed to the output a row at a time.
+    void appendTable() {
         const uint32_t columns = grid_.columns(), rows = grid_.rows();
         std::vector<uint64_t> edges(columns + 1, 0);
+        std::string out;
         out += "<table class=\"sheet\"><colgroup><col style=\"width:";
         out += kRowHeaderWidth;
         out += "\">";
@@ -369,7 +441,6 @@ class HtmlWriter : public SheetWriter {
             edges[column] = edges[column - 1] + widthOf(column);
             out += "<col style=\"width:" + Number(widthOf(column) / kUnitsPerCharacter) + "ch\">";
         }
-        totalWidth_ = edges[columns];
         out += "</colgroup>\n<thead><tr><th></th>";
         for (uint32_t column = 1; column <= columns; ++column) {
             out += "<th>" + ColumnLetters(column + origin_.column - 1) + "</th>";
@@ -416,7 +487,9 @@ class HtmlWriter : public SheetWriter {
                     emptyRun = 1;
                     continue;
                 }
-                out += "<td class=\"" + classOf(element->raw.cell) + "\">";
+                out += "<td class=\"";
+                out += classOf(element->raw.cell);
+                out += "\">";
                 // A column of no width hides its text, as it hides the column.
                 if (shows(column) && edges[column] != edges[column - 1]) {
                     const Room room = RoomOf(element->raw.cell.alignFlags, edges, column,
@@ -427,8 +500,11 @@ class HtmlWriter : public SheetWriter {
             }
             appendEmpty(out, emptyRun);
             out += "</tr>\n";
+            out_.append(out);
+            out.clear();
         }
         out += "</tbody></table>\n";
+        out_.append(out);
     }
 
     // The text in a box as wide as its room, reaching over the neighbours from its own cell.
@@ -479,6 +555,7 @@ class HtmlWriter : public SheetWriter {
     std::map<uint32_t, uint32_t> widths_, heights_;
     CellTable grid_{true};
     std::map<std::string, std::string> classes_; // css -> class name
+    std::vector<ClassSlot> classSlots_ = std::vector<ClassSlot>(size_t{1} << kClassSlotBits);
     uint64_t totalWidth_ = 0;
 };
 

@@ -2,9 +2,27 @@
 
 namespace wkscat {
 
+namespace {
+
+// The buffer last given up on this thread, for the next conversion: a batch converts
+// thousands of small files one after another, and a megabyte taken from the system and
+// given back for each costs more than reading one.
+thread_local std::unique_ptr<char[]> tSpareBuffer;
+
+std::unique_ptr<char[]> TakeBuffer() {
+    if (tSpareBuffer != nullptr) return std::move(tSpareBuffer);
+    return std::unique_ptr<char[]>(new char[kOutputBufferBytes]);
+}
+
+} // namespace
+
 OutputBuffer::OutputBuffer(Sink sink)
-    : sink_(std::move(sink)), buffer_(new char[kOutputBufferBytes]), next_(buffer_.get()),
+    : sink_(std::move(sink)), buffer_(TakeBuffer()), next_(buffer_.get()),
       end_(buffer_.get() + kOutputBufferBytes) {}
+
+OutputBuffer::~OutputBuffer() {
+    if (tSpareBuffer == nullptr) tSpareBuffer = std::move(buffer_);
+}
 
 void OutputBuffer::give(std::string_view bytes) {
     if (bytes.empty() || failed()) return;

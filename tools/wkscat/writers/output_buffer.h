@@ -23,6 +23,7 @@ class OutputBuffer {
     using Sink = std::function<bool(std::string_view bytes, std::string& error)>;
 
     explicit OutputBuffer(Sink sink);
+    ~OutputBuffer();
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 

@@ -20,6 +20,7 @@ import subprocess
 import sys
 import tarfile
 import threading
+import time
 import tracemalloc
 import warnings
 
@@ -408,35 +409,53 @@ WHOLE_READINGS = {
 }
 
 
+# How many times the GIL test reads before it gives up: a reading that lets the GIL go always
+# lets the other thread in on a machine with a core to spare, but on a loaded one the other
+# thread may be woken only after a reading's native part has ended. A reading that never
+# lets it go fails every attempt.
+GIL_ATTEMPTS = 5
+
+
 @pytest.mark.parametrize("reading", WHOLE_READINGS)
 def test_the_gil_is_released_while_the_file_is_read(tmp_path, reading):
     # With a switch interval far longer than the test, the reading thread keeps the GIL unless
     # it lets it go itself: the other thread can only run inside the reading if the reading
-    # releases it. Bytes in memory, so no file input lets it go first, and a large sheet, so
-    # the other thread, woken just before, is waiting for the GIL well before the reading ends.
+    # releases it. Bytes in memory, so no file input lets it go first, and a large sheet. The
+    # other thread is running before the reading starts and asks for the GIL every
+    # millisecond, so it is waiting for it when the reading lets it go.
     data = LARGE_SHEET
     whole = WHOLE_READINGS[reading]
     whole(wksreader.read(data), tmp_path)  # whatever a first reading imports, which would let the GIL go
-    state = {"reading": False, "seen": None}
-    go = threading.Event()
+    seen = []
+    for _ in range(GIL_ATTEMPTS):
+        state = {"reading": False, "seen": False, "done": False}
+        started = threading.Event()
 
-    def other():
-        go.wait()
-        state["seen"] = state["reading"]
+        def other():
+            started.set()
+            while not state["done"]:
+                if state["reading"]:
+                    state["seen"] = True
+                    return
+                time.sleep(0.001)
 
-    thread = threading.Thread(target=other)
-    thread.start()
-    interval = sys.getswitchinterval()
-    sys.setswitchinterval(1000)
-    try:
-        go.set()
-        state["reading"] = True
-        whole(wksreader.read(data), tmp_path)  # the cells are read when first asked for
-        state["reading"] = False
-        thread.join()
-    finally:
-        sys.setswitchinterval(interval)
-    assert state["seen"] is True
+        thread = threading.Thread(target=other)
+        thread.start()
+        started.wait()
+        interval = sys.getswitchinterval()
+        sys.setswitchinterval(1000)
+        try:
+            state["reading"] = True
+            whole(wksreader.read(data), tmp_path)  # the cells are read when first asked for
+            state["reading"] = False
+            state["done"] = True
+            thread.join()
+        finally:
+            sys.setswitchinterval(interval)
+        seen.append(state["seen"])
+        if state["seen"]:
+            break
+    assert True in seen
 
 
 # Streams a sheet in a process of its own and prints how much its peak resident memory grew

@@ -427,21 +427,21 @@ void DeclareOptions(CLI::App& app, Options& options, OptionWords& words) {
     app.add_flag("--version", options.showVersion);
 }
 
-// Checks the options given and turns their words into options: the exit status of a usage
-// error (its message written), or nothing to go on.
-std::optional<int> CheckOptions(const CLI::App& app, const OptionWords& words, Options& options) {
-    const std::string &formatName = words.formatName, &encodingName = words.encodingName,
-                      &delimiterName = words.delimiterName, &codePageName = words.codePageName,
-                      &jobsText = words.jobsText, &heapLimitText = words.heapLimitText,
-                      &lineEndName = words.lineEndName, &quoteName = words.quoteName,
-                      &rangeText = words.rangeText;
-    const std::map<std::string, Format> formats{{"jsonl", Format::Jsonl},
-                                                {"csv", Format::Csv},
-                                                {"html", Format::Html},
-                                                {"xlsx", Format::Xlsx}};
-    const std::map<std::string, Encoding> encodings{{"utf-8", Encoding::Utf8},
-                                                    {"raw", Encoding::Raw}};
-    if (formats.count(formatName) == 0) {
+// The words of the options that name one of a few choices.
+const std::map<std::string, Format> kFormats{
+    {"jsonl", Format::Jsonl}, {"csv", Format::Csv}, {"html", Format::Html}, {"xlsx", Format::Xlsx}};
+const std::map<std::string, Encoding> kEncodings{{"utf-8", Encoding::Utf8}, {"raw", Encoding::Raw}};
+
+// The choices and the numbers the options name.
+std::optional<int> CheckChoicesAndNumbers(const CLI::App& app, const OptionWords& words,
+                                          Options& options) {
+    const std::string& formatName = words.formatName;
+    const std::string& encodingName = words.encodingName;
+    const std::string& jobsText = words.jobsText;
+    const std::string& heapLimitText = words.heapLimitText;
+    const std::string& lineEndName = words.lineEndName;
+    const std::string& quoteName = words.quoteName;
+    if (kFormats.count(formatName) == 0) {
         return UsageError("--format: " + formatName +
                           " is no format wkscat writes (xlsx, "
                           "jsonl, csv or html)");
@@ -454,7 +454,7 @@ std::optional<int> CheckOptions(const CLI::App& app, const OptionWords& words, O
         return UsageError("--quote: " + quoteName + " is no quoting (minimal or all)");
     }
     options.quoteAll = quoteName == "all";
-    if (encodings.count(encodingName) == 0) {
+    if (kEncodings.count(encodingName) == 0) {
         return UsageError("--encoding: " + encodingName + " is no encoding (utf-8 or raw)");
     }
     unsigned jobs = 0;
@@ -472,7 +472,17 @@ std::optional<int> CheckOptions(const CLI::App& app, const OptionWords& words, O
         if (!bytes) return UsageError("--heap-limit: " + error);
         options.heapLimit = *bytes;
     }
-    options.format = formats.at(formatName);
+    return std::nullopt;
+}
+
+// The format (from --format or the output's name), the range and the code page.
+std::optional<int> CheckFormatRangeAndCodePage(const CLI::App& app, const OptionWords& words,
+                                               Options& options) {
+    const std::string& formatName = words.formatName;
+    const std::string& encodingName = words.encodingName;
+    const std::string& codePageName = words.codePageName;
+    const std::string& rangeText = words.rangeText;
+    options.format = kFormats.at(formatName);
     // An output's extension names its format; a directory's name, whatever it ends in, is
     // no file's.
     std::error_code ec;
@@ -488,7 +498,7 @@ std::optional<int> CheckOptions(const CLI::App& app, const OptionWords& words, O
                           " (leave out --format, or name the output " +
                           ExtensionOf(options.format) + ")");
     }
-    options.encoding = encodings.at(encodingName);
+    options.encoding = kEncodings.at(encodingName);
     std::string error;
     if (app.count("--range") != 0) {
         options.range = RangeOf(rangeText, error);
@@ -506,6 +516,14 @@ std::optional<int> CheckOptions(const CLI::App& app, const OptionWords& words, O
         options.codePage = std::move(*codePage);
         if (app.count("--codepage") != 0) options.codePageChoice = CodePageChoice::Named;
     }
+    return std::nullopt;
+}
+
+// Options that apply to one format or to the built-in reader alone, and pairs that ask
+// opposite things.
+std::optional<int> CheckWhatAppliesWhere(const CLI::App& app, const OptionWords& words,
+                                         Options& options) {
+    const std::string& delimiterName = words.delimiterName;
     if (options.encoding == Encoding::Raw && options.format != Format::Csv) {
         return UsageError("--encoding raw applies to csv only: JSON Lines and HTML are UTF-8");
     }
@@ -548,6 +566,12 @@ std::optional<int> CheckOptions(const CLI::App& app, const OptionWords& words, O
     if (options.bom && options.encoding == Encoding::Raw) {
         return UsageError("--bom marks UTF-8, and --encoding raw writes the bytes as they are");
     }
+    return std::nullopt;
+}
+
+// The outputs and the inputs: standard input read once, and what a terminal is not given.
+std::optional<int> CheckInputsAndOutputs(const CLI::App& /*app*/, const OptionWords& /*words*/,
+                                         Options& options) {
     if (options.overwrite && options.skipExisting) {
         return UsageError("--overwrite and --skip-existing ask opposite things of an existing "
                           "output");
@@ -582,6 +606,17 @@ std::optional<int> CheckOptions(const CLI::App& app, const OptionWords& words, O
         options.filesFrom.empty() && OutputIsTerminal()) {
         return UsageError("xlsx is not written to a terminal: give -o FILE.xlsx, or send "
                           "standard output to a file or a pipe");
+    }
+    return std::nullopt;
+}
+
+// Checks the options given and turns their words into options: the exit status of a usage
+// error (its message written), or nothing to go on. The checks run in this order, so that
+// of several faults the same one is told.
+std::optional<int> CheckOptions(const CLI::App& app, const OptionWords& words, Options& options) {
+    for (const auto check : {CheckChoicesAndNumbers, CheckFormatRangeAndCodePage,
+                             CheckWhatAppliesWhere, CheckInputsAndOutputs}) {
+        if (const std::optional<int> status = check(app, words, options)) return status;
     }
     return std::nullopt;
 }

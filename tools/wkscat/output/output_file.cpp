@@ -23,6 +23,7 @@
 #else
 #include <csignal>
 #include <cstdint>
+#include <ctime>
 #include <unistd.h>
 #endif
 
@@ -61,6 +62,22 @@ struct TemporarySlot {
 TemporarySlot gTemporaries[kTemporarySlots];
 // Set, for good, by a handler that removes them: no temporary may be made after it.
 std::atomic<bool> gRemovingTemporaries{false};
+// Threads between their look at gRemovingTemporaries and the end of their open: a temporary
+// such a thread makes may not exist yet when the handler removes its name, and a process
+// that ends at once would leave it. The handler waits for them, at most this long, so that a
+// handler run on one of those threads itself cannot wait for ever.
+std::atomic<int> gOpeningTemporaries{0};
+constexpr int kOpeningWaitMilliseconds = 200;
+
+// Waits a millisecond, as a signal handler may.
+void PauseAMillisecond() {
+#if defined(_WIN32)
+    Sleep(1);
+#else
+    const timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+#endif
+}
 
 // The slot now holding path, or -1 when none could take it (the name is then only removed
 // by the batch, or by a later run).
@@ -88,6 +105,10 @@ void ReleaseTemporary(int slot) {
 // Only what a signal handler may do: the names are copied out and removed by unlink.
 void RemoveOpenTemporaries() {
     gRemovingTemporaries.store(true);
+    for (int waited = 0; gOpeningTemporaries.load() != 0 && waited < kOpeningWaitMilliseconds;
+         ++waited) {
+        PauseAMillisecond();
+    }
     for (TemporarySlot& slot : gTemporaries) {
         const uint32_t before = slot.state.load();
         if ((before & 3) != kSlotLive) continue;
@@ -281,10 +302,13 @@ bool OutputFile::create(const std::string& target, std::string& error) {
         std::string name = stem + "-" + std::to_string(gTemporaryCount++) + ".part";
         temporary_ =
             directory.empty() ? name : Utf8FromPath(path.parent_path() / PathFromUtf8(name));
-        // Registered before it exists and given up after it exists when a removal began: a
-        // stop that removes the temporaries while another thread makes one cannot miss it.
+        // Registered before it exists and given up after it exists when a removal began, and
+        // the open counted while under way: a stop that removes the temporaries while another
+        // thread makes one, and ends the process at once, cannot miss it.
         slot_ = RegisterTemporary(temporary_);
+        gOpeningTemporaries.fetch_add(1);
         descriptor_ = gRemovingTemporaries.load() ? -1 : OpenNew(temporary_);
+        gOpeningTemporaries.fetch_sub(1);
         if (descriptor_ >= 0 && !gRemovingTemporaries.load()) return true;
         const int failure = descriptor_ >= 0 || gRemovingTemporaries.load() ? EINTR : errno;
         if (descriptor_ >= 0) {

@@ -125,29 +125,34 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 } // namespace
 
+// A cell at A1 with every part of a style: the alignment word given, shading, a text colour,
+// four borders of their own and a font; the style caches' tests change one field at a time.
+wkscat::Element StyledCell(uint16_t alignFlags) {
+    wkscat::Element element = MakeCell({1, 1, "x"});
+    WksCell& cell = element.raw.cell;
+    cell.alignFlags = alignFlags;
+    cell.shadeColour = 0x00102030;
+    cell.textColour = 0x00405060;
+    cell.hasBorder = 1;
+    for (int side = 0; side < 4; ++side) {
+        cell.borders[side].style = static_cast<uint8_t>(1 + side);
+        cell.borders[side].colour = 0x00010101u * static_cast<uint32_t>(side);
+    }
+    cell.hasFont = 1;
+    std::snprintf(cell.fontBlock.faceName, sizeof cell.fontBlock.faceName,
+                  "A face name of many letters");
+    cell.fontBlock.size = 10;
+    cell.fontBlock.pitchAndFamily = 34;
+    return element;
+}
+
 // The style part of a line is reused while the cell fields it comes from are the same. Each
 // cell here differs from a bordered, shaded cell with a font in one field only, every field
 // in turn, and comes between two plain ones; then fifty styles are revisited out of order,
 // more than are kept at once. Every line must be the one a writer with nothing kept gives.
 TEST(JsonlWriter, StylesReusedGiveTheLinesOfAFreshWriter) {
     const wkscat::CodePage page = Page("cp1252");
-    wkscat::Element base = MakeCell({1, 1, "x"});
-    {
-        WksCell& cell = base.raw.cell;
-        cell.alignFlags = 2;
-        cell.shadeColour = 0x00102030;
-        cell.textColour = 0x00405060;
-        cell.hasBorder = 1;
-        for (int side = 0; side < 4; ++side) {
-            cell.borders[side].style = static_cast<uint8_t>(1 + side);
-            cell.borders[side].colour = 0x00010101u * static_cast<uint32_t>(side);
-        }
-        cell.hasFont = 1;
-        std::snprintf(cell.fontBlock.faceName, sizeof cell.fontBlock.faceName,
-                      "A face name of many letters");
-        cell.fontBlock.size = 10;
-        cell.fontBlock.pitchAndFamily = 34;
-    }
+    const wkscat::Element base = StyledCell(2);
     const auto variants = std::vector<void (*)(WksCell&)>{
         [](WksCell& c) { c.alignFlags = 3; },
         [](WksCell& c) { c.shadeColour = 0xFFFFFFFF; },
@@ -385,23 +390,7 @@ TEST(CsvWriter, ValuesInPlaceOfTexts) {
 // cell's class must hold the CSS a page of that cell alone gives it.
 TEST(HtmlWriter, EachCellDrawnWithItsOwnStyle) {
     const wkscat::CodePage page = Page("cp1252");
-    wkscat::Element base = MakeCell({1, 1, "x"});
-    {
-        WksCell& cell = base.raw.cell;
-        cell.alignFlags = 0x0C;
-        cell.shadeColour = 0x00102030;
-        cell.textColour = 0x00405060;
-        cell.hasBorder = 1;
-        for (int side = 0; side < 4; ++side) {
-            cell.borders[side].style = static_cast<uint8_t>(1 + side);
-            cell.borders[side].colour = 0x00010101u * static_cast<uint32_t>(side);
-        }
-        cell.hasFont = 1;
-        std::snprintf(cell.fontBlock.faceName, sizeof cell.fontBlock.faceName,
-                      "A face name of many letters");
-        cell.fontBlock.size = 10;
-        cell.fontBlock.pitchAndFamily = 34;
-    }
+    const wkscat::Element base = StyledCell(0x0C);
     const auto variants = std::vector<void (*)(WksCell&)>{
         [](WksCell& c) { c.alignFlags = 0x08; },
         [](WksCell& c) { c.alignFlags = 0x2C; },

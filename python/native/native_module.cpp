@@ -16,6 +16,7 @@
 #include "cells/code_page_sample.h"
 #include "cells/lazy_sheet.h"
 #include "cells/sheet_reading.h"
+#include "code_page_guess.h"
 #include "codepage.h"
 #include "frames/frame_columns.h"
 #include "frames/frame_slots.h"
@@ -75,7 +76,7 @@ wkscat::CodePage CodePageOf(const std::string& name) {
 
 // The same, and nothing for the guess ("auto").
 std::optional<wkscat::CodePage> CodePageOrGuess(const std::string& name) {
-    if (name == wkspy::kGuessedCodePage) return std::nullopt;
+    if (wkscat::NamesTheGuess(name)) return std::nullopt;
     return CodePageOf(name);
 }
 
@@ -142,6 +143,11 @@ PYBIND11_MODULE(_native, m) {
                 return false;
             }
         },
+        py::arg("name"));
+
+    // Whether a codepage= asks for the guess, as wkscat's --codepage takes its name.
+    m.def(
+        "names_the_guess", [](const std::string& name) { return wkscat::NamesTheGuess(name); },
         py::arg("name"));
 
     // What wkscat warns of: the locale's characters reach the cells as Windows-1252 bytes,

@@ -366,6 +366,7 @@ def test_auto_guesses_the_code_page_as_wkscat_does(name, page):
     texts = [e["text"] for e in map(json.loads, output.decode().splitlines()) if e["kind"] == "cell"]
     sheet = wksreader.read(path, codepage="auto")
     assert sheet.codepage == page
+    assert wksreader.read(path, codepage="AUTO").codepage == page
     assert [c.text for c in sheet.cells] == texts
     assert [c.text for c in wksreader.read(path.read_bytes(), codepage="auto").cells] == texts
     assert [c.text for c in wksreader.iter_cells(path, codepage="auto")] == texts

@@ -61,7 +61,7 @@ def _check_codepage(codepage, locale):
     if "\0" in codepage:
         # The decoder takes the name as a C string, which would end at the NUL.
         raise ValueError("a code page name holds no NUL character")
-    if codepage == "auto":
+    if _native.names_the_guess(codepage):
         return  # the guess is warned of once it is made
     # As wkscat warns: raises ValueError for a name no decoder knows.
     for line in _native.misread_locale_characters(locale, codepage):
@@ -231,7 +231,7 @@ def read(source, *, locale=None, codepage="cp1252") -> Sheet:
     locale = _reading_locale(locale)
     _check_codepage(codepage, locale)
     lazy = _with_source(source, lambda native: _native.read(native, locale, codepage))
-    if codepage == "auto":
+    if _native.names_the_guess(codepage):
         for line in _native.misread_locale_characters(locale, lazy.codepage):
             warnings.warn(line, stacklevel=2)
     name = _name_of(source)

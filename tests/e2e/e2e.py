@@ -1350,6 +1350,9 @@ def group_codepages(args, failures):
                                      args.fixtures)
         if failures.check(status == 0 and stderr == "", f"{name} auto: exit {status} {stderr!r}"):
             failures.check(column_a(stdout) == texts, f"{name} auto: {column_a(stdout)}")
+        # The guess's name, as every code page's, in any case.
+        failures.check(run(args, ["--codepage", "AUTO", "--format", "jsonl", name], args.fixtures)
+                       == (status, stdout, stderr), f"{name} AUTO: not the output of auto")
         # The elements held back for the guess keep all they had: the output is the page's.
         for options in (["--format", "jsonl"], ["--format", "html"], ["--format", "csv", "--values"]):
             guessed = run(args, ["--codepage", "auto"] + options + [name], args.fixtures)

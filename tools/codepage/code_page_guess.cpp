@@ -62,6 +62,17 @@ double LettersIn(const CodePage& page, std::string_view bytes) {
 
 } // namespace
 
+bool NamesTheGuess(std::string_view name) {
+    const std::string_view guess = kGuessedCodePageName;
+    if (name.size() != guess.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c =
+            name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+        if (c != guess[i]) return false;
+    }
+    return true;
+}
+
 void TextSample::add(std::string_view text) {
     size_t beyond = 0;
     for (const char c : text) beyond += static_cast<unsigned char>(c) >= 0x80 ? 1 : 0;

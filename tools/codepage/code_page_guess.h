@@ -9,6 +9,11 @@
 
 namespace wkscat {
 
+// The name wkscat's --codepage and the Python package's codepage= take for the guess. Code
+// page names are compared without regard to case, and so is this one.
+constexpr char kGuessedCodePageName[] = "auto";
+bool NamesTheGuess(std::string_view name);
+
 // The texts a guess is made from: those that hold a byte from 0x80 up (a text of plain ASCII
 // reads the same in every page the guess may name), one after another with a line end
 // between, up to kSampleBytes.

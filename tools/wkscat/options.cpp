@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "code_page_guess.h"
 #include "input/file_names.h"
 #include "input/printable.h"
 #include "system/console.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr unsigned kMaxJobs = 256;
 
 // The --codepage that asks for a guess of each file's.
-constexpr char kGuessedCodePage[] = "auto";
 
 // A sheet's last column (IV) and row, the bounds of a --range.
 constexpr uint32_t kMaxColumn = 256;
@@ -508,7 +508,7 @@ std::optional<int> CheckFormatRangeAndCodePage(const CLI::App& app, const Option
             return UsageError("--range applies to csv, jsonl and html, not to xlsx");
         }
     }
-    if (codePageName == kGuessedCodePage) {
+    if (NamesTheGuess(codePageName)) {
         options.codePageChoice = CodePageChoice::Guessed;
     } else {
         std::optional<CodePage> codePage = CodePage::Open(codePageName, error);

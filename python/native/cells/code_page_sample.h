@@ -7,9 +7,6 @@
 
 namespace wkspy {
 
-// The name Python takes for the guess.
-constexpr char kGuessedCodePage[] = "auto";
-
 // Reads sheet's cells until the sample of their texts is full, or, with toEnd, to the end
 // (so that a stream's bytes are kept for the readings after it), and gives the page they look
 // written in: Windows-1252 when there is no confident guess. The caller lets the GIL go first.

@@ -123,6 +123,25 @@ void FillElement(const wks_cell& cell, Element& element) {
     element.typed = &cell;
 }
 
+bool IsNumberCell(const wks_cell& cell) {
+    return cell.type == WKS_CELL_NUMBER || cell.type == WKS_CELL_FORMULA;
+}
+
+// The text a reading with the numbers' texts would have given cell, into room (which then
+// holds it as long as the cell's own text would live).
+bool RenderText(const wks_sheet* sheet, wks_cell& cell, char (&room)[WKS_NUMBER_TEXT_ROOM],
+                std::string& error) {
+    uint32_t length = 0;
+    const wks_status status = wks_cell_render_text(sheet, &cell, room, sizeof room, &length);
+    if (status != WKS_OK) {
+        error = std::string("cannot render a number's text: ") + wks_status_message(status);
+        return false;
+    }
+    cell.text = length != 0 ? room : nullptr;
+    cell.text_length = length;
+    return true;
+}
+
 // Why a status other than a sheet's ends the reading; the stream's own failures first, as a
 // read cut short says nothing of the file.
 Outcome Failure(wks_status status, const wkshost::FileStream& file, const BoundedAllocator& heap,
@@ -144,8 +163,9 @@ Outcome Failure(wks_status status, const wkshost::FileStream& file, const Bounde
 
 // The file and its sheet, opened with the locale's characters and the bounded allocator.
 struct LibrarySheet {
-    explicit LibrarySheet(uint64_t heapLimit) : heap(heapLimit), input(file) {
+    explicit LibrarySheet(uint64_t heapLimit, uint32_t flags = 0) : heap(heapLimit), input(file) {
         locale.options().allocator = heap.allocator();
+        locale.options().flags = flags;
     }
     LibrarySheet(const LibrarySheet&) = delete;
     LibrarySheet& operator=(const LibrarySheet&) = delete;
@@ -237,8 +257,8 @@ Outcome XlsxFailure(const wksxlsx::XlsxResult& result, const LibrarySheet& read,
 
 Outcome ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
                          const std::function<void(const Element&)>& sink, std::string& error,
-                         ForeignSigns& signs) {
-    LibrarySheet read(heapLimit);
+                         ForeignSigns& signs, NumberTextNeed textNeeded) {
+    LibrarySheet read(heapLimit, textNeeded != nullptr ? WKS_SKIP_NUMBER_TEXTS : 0);
     if (const auto failed = read.open(path, error)) return *failed;
     read.noteSigns(signs);
     DeliverSheetInformation(read.info(), sink);
@@ -246,8 +266,13 @@ Outcome ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
     wks_cell cell;
     Element element;
     wks_status status;
+    char rendered[WKS_NUMBER_TEXT_ROOM];
     while ((status = wks_next_cell(read.sheet.sheet, &cell)) == WKS_OK) {
         read.noteCell(cell, signs);
+        if (textNeeded != nullptr && IsNumberCell(cell) && textNeeded(cell) &&
+            !RenderText(read.sheet.sheet, cell, rendered, error)) {
+            return Outcome::Unreadable;
+        }
         FillElement(cell, element);
         sink(element);
     }

@@ -260,11 +260,16 @@ Outcome ConvertFile(const wkshost::ReaderModule* module, const Options& options,
             const Outcome result = ReadSheet(*module, path, options.heapLimit, sink, report.error);
             if (result != Outcome::Converted) return result;
         } else {
-            // CSV --values writes a number's text only where its value has no form of its
-            // own, so those are the only texts rendered.
-            const bool valuesOnly = options.format == Format::Csv && options.values;
-            const Outcome result = ReadLibrarySheet(path, options.heapLimit, sink, report.error,
-                                                    signs, valuesOnly ? NeedsCsvText : nullptr);
+            // CSV writes the texts at their places and nothing of the styles; with --values
+            // a number's text only where its value has no form of its own, so those are the
+            // only texts rendered.
+            LibraryReading reading;
+            if (options.format == Format::Csv) {
+                reading.placesOnly = true;
+                if (options.values) reading.numberTextNeeded = NeedsCsvText;
+            }
+            const Outcome result =
+                ReadLibrarySheet(path, options.heapLimit, sink, report.error, signs, reading);
             if (result != Outcome::Converted && result != Outcome::Empty) return result;
             if (result == Outcome::Empty) report.note = kEmptyNote;
         }

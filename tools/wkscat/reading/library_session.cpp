@@ -94,15 +94,25 @@ void DeliverSheetInformation(const wks_sheet_info& info,
     }
 }
 
-// The cell as the module's element for it; the bytes the module leaves alone are zero, as
-// the module route's are.
-void FillElement(const wks_cell& cell, Element& element) {
-    std::memset(&element.raw, 0, sizeof element.raw);
+// The cell's place and text in element, the rest of it left as it is.
+void FillPlace(const wks_cell& cell, Element& element) {
     WksCell& raw = element.raw.cell;
     raw.kind = WKS_ELEMENT_CELL;
     raw.column = cell.column;
     raw.row = cell.row;
     raw.text = cell.text;
+    element.hasText = cell.text != nullptr;
+    element.text =
+        element.hasText ? std::string_view(cell.text, cell.text_length) : std::string_view();
+    element.typed = &cell;
+}
+
+// The cell as the module's element for it; the bytes the module leaves alone are zero, as
+// the module route's are.
+void FillElement(const wks_cell& cell, Element& element) {
+    std::memset(&element.raw, 0, sizeof element.raw);
+    FillPlace(cell, element);
+    WksCell& raw = element.raw.cell;
     raw.alignFlags = cell.align_flags;
     const wks_style& style = *cell.style;
     raw.shadeColour = style.shade_colour;
@@ -117,10 +127,6 @@ void FillElement(const wks_cell& cell, Element& element) {
     }
     raw.hasFont = static_cast<uint32_t>(style.has_font);
     if (style.has_font != 0) raw.fontBlock = FontBlockOf(style.font);
-    element.hasText = cell.text != nullptr;
-    element.text =
-        element.hasText ? std::string_view(cell.text, cell.text_length) : std::string_view();
-    element.typed = &cell;
 }
 
 bool IsNumberCell(const wks_cell& cell) {
@@ -257,7 +263,8 @@ Outcome XlsxFailure(const wksxlsx::XlsxResult& result, const LibrarySheet& read,
 
 Outcome ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
                          const std::function<void(const Element&)>& sink, std::string& error,
-                         ForeignSigns& signs, NumberTextNeed textNeeded) {
+                         ForeignSigns& signs, const LibraryReading& reading) {
+    const NumberTextNeed textNeeded = reading.numberTextNeeded;
     LibrarySheet read(heapLimit, textNeeded != nullptr ? WKS_SKIP_NUMBER_TEXTS : 0);
     if (const auto failed = read.open(path, error)) return *failed;
     read.noteSigns(signs);
@@ -267,13 +274,19 @@ Outcome ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
     Element element;
     wks_status status;
     char rendered[WKS_NUMBER_TEXT_ROOM];
+    // A cell's style is left out of every element alike: all but its place and text stay 0.
+    std::memset(&element.raw, 0, sizeof element.raw);
     while ((status = wks_next_cell(read.sheet.sheet, &cell)) == WKS_OK) {
         read.noteCell(cell, signs);
         if (textNeeded != nullptr && IsNumberCell(cell) && textNeeded(cell) &&
             !RenderText(read.sheet.sheet, cell, rendered, error)) {
             return Outcome::Unreadable;
         }
-        FillElement(cell, element);
+        if (reading.placesOnly) {
+            FillPlace(cell, element);
+        } else {
+            FillElement(cell, element);
+        }
         sink(element);
     }
     // A stream cut inside a record ends the sheet as the module ends it: every cell before

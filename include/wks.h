@@ -297,6 +297,26 @@ WKS_LAYOUT_CHECK(offsetof(wks_cell, style) == 24, "wks_cell: the style right aft
  * Every field of *cell is written for each cell given. */
 WKS_API wks_status wks_next_cell(wks_sheet* sheet, wks_cell* cell);
 
+/* The most bytes a number's text takes, its terminator included. */
+#define WKS_NUMBER_TEXT_ROOM 512u
+
+/* The text wks_next_cell gives a number or formula cell when the sheet is opened without
+ * WKS_SKIP_NUMBER_TEXTS, rendered now: the same bytes, from the cell's value, column and
+ * style (its format code and decimals), the column's width and the sheet's locale options.
+ * For a caller that reads with the flag and wants the texts of a few cells only. cell is one
+ * this sheet gave, read with or without the flag, and may be rendered at any time until
+ * wks_close (after WKS_END too); its value, column and style as given. On WKS_OK buffer holds
+ * the text, NUL-terminated, and *length (length may be null) its bytes before the
+ * terminator: 0 and "" where the reading gives the cell no text (text null). Size
+ * WKS_NUMBER_TEXT_ROOM is always enough. WKS_BAD_ARGUMENT for a null sheet, cell or buffer,
+ * a cell of another type, a column outside 1 to 256, a style that is none of this sheet's
+ * records, or a size the text does not fit (*length then says how many bytes it has,
+ * terminator not counted; buffer is unchanged). The sheet is not changed. A cell of the
+ * last cell's style or of none is checked at once; any other's style is looked for among
+ * the sheet's records. */
+WKS_API wks_status wks_cell_render_text(const wks_sheet* sheet, const wks_cell* cell, char* buffer,
+                                        size_t size, uint32_t* length);
+
 /* The error number behind a WKS_IO_ERROR of wks_next_cell, else 0. */
 WKS_API int wks_sheet_errno(const wks_sheet* sheet);
 

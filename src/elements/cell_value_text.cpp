@@ -9,6 +9,11 @@ namespace {
 constexpr uint32_t kRed = 0x0000FF;
 } // namespace
 
+FormatLocale SheetFormatLocale(const WksSheet* context) {
+    return {context->currencyChar, context->thousandsChar, context->decimalChar,
+            context->amText,       context->pmText,        context->monthNames};
+}
+
 void SetCellValueText(WksSheet* context, WksCell* cell, double value, int32_t width) {
     const CellStyle* style = context->currentStyle;
     if (context->skipNumberTexts) {
@@ -22,8 +27,7 @@ void SetCellValueText(WksSheet* context, WksCell* cell, double value, int32_t wi
         format = {style->formatCode, style->decimals};
         styled = &format;
     }
-    const FormatLocale locale{context->currencyChar, context->thousandsChar, context->decimalChar,
-                              context->amText,       context->pmText,        context->monthNames};
+    const FormatLocale locale = SheetFormatLocale(context);
     if (char* kept = context->numberTextBuffer) {
         const RenderedValue rendered = FormatCellValue(locale, styled, value, width, kept);
         if (rendered.turnRed) cell->textColour = kRed;

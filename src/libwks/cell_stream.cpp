@@ -66,6 +66,7 @@ bool FillCell(wks_sheet* sheet, wks_cell* cell) {
     const CellStyle* style = context->currentStyle;
     const wks_style* record = StyleRecordFor(sheet, style);
     if (record == nullptr) return false;
+    sheet->lastStyle = record;
     const WksCell& element = sheet->element.cell;
     cell->column = element.column;
     cell->row = element.row;

@@ -42,6 +42,9 @@ struct wks_sheet {
     wks_style unstyled;
     wks_style** styleRecords;
     uint32_t styleRecordCapacity;
+    // The record of the last cell given: a cell rendered as it is read is checked against
+    // it rather than looked for in styleRecords.
+    const wks_style* lastStyle;
 
     WksOutputElement element;
     bool cellPending; // element holds the first cell, read at open

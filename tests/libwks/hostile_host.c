@@ -1253,6 +1253,90 @@ static void case_bad_arguments(const input* showcase) {
     }
     check_heap_clean(&h, "after a null cell");
 
+    set_context("bad arguments: rendering a cell's text");
+    {
+        /* Each bad argument is refused without a write to the buffer; a copy of a style
+         * record, however alike, is not the sheet's. */
+        source s;
+        wks_sheet* open_sheet;
+        reader_init(&r, &showcase->file);
+        s.how = VIA_READ;
+        s.read = &r;
+        wks_options_init(&options);
+        options.allocator = &alloc;
+        status = open_source(&s, &options, &open_sheet);
+        if (CHECK(status == WKS_OK, "showcase by callback gave %s", name_of(status))) {
+            wks_cell number, text, bad;
+            wks_style copy;
+            char buffer[WKS_NUMBER_TEXT_ROOM];
+            uint32_t length = 0;
+            int have_number = 0, have_text = 0;
+            while (!(have_number && have_text) && wks_next_cell(open_sheet, &cell) == WKS_OK) {
+                if (!have_number && cell.type == WKS_CELL_NUMBER && cell.text != NULL) {
+                    number = cell;
+                    have_number = 1;
+                } else if (!have_text && cell.type == WKS_CELL_TEXT) {
+                    text = cell;
+                    have_text = 1;
+                }
+            }
+            if (CHECK(have_number && have_text, "showcase has a number and a text cell")) {
+                struct {
+                    const wks_sheet* sheet;
+                    const wks_cell* cell;
+                    char* buffer;
+                    size_t size;
+                    const char* what;
+                } refused[7];
+                size_t i, count = 0;
+                wks_cell column_zero = number, column_over = number, foreign_style = number;
+                column_zero.column = 0;
+                column_over.column = 257;
+                copy = *number.style;
+                foreign_style.style = &copy;
+                bad = number;
+                bad.style = NULL;
+#define REFUSED(sh, c, b, n, w)                                                                    \
+    refused[count].sheet = (sh), refused[count].cell = (c), refused[count].buffer = (b),           \
+    refused[count].size = (n), refused[count++].what = (w)
+                REFUSED(NULL, &number, buffer, sizeof buffer, "a null sheet");
+                REFUSED(open_sheet, NULL, buffer, sizeof buffer, "a null cell");
+                REFUSED(open_sheet, &number, NULL, sizeof buffer, "a null buffer");
+                REFUSED(open_sheet, &text, buffer, sizeof buffer, "a text cell");
+                REFUSED(open_sheet, &column_zero, buffer, sizeof buffer, "column 0");
+                REFUSED(open_sheet, &column_over, buffer, sizeof buffer, "column 257");
+                REFUSED(open_sheet, &foreign_style, buffer, sizeof buffer, "a copied style");
+#undef REFUSED
+                for (i = 0; i < count; ++i) {
+                    memset(buffer, 0x5A, sizeof buffer);
+                    status = wks_cell_render_text(refused[i].sheet, refused[i].cell,
+                                                  refused[i].buffer, refused[i].size, NULL);
+                    CHECK(status == WKS_BAD_ARGUMENT, "rendering with %s gave %s", refused[i].what,
+                          name_of(status));
+                    CHECK((unsigned char)buffer[0] == 0x5A, "rendering with %s wrote the buffer",
+                          refused[i].what);
+                }
+                status = wks_cell_render_text(open_sheet, &bad, buffer, sizeof buffer, NULL);
+                CHECK(status == WKS_BAD_ARGUMENT, "a null style gave %s", name_of(status));
+                memset(buffer, 0x5A, sizeof buffer);
+                status =
+                    wks_cell_render_text(open_sheet, &number, buffer, number.text_length, &length);
+                CHECK(status == WKS_BAD_ARGUMENT && length == number.text_length &&
+                          (unsigned char)buffer[0] == 0x5A,
+                      "a buffer one byte short gave %s, length %u of %u", name_of(status),
+                      (unsigned)length, (unsigned)number.text_length);
+                /* The text is gone with the cells read since; the rendering is not. */
+                status = wks_cell_render_text(open_sheet, &number, buffer, number.text_length + 1,
+                                              &length);
+                CHECK(status == WKS_OK && length == number.text_length && buffer[length] == '\0',
+                      "the exact room gave %s, length %u of %u", name_of(status), (unsigned)length,
+                      (unsigned)number.text_length);
+            }
+            wks_close(open_sheet);
+        }
+    }
+    check_heap_clean(&h, "after rendering with bad arguments");
+
     set_context("bad arguments: missing and unreadable paths");
     {
         char missing[1200];

@@ -180,6 +180,15 @@ LibrarySheet ExpectAgreement(const Bytes& bytes) {
         ExpectSameCell(module.cells[i], library.cells[i]);
         ExpectConsistentCell(library.cells[i]);
     }
+    // A reading without the number texts renders each on demand as the reading would have.
+    const RenderedTexts rendered = RenderWithoutNumberTexts(bytes);
+    EXPECT_EQ(rendered.fault, "");
+    EXPECT_EQ(rendered.texts.size(), library.cells.size());
+    for (size_t i = 0; i < std::min(rendered.texts.size(), library.cells.size()); ++i) {
+        const int32_t type = library.cells[i].cell.type;
+        if (type != WKS_CELL_NUMBER && type != WKS_CELL_FORMULA) continue;
+        EXPECT_EQ(rendered.texts[i], library.cells[i].text) << "cell " << i << " rendered";
+    }
     return library;
 }
 

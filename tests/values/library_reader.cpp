@@ -104,6 +104,55 @@ LibrarySheet ReadWithLibrary(const Bytes& bytes, const wks_options* options) {
     return out;
 }
 
+namespace {
+
+// The cell's text as wks_cell_render_text gives it, or what failed.
+std::optional<std::string> Rendered(const wks_sheet* sheet, const wks_cell& cell,
+                                    std::string& fault) {
+    char buffer[WKS_NUMBER_TEXT_ROOM];
+    uint32_t length = 0;
+    const wks_status status = wks_cell_render_text(sheet, &cell, buffer, sizeof buffer, &length);
+    if (status != WKS_OK) {
+        fault = std::string("wks_cell_render_text gave ") + wks_status_name(status);
+        return std::nullopt;
+    }
+    if (std::strlen(buffer) != length) fault = "the length is not the terminator's place";
+    if (length == 0) return std::nullopt;
+    return std::string(buffer, length);
+}
+
+} // namespace
+
+RenderedTexts RenderWithoutNumberTexts(const Bytes& bytes) {
+    RenderedTexts out;
+    wks_options options;
+    wks_options_init(&options);
+    options.flags = WKS_SKIP_NUMBER_TEXTS;
+    MemorySource source{&bytes, 0};
+    wks_sheet* sheet = nullptr;
+    const wks_status opened = wks_open_read(&ReadMemory, &source, &options, &sheet);
+    if (!Opened(opened)) {
+        out.fault = std::string("the open gave ") + wks_status_name(opened);
+        return out;
+    }
+    std::vector<wks_cell> cells;
+    wks_cell cell;
+    while (cells.size() < kCellLimit && wks_next_cell(sheet, &cell) == WKS_OK) {
+        const bool number = cell.type == WKS_CELL_NUMBER || cell.type == WKS_CELL_FORMULA;
+        out.texts.push_back(number ? Rendered(sheet, cell, out.fault) : std::nullopt);
+        cell.text = nullptr; // gone with the next cell
+        cells.push_back(cell);
+    }
+    // Later, with the cells of many styles in between: each style is found again.
+    for (size_t i = 0; i < cells.size() && out.fault.empty(); ++i) {
+        if (cells[i].type != WKS_CELL_NUMBER && cells[i].type != WKS_CELL_FORMULA) continue;
+        if (Rendered(sheet, cells[i], out.fault) != out.texts[i] && out.fault.empty())
+            out.fault = "cell " + std::to_string(i) + " renders otherwise after the reading";
+    }
+    wks_close(sheet);
+    return out;
+}
+
 LibrarySheet ReadPathWithLibrary(const std::string& path) {
     LibrarySheet out;
     wks_sheet* sheet = nullptr;

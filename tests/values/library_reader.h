@@ -37,6 +37,16 @@ bool SameStyle(const wks_style& a, const wks_style& b);
 
 // The bytes through wks_open_read, with options (null: the defaults).
 LibrarySheet ReadWithLibrary(const Bytes& bytes, const wks_options* options = nullptr);
+// The number and formula cells' texts of a reading without them, each rendered with
+// wks_cell_render_text twice: as the cell is read, and again once every cell has been read
+// (the sheet still open). One entry per cell, nullopt for the other kinds and for an empty
+// rendering; fault says what failed (a status, or the two renderings differing).
+struct RenderedTexts {
+    std::vector<std::optional<std::string>> texts;
+    std::string fault;
+};
+RenderedTexts RenderWithoutNumberTexts(const Bytes& bytes);
+
 // The file through wks_open_path.
 LibrarySheet ReadPathWithLibrary(const std::string& path);
 

@@ -15,6 +15,7 @@
 #include "reading/library_session.h"
 #include "reading/sheet_session.h"
 #include "system/stop_signal.h"
+#include "writers/cell_values.h"
 #include "writers/grid_extent.h"
 #include "writers/page_choosing_writer.h"
 #include "writers/sheet_writer.h"
@@ -27,6 +28,9 @@ namespace {
 // Thrown out of the element sink to end a sheet early; caught below, never beyond.
 struct StopRequested {};
 struct WriteFailed {};
+
+// The number and formula cells whose text CSV --values writes.
+bool NeedsCsvText(const wks_cell& cell) { return !HasCsvValueForm(cell); }
 
 // A cell element's place in the grid; the other elements take none.
 void AddToExtent(GridExtent& extent, const Element& element) {
@@ -256,8 +260,16 @@ Outcome ConvertFile(const wkshost::ReaderModule* module, const Options& options,
             const Outcome result = ReadSheet(*module, path, options.heapLimit, sink, report.error);
             if (result != Outcome::Converted) return result;
         } else {
+            // CSV writes the texts at their places and nothing of the styles; with --values
+            // a number's text only where its value has no form of its own, so those are the
+            // only texts rendered.
+            LibraryReading reading;
+            if (options.format == Format::Csv) {
+                reading.placesOnly = true;
+                if (options.values) reading.numberTextNeeded = NeedsCsvText;
+            }
             const Outcome result =
-                ReadLibrarySheet(path, options.heapLimit, sink, report.error, signs);
+                ReadLibrarySheet(path, options.heapLimit, sink, report.error, signs, reading);
             if (result != Outcome::Converted && result != Outcome::Empty) return result;
             if (result == Outcome::Empty) report.note = kEmptyNote;
         }

@@ -94,15 +94,25 @@ void DeliverSheetInformation(const wks_sheet_info& info,
     }
 }
 
-// The cell as the module's element for it; the bytes the module leaves alone are zero, as
-// the module route's are.
-void FillElement(const wks_cell& cell, Element& element) {
-    std::memset(&element.raw, 0, sizeof element.raw);
+// The cell's place and text in element, the rest of it left as it is.
+void FillPlace(const wks_cell& cell, Element& element) {
     WksCell& raw = element.raw.cell;
     raw.kind = WKS_ELEMENT_CELL;
     raw.column = cell.column;
     raw.row = cell.row;
     raw.text = cell.text;
+    element.hasText = cell.text != nullptr;
+    element.text =
+        element.hasText ? std::string_view(cell.text, cell.text_length) : std::string_view();
+    element.typed = &cell;
+}
+
+// The cell as the module's element for it; the bytes the module leaves alone are zero, as
+// the module route's are.
+void FillElement(const wks_cell& cell, Element& element) {
+    std::memset(&element.raw, 0, sizeof element.raw);
+    FillPlace(cell, element);
+    WksCell& raw = element.raw.cell;
     raw.alignFlags = cell.align_flags;
     const wks_style& style = *cell.style;
     raw.shadeColour = style.shade_colour;
@@ -117,10 +127,25 @@ void FillElement(const wks_cell& cell, Element& element) {
     }
     raw.hasFont = static_cast<uint32_t>(style.has_font);
     if (style.has_font != 0) raw.fontBlock = FontBlockOf(style.font);
-    element.hasText = cell.text != nullptr;
-    element.text =
-        element.hasText ? std::string_view(cell.text, cell.text_length) : std::string_view();
-    element.typed = &cell;
+}
+
+bool IsNumberCell(const wks_cell& cell) {
+    return cell.type == WKS_CELL_NUMBER || cell.type == WKS_CELL_FORMULA;
+}
+
+// The text a reading with the numbers' texts would have given cell, into room (which then
+// holds it as long as the cell's own text would live).
+bool RenderText(const wks_sheet* sheet, wks_cell& cell, char (&room)[WKS_NUMBER_TEXT_ROOM],
+                std::string& error) {
+    uint32_t length = 0;
+    const wks_status status = wks_cell_render_text(sheet, &cell, room, sizeof room, &length);
+    if (status != WKS_OK) {
+        error = std::string("cannot render a number's text: ") + wks_status_message(status);
+        return false;
+    }
+    cell.text = length != 0 ? room : nullptr;
+    cell.text_length = length;
+    return true;
 }
 
 // Why a status other than a sheet's ends the reading; the stream's own failures first, as a
@@ -144,8 +169,9 @@ Outcome Failure(wks_status status, const wkshost::FileStream& file, const Bounde
 
 // The file and its sheet, opened with the locale's characters and the bounded allocator.
 struct LibrarySheet {
-    explicit LibrarySheet(uint64_t heapLimit) : heap(heapLimit), input(file) {
+    explicit LibrarySheet(uint64_t heapLimit, uint32_t flags = 0) : heap(heapLimit), input(file) {
         locale.options().allocator = heap.allocator();
+        locale.options().flags = flags;
     }
     LibrarySheet(const LibrarySheet&) = delete;
     LibrarySheet& operator=(const LibrarySheet&) = delete;
@@ -237,8 +263,9 @@ Outcome XlsxFailure(const wksxlsx::XlsxResult& result, const LibrarySheet& read,
 
 Outcome ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
                          const std::function<void(const Element&)>& sink, std::string& error,
-                         ForeignSigns& signs) {
-    LibrarySheet read(heapLimit);
+                         ForeignSigns& signs, const LibraryReading& reading) {
+    const NumberTextNeed textNeeded = reading.numberTextNeeded;
+    LibrarySheet read(heapLimit, textNeeded != nullptr ? WKS_SKIP_NUMBER_TEXTS : 0);
     if (const auto failed = read.open(path, error)) return *failed;
     read.noteSigns(signs);
     DeliverSheetInformation(read.info(), sink);
@@ -246,9 +273,20 @@ Outcome ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
     wks_cell cell;
     Element element;
     wks_status status;
+    char rendered[WKS_NUMBER_TEXT_ROOM];
+    // A cell's style is left out of every element alike: all but its place and text stay 0.
+    std::memset(&element.raw, 0, sizeof element.raw);
     while ((status = wks_next_cell(read.sheet.sheet, &cell)) == WKS_OK) {
         read.noteCell(cell, signs);
-        FillElement(cell, element);
+        if (textNeeded != nullptr && IsNumberCell(cell) && textNeeded(cell) &&
+            !RenderText(read.sheet.sheet, cell, rendered, error)) {
+            return Outcome::Unreadable;
+        }
+        if (reading.placesOnly) {
+            FillPlace(cell, element);
+        } else {
+            FillElement(cell, element);
+        }
         sink(element);
     }
     // A stream cut inside a record ends the sheet as the module ends it: every cell before

@@ -19,9 +19,20 @@ namespace wkscat {
 // The locale characters are read on the calling thread, as the module's POSIX layer reads
 // the process's locale (on Windows the regional settings). Unless Converted or Empty, error
 // says what went wrong. signs tells what marks the file as perhaps another program's.
+// What of the cells a sink needs, for a reading that spares the rest.
+using NumberTextNeed = bool (*)(const wks_cell& cell);
+struct LibraryReading {
+    // When given, names the number and formula cells whose text the sink needs: the sheet is
+    // read without the numbers' texts, most of a number's cost, and only those cells' are
+    // rendered (the others come with none).
+    NumberTextNeed numberTextNeeded = nullptr;
+    // A cell's element holds its place and text only, the style's fields all 0; its typed
+    // cell (and its style record) is there as always.
+    bool placesOnly = false;
+};
 Outcome ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
                          const std::function<void(const Element&)>& sink, std::string& error,
-                         ForeignSigns& signs);
+                         ForeignSigns& signs, const LibraryReading& reading = {});
 
 // Reads the sheet as ReadLibrarySheet does and writes it whole as an xlsx file at xlsxPath
 // (docs/xlsx.md): one worksheet named sheetName, the texts decoded from codePage. Each cell

@@ -73,20 +73,25 @@ std::string_view ErrorName(int32_t error) {
     }
 }
 
+bool HasCsvValueForm(const wks_cell& cell) {
+    if (cell.type == WKS_CELL_ERROR) return true;
+    if (cell.type != WKS_CELL_NUMBER && cell.type != WKS_CELL_FORMULA) return false;
+    if (cell.calendar != WKS_CALENDAR_NONE) return cell.calendar_valid != 0;
+    // A NaN or an infinity has no decimal, and its true/false text would say TRUE of what
+    // is no number: the text as shown stands.
+    return SpecialOf(cell.value) == SpecialDouble::None;
+}
+
 bool PutCsvValue(char*& p, const wks_cell& cell) {
+    if (!HasCsvValueForm(cell)) return false;
     if (cell.type == WKS_CELL_ERROR) {
         p = cell.error == WKS_ERROR_NA ? PutLiteral(p, "#N/A") : PutLiteral(p, "#ERR");
         return true;
     }
-    if (cell.type != WKS_CELL_NUMBER && cell.type != WKS_CELL_FORMULA) return false;
     if (cell.calendar != WKS_CALENDAR_NONE) {
-        if (cell.calendar_valid == 0) return false;
         p = cell.calendar == WKS_CALENDAR_DATE ? PutDate(p, cell) : PutTime(p, cell);
         return true;
     }
-    // A NaN or an infinity has no decimal, and its true/false text would say TRUE of what
-    // is no number: the text as shown stands.
-    if (SpecialOf(cell.value) != SpecialDouble::None) return false;
     if (cell.style->format_code == kTrueFalseFormat) {
         // As the form prints it: FALSE for zero (of either sign), TRUE for any other.
         p = cell.value == 0.0 ? PutLiteral(p, "FALSE") : PutLiteral(p, "TRUE");

@@ -35,6 +35,9 @@ std::string_view ErrorName(int32_t error);
 // Whether the cell's format shows a number as TRUE or FALSE.
 constexpr int32_t kTrueFalseFormat = 6;
 
+// Whether CSV --values writes the cell as a value's form rather than its text.
+bool HasCsvValueForm(const wks_cell& cell);
+
 // The cell as CSV --values writes it, at p with kValueTextRoom bytes: the value's form, or
 // false when the cell keeps its text (a text, a blank, a value with no such form).
 bool PutCsvValue(char*& p, const wks_cell& cell);

@@ -139,14 +139,10 @@ const TableCell* CellTable::at(uint32_t row, uint32_t column) {
     const Entry* entry = find(Key(row, column), cursor_);
     if (entry == nullptr) return nullptr;
     TableCell& found = byColumn_[column];
-    found.raw.kind = WKS_ELEMENT_CELL;
     if (keepCells_) {
-        uint32_t index;
-        std::memcpy(&index, texts_.get() + entry->textStart - kCellIndexBytes, kCellIndexBytes);
-        found.raw.cell = styles_[index];
+        found.styleNumber = styleNumberOf(*entry);
+        found.style = &styles_[found.styleNumber];
     }
-    found.raw.cell.row = row;
-    found.raw.cell.column = column;
     found.hasText = entry->hasText();
     found.text = found.hasText
                      ? std::string_view(texts_.get() + entry->textStart, entry->textLength)

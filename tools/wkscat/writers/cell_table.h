@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,9 +15,12 @@
 
 namespace wkscat {
 
-// A cell as the table gives it back: the element's fields, its text in the table's pool.
+// A cell as the table gives it back: its style (with keepCells) and its text in the table's
+// pool. The style is the one the table keeps for every cell that shares it, so it carries no
+// position; its number tells styles apart without comparing them.
 struct TableCell {
-    WksOutputElement raw;
+    const WksCell* style = nullptr; // null without keepCells
+    uint32_t styleNumber = 0;
     bool hasText = false;
     std::string_view text;
 };
@@ -37,6 +41,14 @@ class CellTable {
 
     uint32_t rows() const { return rows_; }
     uint32_t columns() const { return columns_; }
+    // With keepCells, after seal: the number of the style of each cell in row-major order,
+    // for a writer that needs the styles in the order the grid meets them and no more.
+    template <typename Visit> void forEachStyleNumber(Visit visit) const {
+        for (const Entry& entry : entries_) visit(styleNumberOf(entry));
+    }
+    // With keepCells: how many distinct styles there are, and the one of a number.
+    uint32_t styleCount() const { return static_cast<uint32_t>(styles_.size()); }
+    const WksCell& style(uint32_t number) const { return styles_[number]; }
     // The cell at a position, or null. It stays valid until a cell of the same column is
     // asked for again, so a writer may hold a whole row at once. Fastest when called in
     // row-major order.
@@ -86,6 +98,12 @@ class CellTable {
     void growTexts(size_t count);
     // The index into styles_ of the cell's style, kept there the first time it is seen.
     uint32_t styleOf(const WksCell& cell);
+    // With keepCells: the style index kept in front of the entry's text.
+    uint32_t styleNumberOf(const Entry& entry) const {
+        uint32_t index;
+        std::memcpy(&index, texts_.get() + entry.textStart - kCellIndexBytes, kCellIndexBytes);
+        return index;
+    }
 
     // A cell's style: its bytes from the alignment to the end of the cell.
     static constexpr size_t kStyleFirst = offsetof(WksCell, alignFlags);

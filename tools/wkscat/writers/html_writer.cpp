@@ -51,27 +51,50 @@ enum class Horizontal { Left, Centre, Right, Justify };
 
 // CSS reads only a point as the decimal mark, whatever the user's locale would write, so no
 // number of the page goes through the C library's formatting.
-std::string Number(double value) {
+// The table writes a few numbers a cell: they go straight onto the page, with no string of
+// their own.
+void AppendNumber(std::string& out, double value) {
     char buffer[64];
     const auto [end, error] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    if (error != std::errc()) return "0";
-    std::string text(buffer, end);
-    if (text.find('.') != std::string::npos) {
-        text.erase(text.find_last_not_of('0') + 1);
-        if (text.back() == '.') text.pop_back();
+    if (error != std::errc()) {
+        out += '0';
+        return;
     }
+    char* last = end;
+    if (std::find(buffer, last, '.') != last) {
+        while (last[-1] == '0') --last;
+        if (last[-1] == '.') --last;
+    }
+    out.append(buffer, last);
+}
+
+std::string Number(double value) {
+    std::string text;
+    AppendNumber(text, value);
     return text;
 }
 
 // A row's height in points, held to what spreadsheet programs allow.
+void AppendRowPoints(std::string& out, uint32_t units) {
+    AppendNumber(out, static_cast<double>(std::min(units, kMaxRowUnits)) / kUnitsPerPoint);
+}
+
 std::string RowPoints(uint32_t units) {
-    return Number(static_cast<double>(std::min(units, kMaxRowUnits)) / kUnitsPerPoint);
+    std::string text;
+    AppendRowPoints(text, units);
+    return text;
+}
+
+void AppendWhole(std::string& out, uint64_t value) {
+    char buffer[24];
+    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
 }
 
 std::string Whole(uint64_t value) {
-    char buffer[24];
-    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    std::string text;
+    AppendWhole(text, value);
+    return text;
 }
 
 // Whether a byte goes into the page as it is: the escaping below leaves most bytes alone,
@@ -82,14 +105,15 @@ struct PageBytes {
         for (int b = 0x20; b < 0x100; ++b) {
             plain[b] = b != '&' && b != '<' && b != '>' && b != '"' && b != '\'' && b != 0x7F;
         }
+        // Line ends stay as they are unless the text is kept to one line.
         plain[static_cast<unsigned char>('\t')] = true;
-        plain[static_cast<unsigned char>('\n')] = true;
-        plain[static_cast<unsigned char>('\r')] = true;
     }
 };
 constexpr PageBytes kPageBytes;
 
-void AppendEscaped(std::string& out, std::string_view text) {
+// The text as the page holds it; oneLine shows each line end in it as a space, for a text
+// that does not wrap.
+void AppendEscaped(std::string& out, std::string_view text, bool oneLine = false) {
     size_t run = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -102,9 +126,15 @@ void AppendEscaped(std::string& out, std::string_view text) {
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
         case '\'': out += "&#39;"; break;
-        case '\t':
-        case '\n':
-        case '\r': out += c; break;
+        case '\n': out += oneLine ? ' ' : c; break;
+        case '\r':
+            // A CR LF pair is one line end: its LF shows it.
+            if (!oneLine) {
+                out += c;
+            } else if (i + 1 == text.size() || text[i + 1] != '\n') {
+                out += ' ';
+            }
+            break;
         default:
             // Other controls have no place in a page: they show as the replacement mark.
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
@@ -226,31 +256,6 @@ std::string CellCss(const WksCell& cell, const CodePage& codePage) {
     return css;
 }
 
-// The class names of recent styles, by the cell fields each was made from: a sheet's cells
-// share a handful of styles, and building a style's CSS takes thousands of instructions.
-// The fields are compared as bytes from the alignment up to the end of the font; those no
-// reader writes are zero, so a miss is all they can cause, and a miss only builds the CSS
-// again. Direct-mapped by a hash of the words where styles differ most.
-constexpr size_t kStyleFirst = offsetof(WksCell, alignFlags);
-constexpr size_t kStyleEnd = offsetof(WksCell, reserved120);
-constexpr size_t kStyleBytes = kStyleEnd - kStyleFirst;
-constexpr unsigned kClassSlotBits = 6;
-
-struct ClassSlot {
-    unsigned char fields[kStyleBytes] = {};
-    std::string name; // empty: unused
-};
-
-size_t ClassSlotOf(const unsigned char* fields) {
-    uint32_t hash = 0;
-    for (size_t i = 0; i + 4 <= kStyleBytes; i += 4) {
-        uint32_t word;
-        std::memcpy(&word, fields + i, 4);
-        hash = (hash << 5 | hash >> 27) ^ word;
-    }
-    return (hash * 0x9E3779B1u) >> (32 - kClassSlotBits);
-}
-
 // How far a cell's text may run on beyond its own column, in length units.
 struct Room {
     uint64_t own = 0, left = 0, right = 0;
@@ -283,15 +288,14 @@ Room RoomOf(uint32_t align, const std::vector<uint64_t>& edges, uint32_t column,
     return room;
 }
 
-// A text that does not wrap stays on one line, each line end in it shown as a space.
-std::string OneLine(std::string_view text) {
-    std::string line;
-    line.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        line += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
-    }
-    return line;
+bool IsAscii(std::string_view text) {
+    unsigned char high = 0;
+    for (const char c : text) high |= static_cast<unsigned char>(c);
+    return high < 0x80;
+}
+
+bool HasLineEnd(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
 size_t CharacterCount(std::string_view utf8) {
@@ -304,7 +308,8 @@ class HtmlWriter : public SheetWriter {
   public:
     HtmlWriter(OutputBuffer& out, const std::string& path, const CodePage& codePage,
                GridOrigin origin)
-        : out_(out), title_(DisplayName(path)), codePage_(codePage), origin_(origin) {
+        : out_(out), title_(DisplayName(path)), codePage_(codePage),
+          asciiAsIs_(codePage.isWindows1252()), origin_(origin) {
         // Until the sheet's own description arrives.
         sheet_.defaultColumnWidth = 960;
         sheet_.defaultRowHeight = 240;
@@ -320,7 +325,12 @@ class HtmlWriter : public SheetWriter {
             // Row heights come last record first, and the file's last word on a row stands.
             heights_.try_emplace(element.raw.row.index, element.raw.row.height);
             break;
-        default: grid_.add(AlignedByKind(element));
+        default:
+            if (NeedsNumberAlign(element)) {
+                grid_.add(AlignedByKind(element));
+            } else {
+                grid_.add(element);
+            }
         }
     }
 
@@ -347,34 +357,27 @@ class HtmlWriter : public SheetWriter {
   private:
     // Only the reader linked in tells a number from a text; the module's cells stay as they
     // are delivered.
+    static bool NeedsNumberAlign(const Element& element) {
+        const wks_cell* typed = element.typed;
+        return typed != nullptr &&
+               (typed->type == WKS_CELL_NUMBER || typed->type == WKS_CELL_FORMULA) &&
+               element.raw.kind == WKS_ELEMENT_CELL &&
+               element.raw.cell.alignFlags == kUnstyledAlign;
+    }
+
+    // Copied only where it changes: an element is large beside the work of taking it.
     static Element AlignedByKind(const Element& element) {
         Element aligned = element;
-        const wks_cell* typed = element.typed;
-        if (typed != nullptr &&
-            (typed->type == WKS_CELL_NUMBER || typed->type == WKS_CELL_FORMULA) &&
-            element.raw.cell.alignFlags == kUnstyledAlign) {
-            aligned.raw.cell.alignFlags = kUnstyledNumberAlign;
-        }
+        aligned.raw.cell.alignFlags = kUnstyledNumberAlign;
         return aligned;
     }
 
-    const std::string& classOf(const WksCell& cell) {
-        const auto* fields = reinterpret_cast<const unsigned char*>(&cell) + kStyleFirst;
-        ClassSlot& slot = classSlots_[ClassSlotOf(fields)];
-        if (slot.name.empty() || std::memcmp(slot.fields, fields, kStyleBytes) != 0) {
-            std::memcpy(slot.fields, fields, kStyleBytes);
-            slot.name = newClassOf(cell);
-        }
-        return slot.name;
-    }
-
-    std::string newClassOf(const WksCell& cell) {
-        const std::string css = CellCss(cell, codePage_);
-        const auto found = classes_.find(css);
-        if (found != classes_.end()) return found->second;
-        const std::string name = "s" + Whole(classes_.size() + 1);
-        classes_.emplace(css, name);
-        return name;
+    // Styles whose CSS is the same share a class, named in the order the table first meets
+    // it.
+    const std::string& classFor(const WksCell& style) {
+        const auto [found, added] = classes_.try_emplace(CellCss(style, codePage_));
+        if (added) found->second = "s" + Whole(classes_.size());
+        return found->second;
     }
 
     uint32_t widthOf(uint32_t column) const {
@@ -421,12 +424,13 @@ class HtmlWriter : public SheetWriter {
         for (const auto& [name, css] : byName) out += "table.sheet td." + name + "{" + css + "}\n";
     }
 
+    // Each distinct style's CSS is built once, in the order the grid meets the styles.
     void nameClasses() {
-        for (uint32_t row = 1; row <= grid_.rows(); ++row) {
-            for (uint32_t column = 1; column <= grid_.columns(); ++column) {
-                if (const TableCell* cell = grid_.at(row, column)) classOf(cell->raw.cell);
-            }
-        }
+        classOfStyle_.assign(grid_.styleCount(), nullptr);
+        grid_.forEachStyleNumber([this](uint32_t number) {
+            if (classOfStyle_[number] == nullptr)
+                classOfStyle_[number] = &classFor(grid_.style(number));
+        });
     }
 
     // The table, handed to the output a row at a time.
@@ -439,7 +443,9 @@ class HtmlWriter : public SheetWriter {
         out += "\">";
         for (uint32_t column = 1; column <= columns; ++column) {
             edges[column] = edges[column - 1] + widthOf(column);
-            out += "<col style=\"width:" + Number(widthOf(column) / kUnitsPerCharacter) + "ch\">";
+            out += "<col style=\"width:";
+            AppendNumber(out, widthOf(column) / kUnitsPerCharacter);
+            out += "ch\">";
         }
         out += "</colgroup>\n<thead><tr><th></th>";
         for (uint32_t column = 1; column <= columns; ++column) {
@@ -465,10 +471,16 @@ class HtmlWriter : public SheetWriter {
             }
 
             const auto height = heights_.find(row);
-            out += height == heights_.end()
-                       ? std::string("<tr>")
-                       : "<tr style=\"--h:" + RowPoints(height->second) + "pt\">";
-            out += "<th><div>" + Whole(row + origin_.row - 1) + "</div></th>";
+            if (height == heights_.end()) {
+                out += "<tr>";
+            } else {
+                out += "<tr style=\"--h:";
+                AppendRowPoints(out, height->second);
+                out += "pt\">";
+            }
+            out += "<th><div>";
+            AppendWhole(out, row + origin_.row - 1);
+            out += "</div></th>";
             // Columns without a cell, drawn as one span while they are all as wide: a span's
             // gridlines repeat at its first column's width, as the browser draws the column
             // background over the whole span.
@@ -488,13 +500,13 @@ class HtmlWriter : public SheetWriter {
                     continue;
                 }
                 out += "<td class=\"";
-                out += classOf(element->raw.cell);
+                out += *classOfStyle_[element->styleNumber];
                 out += "\">";
                 // A column of no width hides its text, as it hides the column.
                 if (shows(column) && edges[column] != edges[column - 1]) {
-                    const Room room = RoomOf(element->raw.cell.alignFlags, edges, column,
+                    const Room room = RoomOf(element->style->alignFlags, edges, column,
                                              previous[column], next[column]);
-                    appendText(out, element->raw.cell, codePage_.decode(element->text), room);
+                    appendText(out, *element->style, element->text, room);
                 }
                 out += "</td>";
             }
@@ -508,8 +520,19 @@ class HtmlWriter : public SheetWriter {
     }
 
     // The text in a box as wide as its room, reaching over the neighbours from its own cell.
-    void appendText(std::string& out, const WksCell& cell, const std::string& text,
+    void appendText(std::string& out, const WksCell& cell, std::string_view bytes,
                     const Room& room) const {
+        // Most texts are plain ASCII, which the default code page leaves as it is.
+        std::string decoded;
+        std::string_view text = bytes;
+        const bool asIs = asciiAsIs_ && IsAscii(bytes);
+        if (!asIs) {
+            decoded = codePage_.decode(bytes);
+            text = decoded;
+        }
+        const bool wraps = (cell.alignFlags & kWrap) != 0;
+        // Where the title holds the text just as the box does, it is escaped once.
+        size_t titleStart = 0, titleLength = 0;
         out += "<div";
         if (room.endless) {
             out += " class=\"on\"";
@@ -518,44 +541,64 @@ class HtmlWriter : public SheetWriter {
             // its ch, plays no part.
             const double own = static_cast<double>(room.own);
             if (room.left + room.right != 0) {
-                out +=
-                    " style=\"width:" + Number(100.0 * (room.own + room.left + room.right) / own) +
-                    "%";
-                if (room.left != 0) out += ";margin-left:-" + Number(100.0 * room.left / own) + "%";
-                out += "\"";
+                out += " style=\"width:";
+                AppendNumber(out, 100.0 * (room.own + room.left + room.right) / own);
+                out += '%';
+                if (room.left != 0) {
+                    out += ";margin-left:-";
+                    AppendNumber(out, 100.0 * room.left / own);
+                    out += '%';
+                }
+                out += '"';
             }
             const uint32_t points = cell.hasFont != 0 && cell.fontBlock.size != 0
                                         ? std::min(cell.fontBlock.size, kMaxPoints)
                                         : sheetFontPoints();
-            const double needed = static_cast<double>(CharacterCount(text)) * kWidestCharacterInCh *
-                                  points / sheetFontPoints();
+            const size_t characters = asIs ? text.size() : CharacterCount(text);
+            const double needed =
+                static_cast<double>(characters) * kWidestCharacterInCh * points / sheetFontPoints();
             const double available = (room.own + room.left + room.right) / kUnitsPerCharacter;
             // The ellipsis shows where it is cut; the whole text is there to hover over.
-            if ((cell.alignFlags & kWrap) == 0 && needed > available) {
+            if (!wraps && needed > available) {
                 out += " title=\"";
+                titleStart = out.size();
                 AppendEscaped(out, text);
-                out += "\"";
+                if (!HasLineEnd(text)) titleLength = out.size() - titleStart;
+                out += '"';
             }
         }
-        out += ">";
-        AppendEscaped(out, (cell.alignFlags & kWrap) != 0 ? text : OneLine(text));
+        out += '>';
+        if (titleLength != 0) {
+            // Room first, so that the copy does not read from a buffer being moved.
+            out.reserve(out.size() + titleLength);
+            out.append(out.data() + titleStart, titleLength);
+        } else {
+            AppendEscaped(out, text, !wraps);
+        }
         out += "</div>";
     }
 
     static void appendEmpty(std::string& out, uint32_t run) {
         if (run == 0) return;
-        out += run == 1 ? "<td></td>" : "<td colspan=\"" + Whole(run) + "\"></td>";
+        if (run == 1) {
+            out += "<td></td>";
+            return;
+        }
+        out += "<td colspan=\"";
+        AppendWhole(out, run);
+        out += "\"></td>";
     }
 
     OutputBuffer& out_;
     std::string title_;
     const CodePage& codePage_;
+    bool asciiAsIs_; // the code page leaves ASCII as it is
     GridOrigin origin_;
     WksSheetInfo sheet_{};
     std::map<uint32_t, uint32_t> widths_, heights_;
     CellTable grid_{true};
-    std::map<std::string, std::string> classes_; // css -> class name
-    std::vector<ClassSlot> classSlots_ = std::vector<ClassSlot>(size_t{1} << kClassSlotBits);
+    std::map<std::string, std::string> classes_;   // css -> class name
+    std::vector<const std::string*> classOfStyle_; // by the table's style number
     uint64_t totalWidth_ = 0;
 };
 

@@ -51,14 +51,21 @@ enum class Horizontal { Left, Centre, Right, Justify };
 
 // CSS reads only a point as the decimal mark, whatever the user's locale would write, so no
 // number of the page goes through the C library's formatting.
+// The table goes straight into the output buffer, whose appends are inline: a literal is
+// copied as the few bytes it is. The style sheet before it is built in a string.
+template <typename Out> void Put(Out& out, std::string_view text) {
+    out.append(text.data(), text.size());
+}
+template <typename Out> void Put(Out& out, char c) { out.append(&c, 1); }
+
 // The table writes a few numbers a cell: they go straight onto the page, with no string of
 // their own.
-void AppendNumber(std::string& out, double value) {
+template <typename Out> void AppendNumber(Out& out, double value) {
     char buffer[64];
     const auto [end, error] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
     if (error != std::errc()) {
-        out += '0';
+        Put(out, '0');
         return;
     }
     char* last = end;
@@ -66,7 +73,7 @@ void AppendNumber(std::string& out, double value) {
         while (last[-1] == '0') --last;
         if (last[-1] == '.') --last;
     }
-    out.append(buffer, last);
+    out.append(buffer, static_cast<size_t>(last - buffer));
 }
 
 std::string Number(double value) {
@@ -76,7 +83,7 @@ std::string Number(double value) {
 }
 
 // A row's height in points, held to what spreadsheet programs allow.
-void AppendRowPoints(std::string& out, uint32_t units) {
+template <typename Out> void AppendRowPoints(Out& out, uint32_t units) {
     AppendNumber(out, static_cast<double>(std::min(units, kMaxRowUnits)) / kUnitsPerPoint);
 }
 
@@ -86,9 +93,10 @@ std::string RowPoints(uint32_t units) {
     return text;
 }
 
-void AppendWhole(std::string& out, uint64_t value) {
+template <typename Out> void AppendWhole(Out& out, uint64_t value) {
     char buffer[24];
-    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, static_cast<size_t>(end - buffer));
 }
 
 std::string Whole(uint64_t value) {
@@ -113,7 +121,7 @@ constexpr PageBytes kPageBytes;
 
 // The text as the page holds it; oneLine shows each line end in it as a space, for a text
 // that does not wrap.
-void AppendEscaped(std::string& out, std::string_view text, bool oneLine = false) {
+template <typename Out> void AppendEscaped(Out& out, std::string_view text, bool oneLine = false) {
     size_t run = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -121,26 +129,26 @@ void AppendEscaped(std::string& out, std::string_view text, bool oneLine = false
         out.append(text.data() + run, i - run);
         run = i + 1;
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        case '\n': out += oneLine ? ' ' : c; break;
+        case '&': Put(out, "&amp;"); break;
+        case '<': Put(out, "&lt;"); break;
+        case '>': Put(out, "&gt;"); break;
+        case '"': Put(out, "&quot;"); break;
+        case '\'': Put(out, "&#39;"); break;
+        case '\n': Put(out, oneLine ? ' ' : c); break;
         case '\r':
             // A CR LF pair is one line end: its LF shows it.
             if (!oneLine) {
-                out += c;
+                Put(out, c);
             } else if (i + 1 == text.size() || text[i + 1] != '\n') {
-                out += ' ';
+                Put(out, ' ');
             }
             break;
         default:
             // Other controls have no place in a page: they show as the replacement mark.
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                out += "\xEF\xBF\xBD";
+                Put(out, "\xEF\xBF\xBD");
             } else {
-                out += c;
+                Put(out, c);
             }
         }
     }
@@ -294,10 +302,6 @@ bool IsAscii(std::string_view text) {
     return high < 0x80;
 }
 
-bool HasLineEnd(std::string_view text) {
-    return text.find_first_of("\r\n") != std::string_view::npos;
-}
-
 size_t CharacterCount(std::string_view utf8) {
     return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -437,21 +441,21 @@ class HtmlWriter : public SheetWriter {
     void appendTable() {
         const uint32_t columns = grid_.columns(), rows = grid_.rows();
         std::vector<uint64_t> edges(columns + 1, 0);
-        std::string out;
-        out += "<table class=\"sheet\"><colgroup><col style=\"width:";
-        out += kRowHeaderWidth;
-        out += "\">";
+        OutputBuffer& out = out_;
+        Put(out, "<table class=\"sheet\"><colgroup><col style=\"width:");
+        Put(out, kRowHeaderWidth);
+        Put(out, "\">");
         for (uint32_t column = 1; column <= columns; ++column) {
             edges[column] = edges[column - 1] + widthOf(column);
-            out += "<col style=\"width:";
+            Put(out, "<col style=\"width:");
             AppendNumber(out, widthOf(column) / kUnitsPerCharacter);
-            out += "ch\">";
+            Put(out, "ch\">");
         }
-        out += "</colgroup>\n<thead><tr><th></th>";
+        Put(out, "</colgroup>\n<thead><tr><th></th>");
         for (uint32_t column = 1; column <= columns; ++column) {
-            out += "<th>" + ColumnLetters(column + origin_.column - 1) + "</th>";
+            Put(out, "<th>" + ColumnLetters(column + origin_.column - 1) + "</th>");
         }
-        out += "</tr></thead>\n<tbody>\n";
+        Put(out, "</tr></thead>\n<tbody>\n");
         // One row at a time: its cells, and the nearest column with a text on either side.
         std::vector<const TableCell*> line(columns + 1);
         std::vector<uint32_t> previous(columns + 1), next(columns + 1);
@@ -472,15 +476,15 @@ class HtmlWriter : public SheetWriter {
 
             const auto height = heights_.find(row);
             if (height == heights_.end()) {
-                out += "<tr>";
+                Put(out, "<tr>");
             } else {
-                out += "<tr style=\"--h:";
+                Put(out, "<tr style=\"--h:");
                 AppendRowPoints(out, height->second);
-                out += "pt\">";
+                Put(out, "pt\">");
             }
-            out += "<th><div>";
+            Put(out, "<th><div>");
             AppendWhole(out, row + origin_.row - 1);
-            out += "</div></th>";
+            Put(out, "</div></th>");
             // Columns without a cell, drawn as one span while they are all as wide: a span's
             // gridlines repeat at its first column's width, as the browser draws the column
             // background over the whole span.
@@ -499,28 +503,25 @@ class HtmlWriter : public SheetWriter {
                     emptyRun = 1;
                     continue;
                 }
-                out += "<td class=\"";
-                out += *classOfStyle_[element->styleNumber];
-                out += "\">";
+                Put(out, "<td class=\"");
+                Put(out, *classOfStyle_[element->styleNumber]);
+                Put(out, "\">");
                 // A column of no width hides its text, as it hides the column.
                 if (shows(column) && edges[column] != edges[column - 1]) {
                     const Room room = RoomOf(element->style->alignFlags, edges, column,
                                              previous[column], next[column]);
                     appendText(out, *element->style, element->text, room);
                 }
-                out += "</td>";
+                Put(out, "</td>");
             }
             appendEmpty(out, emptyRun);
-            out += "</tr>\n";
-            out_.append(out);
-            out.clear();
+            Put(out, "</tr>\n");
         }
-        out += "</tbody></table>\n";
-        out_.append(out);
+        Put(out, "</tbody></table>\n");
     }
 
     // The text in a box as wide as its room, reaching over the neighbours from its own cell.
-    void appendText(std::string& out, const WksCell& cell, std::string_view bytes,
+    void appendText(OutputBuffer& out, const WksCell& cell, std::string_view bytes,
                     const Room& room) const {
         // Most texts are plain ASCII, which the default code page leaves as it is.
         std::string decoded;
@@ -531,25 +532,23 @@ class HtmlWriter : public SheetWriter {
             text = decoded;
         }
         const bool wraps = (cell.alignFlags & kWrap) != 0;
-        // Where the title holds the text just as the box does, it is escaped once.
-        size_t titleStart = 0, titleLength = 0;
-        out += "<div";
+        Put(out, "<div");
         if (room.endless) {
-            out += " class=\"on\"";
+            Put(out, " class=\"on\"");
         } else {
             // Lengths relative to the cell's own width, so that the cell's font, which sets
             // its ch, plays no part.
             const double own = static_cast<double>(room.own);
             if (room.left + room.right != 0) {
-                out += " style=\"width:";
+                Put(out, " style=\"width:");
                 AppendNumber(out, 100.0 * (room.own + room.left + room.right) / own);
-                out += '%';
+                Put(out, '%');
                 if (room.left != 0) {
-                    out += ";margin-left:-";
+                    Put(out, ";margin-left:-");
                     AppendNumber(out, 100.0 * room.left / own);
-                    out += '%';
+                    Put(out, '%');
                 }
-                out += '"';
+                Put(out, '"');
             }
             const uint32_t points = cell.hasFont != 0 && cell.fontBlock.size != 0
                                         ? std::min(cell.fontBlock.size, kMaxPoints)
@@ -560,33 +559,25 @@ class HtmlWriter : public SheetWriter {
             const double available = (room.own + room.left + room.right) / kUnitsPerCharacter;
             // The ellipsis shows where it is cut; the whole text is there to hover over.
             if (!wraps && needed > available) {
-                out += " title=\"";
-                titleStart = out.size();
+                Put(out, " title=\"");
                 AppendEscaped(out, text);
-                if (!HasLineEnd(text)) titleLength = out.size() - titleStart;
-                out += '"';
+                Put(out, '"');
             }
         }
-        out += '>';
-        if (titleLength != 0) {
-            // Room first, so that the copy does not read from a buffer being moved.
-            out.reserve(out.size() + titleLength);
-            out.append(out.data() + titleStart, titleLength);
-        } else {
-            AppendEscaped(out, text, !wraps);
-        }
-        out += "</div>";
+        Put(out, '>');
+        AppendEscaped(out, text, !wraps);
+        Put(out, "</div>");
     }
 
-    static void appendEmpty(std::string& out, uint32_t run) {
+    static void appendEmpty(OutputBuffer& out, uint32_t run) {
         if (run == 0) return;
         if (run == 1) {
-            out += "<td></td>";
+            Put(out, "<td></td>");
             return;
         }
-        out += "<td colspan=\"";
+        Put(out, "<td colspan=\"");
         AppendWhole(out, run);
-        out += "\"></td>";
+        Put(out, "\"></td>");
     }
 
     OutputBuffer& out_;

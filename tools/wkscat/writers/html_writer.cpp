@@ -122,12 +122,15 @@ constexpr PageBytes kPageBytes;
 // The text as the page holds it; oneLine shows each line end in it as a space, for a text
 // that does not wrap.
 template <typename Out> void AppendEscaped(Out& out, std::string_view text, bool oneLine = false) {
-    size_t run = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (kPageBytes.plain[static_cast<unsigned char>(c)]) continue;
-        out.append(text.data() + run, i - run);
-        run = i + 1;
+    const char* next = text.data();
+    const char* const end = next + text.size();
+    for (;;) {
+        // A plain run, found by the tightest loop there is, then the byte that ends it.
+        const char* const run = next;
+        while (next != end && kPageBytes.plain[static_cast<unsigned char>(*next)]) ++next;
+        out.append(run, static_cast<size_t>(next - run));
+        if (next == end) return;
+        const char c = *next++;
         switch (c) {
         case '&': Put(out, "&amp;"); break;
         case '<': Put(out, "&lt;"); break;
@@ -139,7 +142,7 @@ template <typename Out> void AppendEscaped(Out& out, std::string_view text, bool
             // A CR LF pair is one line end: its LF shows it.
             if (!oneLine) {
                 Put(out, c);
-            } else if (i + 1 == text.size() || text[i + 1] != '\n') {
+            } else if (next == end || *next != '\n') {
                 Put(out, ' ');
             }
             break;
@@ -152,7 +155,6 @@ template <typename Out> void AppendEscaped(Out& out, std::string_view text, bool
             }
         }
     }
-    out.append(text.data() + run, text.size() - run);
 }
 
 std::string ColumnLetters(uint32_t column) {

@@ -453,3 +453,45 @@ TEST(HtmlWriter, EachCellDrawnWithItsOwnStyle) {
     }
     EXPECT_EQ(stylesOfCells(html(cells)), alone);
 }
+
+TEST(HtmlWriter, TextsEscapedDecodedAndKeptToOneLine) {
+    // One cell alone in its sheet: aligned left it runs on without end and has no title;
+    // aligned right it has no room beyond its own, so a long text gets the title to hover.
+    constexpr uint16_t kLeft = 0x0C, kRight = 0x08, kWrapLeft = 0x2C;
+    struct Case {
+        const char* codePage;
+        uint16_t align;
+        std::string bytes;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"cp1252", kLeft, "a<b>&\"'", "<div class=\"on\">a&lt;b&gt;&amp;&quot;&#39;</div>"},
+        {"cp1252", kLeft, "one\r\ntwo\rthree\nfour\r",
+         "<div class=\"on\">one two three four </div>"},
+        {"cp1252", kWrapLeft, "one\r\ntwo\n", "<div>one\r\ntwo\n</div>"},
+        {"cp1252", kLeft, std::string("\x01\x7F\t\xE9\x80\0", 6),
+         "<div class=\"on\">\xEF\xBF\xBD\xEF\xBF\xBD\t\u00E9\u20AC\xEF\xBF\xBD</div>"},
+        {"cp1251", kLeft, "\xCF<b", "<div class=\"on\">\u041F&lt;b</div>"},
+        {"cp1252", kRight, "long line\r\nof text",
+         "<div title=\"long line\r\nof text\">long line of text</div>"},
+        {"cp1252", kRight, "a \"quoted\" one",
+         "<div title=\"a &quot;quoted&quot; one\">a "
+         "&quot;quoted&quot; one</div>"},
+        {"cp1252", kRight, "caf\xE9 au lait",
+         "<div title=\"caf\u00E9 au lait\">caf\u00E9 au lait</div>"},
+        {"cp1252", kRight, "short", "<div>short</div>"},
+    };
+    for (const Case& c : cases) {
+        const wkscat::CodePage page = Page(c.codePage);
+        wkscat::Element cell = MakeCell({1, 1, nullptr});
+        cell.raw.cell.alignFlags = c.align;
+        cell.hasText = true;
+        cell.text = c.bytes;
+        const std::string html = Write({cell}, [&page](wkscat::OutputBuffer& out) {
+            return wkscat::MakeHtmlWriter(out, "sheet.wks", page);
+        });
+        const size_t box = html.find("<div", html.find("<td class=\""));
+        ASSERT_NE(box, std::string::npos) << html;
+        EXPECT_EQ(html.substr(box, html.find("</td>", box) - box), c.box) << c.codePage;
+    }
+}

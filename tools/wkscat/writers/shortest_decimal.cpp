@@ -45,9 +45,10 @@ char* PutFixed(char* p, bool negative, uint64_t m, int places) {
             ? std::to_chars(digits, digits + sizeof digits, static_cast<uint32_t>(m)).ptr
             : std::to_chars(digits, digits + sizeof digits, m).ptr;
     const int length = static_cast<int>(end - digits);
-    // Leading zeros up to the one before the point: 0.05 is 5 over 10^2.
+    // Leading zeros up to the one before the point: 0.05 is 5 over 10^2. The padded digits
+    // hold the places already; the point is the only byte beside them and the sign.
     const int padded = length > places ? length : places + 1;
-    const int fixed = (negative ? 1 : 0) + padded + (places > 0 ? 1 + places : 0);
+    const int fixed = (negative ? 1 : 0) + padded + (places > 0 ? 1 : 0);
     int significant = length;
     while (significant > 1 && digits[significant - 1] == '0') --significant;
     const int scientific =

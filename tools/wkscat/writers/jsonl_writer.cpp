@@ -338,9 +338,10 @@ char* PutCellText(char* p, const Element& element, std::string_view text, bool d
 
 // What libwks tells of the cell beyond the module's element: its type, its value (a number
 // in the fewest digits that read back as the file's double, the text of a text), the error
-// it holds, its format, and the date or time of a calendar format.
-char* PutTyped(char* p, const Element& element, std::string_view text, bool decoded,
-               const CodePage& codePage) {
+// it holds, its format, and the date or time of a calendar format. A text cell's value is its
+// text, already written quoted and escaped as textPiece: those bytes are copied rather than
+// escaped a second time.
+char* PutTyped(char* p, const Element& element, std::string_view textPiece) {
     const wks_cell& cell = *element.typed;
     p = Put(p, ",\"type\":");
     p = PutName(p, TypeName(cell.type));
@@ -352,7 +353,8 @@ char* PutTyped(char* p, const Element& element, std::string_view text, bool deco
         p = special != SpecialDouble::None ? PutName(p, SpecialName(special))
                                            : PutShortestDecimal(p, cell.value);
     } else if (cell.type == WKS_CELL_TEXT) {
-        p = PutCellText(p, element, text, decoded, codePage);
+        std::memcpy(p, textPiece.data(), textPiece.size());
+        p += textPiece.size();
     } else {
         p = Put(p, "null");
     }
@@ -388,9 +390,11 @@ char* PutCell(char* p, const Element& element, std::string_view text, bool decod
     p = Put(p, ",\"row\":");
     p = PutNumber(p, cell.row);
     p = Put(p, ",\"text\":");
+    const char* textStart = p;
     p = PutCellText(p, element, text, decoded, codePage);
+    const std::string_view textPiece(textStart, static_cast<size_t>(p - textStart));
     p = PutCachedStyle(p, cell, styleCache, codePage);
-    if (element.typed != nullptr) p = PutTyped(p, element, text, decoded, codePage);
+    if (element.typed != nullptr) p = PutTyped(p, element, textPiece);
     return Put(p, "}\n");
 }
 

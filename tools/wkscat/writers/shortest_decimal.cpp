@@ -45,22 +45,36 @@ char* PutFixed(char* p, bool negative, uint64_t m, int places) {
             ? std::to_chars(digits, digits + sizeof digits, static_cast<uint32_t>(m)).ptr
             : std::to_chars(digits, digits + sizeof digits, m).ptr;
     const int length = static_cast<int>(end - digits);
-    // Leading zeros up to the one before the point: 0.05 is 5 over 10^2.
+    // Leading zeros up to the one before the point: 0.05 is 5 over 10^2. The padded digits
+    // hold the places already; the point is the only byte beside them and the sign.
     const int padded = length > places ? length : places + 1;
-    const int fixed = (negative ? 1 : 0) + padded + (places > 0 ? 1 + places : 0);
+    const int fixed = (negative ? 1 : 0) + padded + (places > 0 ? 1 : 0);
     int significant = length;
     while (significant > 1 && digits[significant - 1] == '0') --significant;
     const int scientific =
         (negative ? 1 : 0) + significant + (significant > 1 ? 1 : 0) + kExponentLength;
     if (fixed > scientific) return nullptr;
     if (negative) *p++ = '-';
-    const int whole = padded - places;
-    for (int i = 0; i < padded; ++i) {
-        if (i == whole) *p++ = '.';
-        const int from = i - (padded - length);
-        *p++ = from < 0 ? '0' : digits[from];
+    // Copied in pieces, the whole part, the point and the places, rather than a byte at a
+    // time with a test for the point and the zeros at each: a cell's number is written here
+    // more often than anything else in a line.
+    if (length > places) {
+        const int whole = length - places;
+        std::memcpy(p, digits, static_cast<size_t>(whole));
+        p += whole;
+        if (places > 0) {
+            *p++ = '.';
+            std::memcpy(p, digits + whole, static_cast<size_t>(places));
+            p += places;
+        }
+        return p;
     }
-    return p;
+    *p++ = '0';
+    *p++ = '.';
+    std::memset(p, '0', static_cast<size_t>(places - length));
+    p += places - length;
+    std::memcpy(p, digits, static_cast<size_t>(length));
+    return p + length;
 }
 
 char* PutFewPlaces(char* p, double value) {

@@ -16,8 +16,9 @@ struct wks_cell;
 namespace wkscat {
 
 // An element as delivered. Its text lies in the module's buffer, whose room is taken again
-// for the next element: valid only while the sink runs. A sink that keeps elements keeps
-// KeptElements; the writers, which are done with each text before the next, copy nothing.
+// for the next element: valid only while the sink runs. A sink that keeps elements copies
+// them (as the writer that waits for a code page's guess does); the writers, which are done
+// with each text before the next, copy nothing.
 struct Element {
     WksOutputElement raw;
     bool hasText = false;
@@ -25,17 +26,6 @@ struct Element {
     // A cell read through libwks: its type, value, format and calendar fields, valid as long
     // as the element. Null for the module's cells, which carry their text and style only.
     const wks_cell* typed = nullptr;
-};
-
-// An element with its own copy of the text, for a sink that keeps it past its delivery.
-struct KeptElement {
-    explicit KeptElement(const Element& element)
-        : raw(element.raw), hasText(element.hasText), text(element.text) {}
-    Element view() const { return Element{raw, hasText, text}; }
-
-    WksOutputElement raw;
-    bool hasText = false;
-    std::string text;
 };
 
 // Reads the sheet of the file at path ("-": standard input) and hands each element to sink

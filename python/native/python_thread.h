@@ -25,19 +25,14 @@ namespace wkspy {
 // to let go without the GIL.
 template <typename Work> auto WithoutGil(Work&& work) -> decltype(work()) {
     using Result = decltype(work());
-    PyThreadState* const state = PyEval_SaveThread();
-    std::exception_ptr failure;
     if constexpr (std::is_void_v<Result>) {
-        try {
+        WithoutGil([&] {
             work();
-        } catch (abi::__forced_unwind&) {
-            throw;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        PyEval_RestoreThread(state);
-        if (failure) std::rethrow_exception(failure);
+            return true;
+        });
     } else {
+        PyThreadState* const state = PyEval_SaveThread();
+        std::exception_ptr failure;
         std::optional<Result> result;
         try {
             result.emplace(work());

@@ -98,18 +98,22 @@ def _read_file_object(source):
     return b"".join(chunks)
 
 
+def _reads_its_descriptor(source):
+    """Whether a binary file object reads the bytes of the descriptor it gives: only a file's
+    own objects do. A compressed file's object or an archive member's is a binary file object
+    too, and may give the descriptor of the file under it, whose bytes are not the ones it
+    reads."""
+    if type(source) in (io.BufferedReader, io.BufferedRandom):
+        return type(source.raw) is io.FileIO
+    return type(source) is io.FileIO
+
+
 def _own_descriptor(source):
     """A descriptor of its own, with its own position, on the file a binary file object reads
     when that is a regular file read from its start; else None, and the object is read as a
     stream. Read through it, a file of any size takes no memory, and the object's own position
     cannot move under the reading."""
-    # Only a file's own objects read the bytes the file holds: a compressed file's object or
-    # an archive member's is a binary file object too, and may give the descriptor of the
-    # file under it, whose bytes are not the ones it reads.
-    if type(source) in (io.BufferedReader, io.BufferedRandom):
-        if type(source.raw) is not io.FileIO:
-            return None
-    elif type(source) is not io.FileIO:
+    if not _reads_its_descriptor(source):
         return None
     try:
         if source.tell() != 0:
@@ -129,10 +133,7 @@ def _stream_descriptor(source):
     goes, so that an iterator holds a bounded part of it. Its buffer's bytes are taken first
     (and the object is left at the end of them); a non-blocking one is read as a file object,
     which tells when it has nothing to give."""
-    if type(source) in (io.BufferedReader, io.BufferedRandom):
-        if type(source.raw) is not io.FileIO:
-            return None
-    elif type(source) is not io.FileIO:
+    if not _reads_its_descriptor(source):
         return None
     try:
         descriptor = source.fileno()

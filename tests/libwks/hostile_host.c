@@ -2635,71 +2635,60 @@ static void check_made(made_sheet* m) {
     free(m->b.data);
 }
 
+/* A made sheet of that name, its bytes still to be put. */
+static void made_start(made_sheet* m, const char* name) {
+    memset(m, 0, sizeof *m);
+    m->name = name;
+}
+
+/* Checks a made sheet against the statuses and count it must give (-1: any). */
+static void check_made_as(made_sheet* m, int want_open, int want_final, long want_cells) {
+    m->want_open = want_open;
+    m->want_final = want_final;
+    m->want_cells = want_cells;
+    check_made(m);
+}
+
 static void case_made_sheets(void) {
     made_sheet m;
     unsigned i;
     char* big;
 
-    memset(&m, 0, sizeof m);
-    m.name = "a 0-byte file";
-    m.want_open = WKS_NOT_WORKS_SHEET;
-    m.want_final = WKS_NOT_WORKS_SHEET;
-    m.want_cells = 0;
-    check_made(&m);
+    made_start(&m, "a 0-byte file");
+    check_made_as(&m, WKS_NOT_WORKS_SHEET, WKS_NOT_WORKS_SHEET, 0);
 
-    memset(&m, 0, sizeof m);
-    m.name = "three bytes";
+    made_start(&m, "three bytes");
     put_bytes(&m.b, "\0\0\2", 3);
-    m.want_open = WKS_NOT_WORKS_SHEET;
-    m.want_final = WKS_NOT_WORKS_SHEET;
-    m.want_cells = 0;
-    check_made(&m);
+    check_made_as(&m, WKS_NOT_WORKS_SHEET, WKS_NOT_WORKS_SHEET, 0);
 
-    memset(&m, 0, sizeof m);
-    m.name = "a first record cut inside its body";
+    made_start(&m, "a first record cut inside its body");
     put_bytes(&m.b, "\0\0\2\0\4", 5);
-    m.want_open = WKS_NOT_WORKS_SHEET;
-    m.want_final = WKS_NOT_WORKS_SHEET;
-    m.want_cells = 0;
-    check_made(&m);
+    check_made_as(&m, WKS_NOT_WORKS_SHEET, WKS_NOT_WORKS_SHEET, 0);
 
-    memset(&m, 0, sizeof m);
-    m.name = "a version 4 sheet with one number and no end record";
+    made_start(&m, "a version 4 sheet with one number and no end record");
     put_begin(&m.b);
     put_version(&m.b, 4);
     put_number_cell(&m.b, 0, 0, 42.0);
-    m.want_open = WKS_OK;
-    m.want_final = WKS_END;
-    m.want_cells = 1;
-    check_made(&m);
+    check_made_as(&m, WKS_OK, WKS_END, 1);
 
-    memset(&m, 0, sizeof m);
-    m.name = "a cell record cut inside its body";
+    made_start(&m, "a cell record cut inside its body");
     put_begin(&m.b);
     put_version(&m.b, 4);
     put_number_cell(&m.b, 0, 0, 1.0);
     put_number_cell(&m.b, 1, 0, 2.0);
     m.b.size -= 5;
-    m.want_open = WKS_OK;
-    m.want_final = WKS_CUT_STREAM;
-    m.want_cells = 1;
-    check_made(&m);
+    check_made_as(&m, WKS_OK, WKS_CUT_STREAM, 1);
 
-    memset(&m, 0, sizeof m);
-    m.name = "a record whose length claims 65535 bytes that are not there";
+    made_start(&m, "a record whose length claims 65535 bytes that are not there");
     put_begin(&m.b);
     put_version(&m.b, 4);
     put_number_cell(&m.b, 0, 0, 1.0);
     put16(&m.b, 0x000F);
     put16(&m.b, 0xFFFF);
     put_bytes(&m.b, "\0\0\0\0\xFF\xFFshort", 11);
-    m.want_open = WKS_OK;
-    m.want_final = WKS_CUT_STREAM;
-    m.want_cells = 1;
-    check_made(&m);
+    check_made_as(&m, WKS_OK, WKS_CUT_STREAM, 1);
 
-    memset(&m, 0, sizeof m);
-    m.name = "a text of 65529 bytes with no NUL in the file";
+    made_start(&m, "a text of 65529 bytes with no NUL in the file");
     big = xmalloc(65529);
     memset(big, 'x', 65529);
     put_begin(&m.b);
@@ -2707,10 +2696,7 @@ static void case_made_sheets(void) {
     put_text_cell(&m.b, 0x000F, 0, 0, big, 65529, 0);
     put_end(&m.b);
     free(big);
-    m.want_open = -1;
-    m.want_final = -1;
-    m.want_cells = -1;
-    check_made(&m);
+    check_made_as(&m, -1, -1, -1);
 
     {
         static const size_t lengths[] = {100, 3000, 20000};
@@ -2720,8 +2706,7 @@ static void case_made_sheets(void) {
         size_t k;
         for (k = 0; k < 3; ++k) {
             char* part = xmalloc(lengths[k]);
-            memset(&m, 0, sizeof m);
-            m.name = names[k];
+            made_start(&m, names[k]);
             put_begin(&m.b);
             put_version(&m.b, 4);
             memset(part, 'a', lengths[k]);
@@ -2739,39 +2724,27 @@ static void case_made_sheets(void) {
         }
     }
 
-    memset(&m, 0, sizeof m);
-    m.name = "a continuation with no text before it";
+    made_start(&m, "a continuation with no text before it");
     put_begin(&m.b);
     put_version(&m.b, 4);
     put_text_cell(&m.b, 54, 3, 3, "orphan", 6, 1);
     put_number_cell(&m.b, 0, 0, 1.0);
     put_end(&m.b);
-    m.want_open = -1;
-    m.want_final = -1;
-    m.want_cells = -1;
-    check_made(&m);
+    check_made_as(&m, -1, -1, -1);
 
-    memset(&m, 0, sizeof m);
-    m.name = "records of every type 0 to 0x7F with empty bodies";
+    made_start(&m, "records of every type 0 to 0x7F with empty bodies");
     put_begin(&m.b);
     put_version(&m.b, 4);
     for (i = 2; i < 0x80; ++i) put_record(&m.b, i, NULL, 0);
     put_number_cell(&m.b, 0, 0, 1.0);
-    m.want_open = -1;
-    m.want_final = -1;
-    m.want_cells = -1;
-    check_made(&m);
+    check_made_as(&m, -1, -1, -1);
 
-    memset(&m, 0, sizeof m);
-    m.name = "5000 number cells";
+    made_start(&m, "5000 number cells");
     put_begin(&m.b);
     put_version(&m.b, 4);
     for (i = 0; i < 5000; ++i) put_number_cell(&m.b, i % 200, i / 200, i * 0.5);
     put_end(&m.b);
-    m.want_open = WKS_OK;
-    m.want_final = WKS_END;
-    m.want_cells = 5000;
-    check_made(&m);
+    check_made_as(&m, WKS_OK, WKS_END, 5000);
 }
 
 /* ---- Sheets made here for whole cases: a large one, calendar edges ------------------- */

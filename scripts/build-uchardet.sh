@@ -23,30 +23,13 @@ mkdir -p "$folder"
 folder=$(cd "$folder" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source="$folder/source"
+name=build-uchardet
+. "$here/debian-library.sh"
 
-if [ ! -f "$source/CMakeLists.txt" ]; then
-  rm -rf "$source"
-  "$here/debian-source.sh" uchardet "$folder"
-  found=$(sed -n 's/^set *(UCHARDET_VERSION_REVISION *\([0-9]*\))/\1/p' "$source/CMakeLists.txt")
-  if [ "0.0.$found" != "$version" ]; then
-    rm -rf "$source"
-    echo "build-uchardet: Debian's source package is uchardet 0.0.$found, not $version" >&2
-    exit 1
-  fi
-fi
+version_of() {
+  echo "0.0.$(sed -n 's/^set *(UCHARDET_VERSION_REVISION *\([0-9]*\))/\1/p' "$source/CMakeLists.txt")"
+}
+library_source uchardet "$version" version_of
 
 # The library alone: no command-line tool, no shared library.
-log="$folder/build.log"
-if ! { cmake -S "$source" -B "$folder/build" -G Ninja -Wno-dev \
-         -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC=ON \
-         -DBUILD_BINARY=OFF \
-         -DCMAKE_INSTALL_PREFIX="$folder/install" -DCMAKE_INSTALL_LIBDIR=lib "$@" &&
-       cmake --build "$folder/build" --target libuchardet &&
-       cmake --install "$folder/build"; } >"$log" 2>&1; then
-  cat "$log" >&2
-  echo "build-uchardet: building uchardet failed" >&2
-  exit 1
-fi
-# The build's rule for the library runs this script when the library is older than the script:
-# an install that found it up to date must still make it new.
-touch "$folder/install/lib/libuchardet.a"
+library_build libuchardet libuchardet.a -DBUILD_STATIC=ON -DBUILD_BINARY=OFF "$@"

@@ -21,17 +21,13 @@ mkdir -p "$folder"
 folder=$(cd "$folder" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source="$folder/source"
+name=build-xlsxwriter
+. "$here/debian-library.sh"
 
-if [ ! -f "$source/CMakeLists.txt" ]; then
-  rm -rf "$source"
-  "$here/debian-source.sh" libxlsxwriter "$folder"
-  found=$(sed -n 's/^#define LXW_VERSION *"\(.*\)"/\1/p' "$source/include/xlsxwriter.h")
-  if [ "$found" != "$version" ]; then
-    rm -rf "$source"
-    echo "build-xlsxwriter: Debian's source package is libxlsxwriter $found, not $version" >&2
-    exit 1
-  fi
-fi
+version_of() {
+  sed -n 's/^#define LXW_VERSION *"\(.*\)"/\1/p' "$source/include/xlsxwriter.h"
+}
+library_source libxlsxwriter "$version" version_of
 
 # USE_DTOA_LIBRARY: numbers through its own shortest round-trip conversion, never the C
 # library's locale. The temporary files stay tmpfileplus's (USE_STANDARD_TMPFILE off): it puts
@@ -39,18 +35,6 @@ fi
 # tmpfile() always takes /tmp and msvcrt's the root of the drive, which users may not write.
 # The project include sends its messages to wks_xlsx rather than standard error, and adds the
 # Win32 file functions the mingw build of its packager calls.
-log="$folder/build.log"
-if ! { cmake -S "$source" -B "$folder/build" -G Ninja -Wno-dev \
-         -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF \
-         -DBUILD_EXAMPLES=OFF -DUSE_DTOA_LIBRARY=ON -DUSE_STANDARD_TMPFILE=OFF \
-         -DUSE_SYSTEM_MINIZIP=OFF \
-         -DCMAKE_PROJECT_INCLUDE="$here/../tools/xlsx/xlsxwriter_project.cmake" \
-         -DCMAKE_INSTALL_PREFIX="$folder/install" -DCMAKE_INSTALL_LIBDIR=lib "$@" &&
-       cmake --build "$folder/build" && cmake --install "$folder/build"; } >"$log" 2>&1; then
-  cat "$log" >&2
-  echo "build-xlsxwriter: building libxlsxwriter failed" >&2
-  exit 1
-fi
-# The build's rule for the library runs this script when the library is older than the script:
-# an install that found it up to date must still make it new.
-touch "$folder/install/lib/libxlsxwriter.a"
+library_build "" libxlsxwriter.a -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
+  -DUSE_DTOA_LIBRARY=ON -DUSE_STANDARD_TMPFILE=OFF -DUSE_SYSTEM_MINIZIP=OFF \
+  -DCMAKE_PROJECT_INCLUDE="$here/../tools/xlsx/xlsxwriter_project.cmake" "$@"

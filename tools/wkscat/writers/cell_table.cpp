@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <stdexcept>
+#include <utility>
 
 #include "writers/cell_table.h"
 
@@ -92,6 +94,50 @@ void CellTable::add(const Element& element) {
     entries_.push_back(entry);
     if (cell.row > rows_) rows_ = cell.row;
     if (cell.column > columns_) columns_ = cell.column;
+}
+
+CellTable CellTable::Joined(const std::vector<Span>& spans) {
+    CellTable joined(false);
+    // Each table's texts once, one after another; its cells' offsets moved by where its
+    // texts begin.
+    std::vector<std::pair<const CellTable*, size_t>> bases;
+    size_t texts = 0;
+    size_t cells = 0;
+    for (const Span& span : spans) {
+        // A kept cell's style index is into its own table's styles: no join for those.
+        if (span.table->keepCells_) throw std::logic_error("a table that keeps cells joined");
+        cells += span.last - span.first;
+        bool seen = false;
+        for (const auto& base : bases) seen = seen || base.first == span.table;
+        if (seen) continue;
+        bases.emplace_back(span.table, texts);
+        texts += span.table->textsUsed_;
+    }
+    // Exactly the room the texts take: nothing is added to a joined table. One byte at
+    // least, so that even empty texts have a place in memory.
+    if (texts >= UINT32_MAX) throw std::bad_alloc();
+    joined.texts_.reset(new char[texts + 1]);
+    joined.textsCapacity_ = texts + 1;
+    for (const auto& [table, base] : bases) {
+        if (table->textsUsed_ != 0)
+            std::memcpy(joined.texts_.get() + base, table->texts_.get(), table->textsUsed_);
+        if (table->rows_ > joined.rows_) joined.rows_ = table->rows_;
+        if (table->columns_ > joined.columns_) joined.columns_ = table->columns_;
+    }
+    joined.textsUsed_ = texts;
+    joined.entries_.reserve(cells);
+    for (const Span& span : spans) {
+        size_t base = 0;
+        for (const auto& entry : bases) {
+            if (entry.first == span.table) base = entry.second;
+        }
+        for (size_t i = span.first; i < span.last; ++i) {
+            Entry entry = span.table->entries_[i];
+            entry.textStart += static_cast<uint32_t>(base);
+            joined.entries_.push_back(entry);
+        }
+    }
+    return joined;
 }
 
 void CellTable::seal() {

@@ -35,6 +35,19 @@ class CellTable {
     explicit CellTable(bool keepCells) : keepCells_(keepCells) {}
 
     void add(const Element& element);
+    // The cells added so far.
+    size_t size() const { return entries_.size(); }
+
+    // A run of one table's cells, from its first-th added to before its last-th.
+    struct Span {
+        const CellTable* table;
+        size_t first;
+        size_t last;
+    };
+    // The table of the spans' cells, in the spans' order, as if added one by one: the
+    // tables of a reading in parts, taken block by block. Throws std::bad_alloc as add does.
+    // Without keepCells only.
+    static CellTable Joined(const std::vector<Span>& spans);
     // Sorts by position, the last delivered kept where cells share one. Call once, after
     // the last add and before at.
     void seal();

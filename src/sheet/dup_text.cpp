@@ -2,12 +2,14 @@
 
 #include <cstring>
 
+#include "base/short_copy.h"
+
 namespace wks {
 
 const char* DupTextN(WksSheet* context, const char* text, uint32_t length) {
     auto* copy = static_cast<char*>(context->textAlloc(context->textAllocUser, 0, length + 1, 0));
     if (copy == nullptr) return nullptr;
-    std::memcpy(copy, text, length);
+    CopyShort(copy, text, length);
     copy[length] = '\0';
     return copy;
 }

@@ -112,6 +112,40 @@ bool BitSet(Wide n, uint32_t bit) {
     return bit < 64 ? ((n.low >> bit) & 1) != 0 : ((n.high >> (bit - 64)) & 1) != 0;
 }
 
+// The powers of five below 2^32, which the narrow way below multiplies by.
+constexpr uint32_t kNarrowPowers = 14; // 5^13 is the last below 2^32
+
+// The product of a significand and a power of five below 2^32 in 64 bits, where it fits:
+// two 32-bit multiplications where the general Multiply takes four and the sums of its halves.
+bool MultiplyNarrow(uint64_t significand, uint32_t five, uint64_t* product) {
+    const uint64_t low = static_cast<uint64_t>(static_cast<uint32_t>(significand)) * five;
+    const uint64_t high =
+        static_cast<uint64_t>(static_cast<uint32_t>(significand >> 32)) * five + (low >> 32);
+    if (high > kLow32) return false;
+    *product = high << 32 | (low & kLow32);
+    return true;
+}
+
+// product x 2^twos, for a product below 2^64 and twos from -63: what the general way below
+// gives for a product whose upper half is zero, in 64-bit shifts rather than 128-bit ones.
+bool ScaleNarrowProduct(uint64_t product, int32_t twos, ScaledValue* scaled) {
+    WKS_ASSERT(twos > -64);
+    if (twos >= 0) {
+        if (product >= kLimit || twos >= kHeadroomBits || product >= kLimit >> twos) return false;
+        const uint64_t whole = product << twos;
+        *scaled = {whole, whole, false};
+        return true;
+    }
+    const auto shift = static_cast<uint32_t>(-twos);
+    const uint64_t q = product >> shift; // below 2^63, the shift being at least 1
+    const bool half = ((product >> (shift - 1)) & 1) != 0;
+    const bool belowHalf = (product & ((uint64_t{1} << (shift - 1)) - 1)) != 0;
+    scaled->truncated = q;
+    scaled->rounded = half && (belowHalf || (q & 1) != 0) ? q + 1 : q;
+    scaled->inexact = half || belowHalf;
+    return true;
+}
+
 } // namespace
 
 int32_t BinaryExponent(double value) {
@@ -144,8 +178,14 @@ bool ScaleByPowerOfTen(double value, uint32_t power, ScaledValue* scaled) {
     if (power >= kPowersOfFive) return WideScaleUp(significand, exponent, power, scaled);
 
     // |value| x 10^power = significand x 5^power x 2^(exponent + power).
-    const Wide product = Multiply(significand, kPowerOfFive[power]);
     const int32_t twos = exponent + static_cast<int32_t>(power);
+    // Most cells' values at their styles' decimals take the narrow way.
+    uint64_t narrow = 0;
+    if (power < kNarrowPowers && twos > -64 &&
+        MultiplyNarrow(significand, static_cast<uint32_t>(kPowerOfFive[power]), &narrow)) {
+        return ScaleNarrowProduct(narrow, twos, scaled);
+    }
+    const Wide product = Multiply(significand, kPowerOfFive[power]);
     if (twos >= 0) {
         if (product.high != 0 || product.low >= kLimit || twos >= kHeadroomBits ||
             product.low >= kLimit >> twos) {

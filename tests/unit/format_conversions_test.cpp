@@ -128,7 +128,10 @@ TEST(FormatConversions, MatchToChars) {
                             123456789012345.67, 4503599627370495.5, 999999999999999.9,
                             // Exact ties beyond 64 bits: 1.25E+020 and 3.75E+020.
                             std::ldexp(2384185791015625.0, 18), std::ldexp(7152557373046875.0, 18),
-                            std::ldexp(1.0, 1023), DBL_MAX};
+                            std::ldexp(1.0, 1023), DBL_MAX,
+                            // At 13 decimals, the last significand whose product with 5^13
+                            // fits 64 bits, and the next odd one, which does not.
+                            std::ldexp(15111572745.0, -40), std::ldexp(15111572747.0, -40)};
     for (double edge : edges) {
         for (double value : {edge, -edge}) {
             for (uint32_t precision = 0; precision <= 17; ++precision) {

@@ -15,10 +15,16 @@ struct CellFormat {
     uint32_t decimals;
 };
 
-// Renders value under format (null for a cell without a style: the general form with two
-// decimals) into out, kFormatBufferSize bytes, NUL-terminated. width is the column's
-// formatter width.
-RenderedValue FormatCellValue(const FormatLocale& locale, const CellFormat* format, double value,
-                              int32_t width, char* out);
+// The format of a cell without a style: the general form with two decimals.
+inline constexpr CellFormat kUnstyledFormat = {kFormatGeneral, 2};
+
+// Renders value under format (null for a cell without a style) into out, kFormatBufferSize
+// bytes, NUL-terminated. width is the column's formatter width. Inline: every numeric cell
+// comes through here, and a call of its own would cost more than the choice it makes.
+inline RenderedValue FormatCellValue(const FormatLocale& locale, const CellFormat* format,
+                                     double value, int32_t width, char* out) {
+    const CellFormat& used = format != nullptr ? *format : kUnstyledFormat;
+    return RenderCellValue(locale, used.formatCode, used.decimals, value, width, out);
+}
 
 } // namespace wks

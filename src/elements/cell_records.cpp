@@ -105,8 +105,10 @@ bool IsSpecial(const uint8_t b[8]) { return (b[6] & 0xF0) == 0xF0 && (b[7] & 0x7
 
 // The handlers take a cell's double through these, stored rather than returned: 32-bit x86
 // returns a double on the x87 stack, and loading a signalling NaN there makes it quiet, so
-// the typed value would no longer be the file's bits.
-void StoreDouble(const WksSheet* context, const uint8_t bytes[8], double* out) {
+// the typed value would no longer be the file's bits. Marked inline: the fortified builds'
+// checked form of its copies made the compiler keep it a call of its own, made on every
+// cell that holds a double, where the plain build folds it into the handler.
+inline void StoreDouble(const WksSheet* context, const uint8_t bytes[8], double* out) {
     // The order is the host's, fixed for the sheet: test it once, not once a byte.
     if (context->swapDoubles == 0) {
         std::memcpy(out, bytes, sizeof(*out));

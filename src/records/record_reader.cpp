@@ -76,14 +76,20 @@ int32_t RefillBuffer(RecordCursor* cursor) {
 
 namespace {
 
+// Reads once for a header of which fewer than its 4 bytes are buffered; false when they
+// still are not.
+bool RefillForHeader(RecordCursor* cursor) {
+    return RefillBuffer(cursor) != 0 &&
+           cursor->bufferedBytes >= static_cast<int32_t>(kRecordHeaderSize);
+}
+
 // Loads the header at the cursor, reading once when fewer than its 4 bytes are buffered;
-// false when the data end first.
-bool LoadHeader(RecordCursor* cursor) {
-    if (cursor->bufferedBytes < static_cast<int32_t>(kRecordHeaderSize)) {
-        if (RefillBuffer(cursor) == 0 ||
-            cursor->bufferedBytes < static_cast<int32_t>(kRecordHeaderSize)) {
-            return false;
-        }
+// false when the data end first. Inline, the refill apart: every record passes here, and
+// its call cost as much as the four bytes it reads.
+inline bool LoadHeader(RecordCursor* cursor) {
+    if (cursor->bufferedBytes < static_cast<int32_t>(kRecordHeaderSize) &&
+        !RefillForHeader(cursor)) {
+        return false;
     }
     const uint8_t* header = cursor->recordPtr;
     cursor->recordType = static_cast<uint32_t>(header[0] | header[1] << 8);

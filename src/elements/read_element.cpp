@@ -68,9 +68,9 @@ void DeliverRowHeight(WksSheet* context, WksRowHeight* row) {
     HostFree(context->host, entry);
 }
 
-} // namespace
-
-int32_t wks::ReadCellElement(WksSheet* context, WksOutputElement* element) {
+// The next cell's element, for both entries below: inline in ReadElement, which every
+// cell of the module's hosts passes through, so that a cell costs one call less.
+inline int32_t ReadCells(WksSheet* context, WksOutputElement* element) {
     element->cell.kind = WKS_ELEMENT_CELL;
     element->cell.zero132 = 0;
     for (;;) {
@@ -96,6 +96,12 @@ int32_t wks::ReadCellElement(WksSheet* context, WksOutputElement* element) {
     }
 }
 
+} // namespace
+
+int32_t wks::ReadCellElement(WksSheet* context, WksOutputElement* element) {
+    return ReadCells(context, element);
+}
+
 extern "C" int32_t WKS_CALL ReadElement(WksSheet* context, WksOutputElement* element) {
     if (context == nullptr || element == nullptr) return 1;
     if (context->deliveryState == kSheetInfoPending) {
@@ -107,5 +113,5 @@ extern "C" int32_t WKS_CALL ReadElement(WksSheet* context, WksOutputElement* ele
         DeliverRowHeight(context, &element->row);
         return 0;
     }
-    return ReadCellElement(context, element);
+    return ReadCells(context, element);
 }

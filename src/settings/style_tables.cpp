@@ -105,9 +105,7 @@ const FontEntry* FindFont(const SheetSettings* context, uint32_t number) {
     return FindNumberedEntry<FontEntry>(context->fonts, &context->fontIndex, number);
 }
 
-const CellStyle* FindCellStyle(SheetSettings* context, uint32_t number) {
-    const StyleIndexState& index = context->styleIndex;
-    if (!index.abandoned) return number < index.count ? &index.slots[number] : nullptr;
+const CellStyle* FindWalkedCellStyle(SheetSettings* context, uint32_t number) {
     for (const StyleEntry* entry = context->styles; entry != nullptr; entry = entry->next) {
         if (entry->number == number) {
             CellStyleOf(entry, &context->walkedStyle);

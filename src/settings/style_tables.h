@@ -20,8 +20,16 @@ uint32_t ShadeColourFor(uint16_t shadingWord);
 
 // The first font from the head of the list with this number, or null.
 const FontEntry* FindFont(const SheetSettings* settings, uint32_t number);
+// FindCellStyle once the index is abandoned: the walk of the list.
+const CellStyle* FindWalkedCellStyle(SheetSettings* settings, uint32_t number);
+
 // What a cell takes from the first style from the head of the list with this number, or
-// null when there is none; valid until the next lookup.
-const CellStyle* FindCellStyle(SheetSettings* settings, uint32_t number);
+// null when there is none; valid until the next lookup. Inline while the index holds every
+// style: every cell asks, and the look-up is one comparison.
+inline const CellStyle* FindCellStyle(SheetSettings* settings, uint32_t number) {
+    const StyleIndexState& index = settings->styleIndex;
+    if (!index.abandoned) return number < index.count ? &index.slots[number] : nullptr;
+    return FindWalkedCellStyle(settings, number);
+}
 
 } // namespace wks

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -145,12 +146,16 @@ void ReadPart(Reading& reading, Part& part) {
         if (options.values) how.numberTextNeeded = NeedsCsvText;
     }
     std::string made;
-    OutputBuffer lines([&made](std::string_view bytes, std::string&) {
-        made.append(bytes);
-        return true;
-    });
-    const std::unique_ptr<SheetWriter> jsonl =
-        grid ? nullptr : MakeJsonlWriter(lines, options.codePage);
+    // JSON Lines alone writes on the part's thread.
+    std::optional<OutputBuffer> lines;
+    std::unique_ptr<SheetWriter> jsonl;
+    if (!grid) {
+        lines.emplace([&made](std::string_view bytes, std::string&) {
+            made.append(bytes);
+            return true;
+        });
+        jsonl = MakeJsonlWriter(*lines, options.codePage);
+    }
     uint64_t block = kNoBlock;
     const auto sink = [&](const Element& element) {
         if (reading.abandoned.load(std::memory_order_relaxed)) throw Abandoned{};
@@ -159,7 +164,7 @@ void ReadPart(Reading& reading, Part& part) {
             if (grid) {
                 part.blockStarts.emplace_back(element.block, part.table.size());
             } else {
-                HandOnShare(reading, part, lines, made, block, element.block);
+                HandOnShare(reading, part, *lines, made, block, element.block);
             }
             block = element.block;
         }
@@ -187,7 +192,7 @@ void ReadPart(Reading& reading, Part& part) {
     };
     try {
         part.outcome = ReadLibrarySheet(reading.path, 0, sink, part.error, part.signs, how);
-        if (!grid) lines.flush();
+        if (!grid) lines->flush();
     } catch (const Abandoned&) {
         part.outcome = Outcome::Stopped;
         part.error = "stopped";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "convert.h"
+#include "system/stop_signal.h"
 #include "wks_writer.h"
 
 namespace {
@@ -41,8 +42,19 @@ Converted Convert(const Options& options, const std::string& path) {
 // short to be cells, so that block edges fall everywhere that the parts must agree.
 std::vector<uint8_t> MadeSheet(bool cutAtEnd) {
     wkstest::WksWriter w;
-    w.version(4).extent(6, 300).formatStyle(2, 2).formatStyle(11, 0);
+    w.version(4).extent(6, 300).font(1, "Arial", 0x22, 20).formatStyle(2, 2).formatStyle(11, 0);
+    // Styles the page draws, first met at rows far apart, so that each is first met in
+    // another part than the one that numbered it.
+    for (uint32_t i = 0; i < 6; ++i) {
+        wkstest::WksWriter::Style style;
+        style.layout = static_cast<uint8_t>(i << 2);
+        style.shading = 0x0100 * (i + 1);
+        style.borders12 = static_cast<uint8_t>(i);
+        style.fontNumber = i % 2;
+        w.style(style);
+    }
     for (uint32_t row = 0; row < 400; ++row) {
+        if (row % 60 == 59) w.number(4, row, 2 + (row / 60) % 6, row);
         w.text(0, row, 0,
                row % 7 == 0 ? "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0" : "name, \"quoted\"");
         if (row % 5 == 0) w.continuation(0, row, " and more");
@@ -63,6 +75,9 @@ std::vector<uint8_t> MadeSheet(bool cutAtEnd) {
 
 class PartedConversion : public testing::Test {
   protected:
+    // A conversion under a stop request stops, read whole or in parts alike.
+    void SetUp() override { ASSERT_EQ(wkscat::StopRequest(), 0) << "a stop was requested"; }
+
     static void SetUpTestSuite() {
         folder_ =
             fs::temp_directory_path() / ("wks-parted-" + std::to_string(std::random_device()()));
@@ -122,6 +137,12 @@ TEST_F(PartedConversion, GivesWhatTheWholeReadingGives) {
              o.strict = true;
          }},
         {"jsonl", [](Options& o) { o.format = wkscat::Format::Jsonl; }},
+        {"html", [](Options& o) { o.format = wkscat::Format::Html; }},
+        {"html --range B3:D120",
+         [](Options& o) {
+             o.format = wkscat::Format::Html;
+             o.range = wkscat::CellRange{3, 2, 120, 4};
+         }},
         {"jsonl --range A1:B100 --codepage cp1251",
          [](Options& o) {
              o.format = wkscat::Format::Jsonl;

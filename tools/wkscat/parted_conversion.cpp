@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "system/stop_signal.h"
 #include "writers/cell_table.h"
 #include "writers/csv_grid.h"
+#include "writers/html_page.h"
 #include "writers/page_choosing_writer.h"
 #include "writers/sheet_writer.h"
 
@@ -60,9 +62,11 @@ struct Part {
     std::vector<BlockSample> samples;
     size_t sampledBytes = 0;
 
-    // CSV: the part's cells, and where each of its blocks starts among them.
+    // CSV and the page: the part's cells, and where each of its blocks starts among them;
+    // the page's elements ahead of the cells, which part 0 alone reads.
     CellTable table{false};
     std::vector<std::pair<uint64_t, size_t>> blockStarts;
+    std::vector<Element> leading;
 
     // JSON Lines: the shares made and not yet taken, in block order; every block below
     // passed is made; done once the reading has ended.
@@ -130,6 +134,9 @@ void HandOnShare(Reading& reading, Part& part, OutputBuffer& lines, std::string&
 void ReadPart(Reading& reading, Part& part) {
     const Options& options = reading.options;
     const bool csv = options.format == Format::Csv;
+    const bool html = options.format == Format::Html;
+    const bool grid = csv || html;
+    if (html) part.table = CellTable(true);
     LibraryReading how;
     how.partCount = reading.count;
     how.partIndex = part.index;
@@ -139,21 +146,25 @@ void ReadPart(Reading& reading, Part& part) {
         if (options.values) how.numberTextNeeded = NeedsCsvText;
     }
     std::string made;
-    OutputBuffer lines([&made](std::string_view bytes, std::string&) {
-        made.append(bytes);
-        return true;
-    });
-    const std::unique_ptr<SheetWriter> jsonl =
-        csv ? nullptr : MakeJsonlWriter(lines, options.codePage);
+    // JSON Lines alone writes on the part's thread.
+    std::optional<OutputBuffer> lines;
+    std::unique_ptr<SheetWriter> jsonl;
+    if (!grid) {
+        lines.emplace([&made](std::string_view bytes, std::string&) {
+            made.append(bytes);
+            return true;
+        });
+        jsonl = MakeJsonlWriter(*lines, options.codePage);
+    }
     uint64_t block = kNoBlock;
     const auto sink = [&](const Element& element) {
         if (reading.abandoned.load(std::memory_order_relaxed)) throw Abandoned{};
         if (StopRequest() != 0) throw Abandoned{};
         if (element.block != block) {
-            if (csv) {
+            if (grid) {
                 part.blockStarts.emplace_back(element.block, part.table.size());
             } else {
-                HandOnShare(reading, part, lines, made, block, element.block);
+                HandOnShare(reading, part, *lines, made, block, element.block);
             }
             block = element.block;
         }
@@ -161,20 +172,27 @@ void ReadPart(Reading& reading, Part& part) {
         const Element* taken = &element;
         if (options.range) {
             kept = element;
-            if (!WithinRange(*options.range, csv, kept)) return;
+            if (!WithinRange(*options.range, grid, kept)) return;
             taken = &kept;
         }
-        if (csv) AddToExtent(part.extent, *taken);
+        if (grid) AddToExtent(part.extent, *taken);
         if (reading.sampling) Sample(part, *taken);
         if (csv) {
             AddCsvCell(part.table, *taken, options.values);
-        } else {
+        } else if (!html) {
             jsonl->add(*taken);
+        } else if (taken->raw.kind == WKS_ELEMENT_CELL) {
+            AddHtmlCell(part.table, *taken);
+        } else {
+            // The sheet's description, widths and heights hold no text to point to.
+            Element copy;
+            copy.raw = taken->raw;
+            part.leading.push_back(copy);
         }
     };
     try {
         part.outcome = ReadLibrarySheet(reading.path, 0, sink, part.error, part.signs, how);
-        if (!csv) lines.flush();
+        if (!grid) lines->flush();
     } catch (const Abandoned&) {
         part.outcome = Outcome::Stopped;
         part.error = "stopped";
@@ -232,7 +250,7 @@ bool PutSharesTogether(Reading& reading, OutputBuffer& out) {
 }
 
 // The parts' CSV tables as one, block by block.
-std::shared_ptr<CellTable> JoinedTable(Parts& parts) {
+std::shared_ptr<CellTable> JoinedTable(Parts& parts, bool keepCells) {
     struct Run {
         uint64_t block;
         CellTable::Span span;
@@ -250,7 +268,7 @@ std::shared_ptr<CellTable> JoinedTable(Parts& parts) {
     std::vector<CellTable::Span> spans;
     spans.reserve(runs.size());
     for (const Run& run : runs) spans.push_back(run.span);
-    auto joined = std::make_shared<CellTable>(CellTable::Joined(spans));
+    auto joined = std::make_shared<CellTable>(CellTable::Joined(spans, keepCells));
     for (const auto& part : parts) part->table = CellTable(false);
     return joined;
 }
@@ -302,9 +320,8 @@ bool LargeEnough(const std::string& path) {
 unsigned PartsFor(const Options& options, const std::string& path) {
     // A guess needs the texts before the first output; a bound on the reader's memory would
     // be a bound on each part's; standard input can be read only once.
-    if ((options.format != Format::Csv && options.format != Format::Jsonl) ||
-        options.codePageChoice == CodePageChoice::Guessed || options.heapLimit != 0 ||
-        path == "-") {
+    if (options.format == Format::Xlsx || options.codePageChoice == CodePageChoice::Guessed ||
+        options.heapLimit != 0 || path == "-") {
         return 1;
     }
     if (options.readingParts != 0) return options.readingParts;
@@ -334,7 +351,7 @@ std::optional<PartedReading> ReadInParts(const Options& options, const std::stri
         for (std::thread& thread : threads) thread.join();
         return std::nullopt;
     }
-    const bool written = options.format == Format::Csv || PutSharesTogether(reading, out);
+    const bool written = options.format != Format::Jsonl || PutSharesTogether(reading, out);
     for (std::thread& thread : threads) thread.join();
 
     PartedReading result;
@@ -345,9 +362,21 @@ std::optional<PartedReading> ReadInParts(const Options& options, const std::stri
         return result;
     }
     Combine(parts, result);
-    if (options.format == Format::Csv &&
-        (result.outcome == Outcome::Converted || result.outcome == Outcome::Empty)) {
-        std::shared_ptr<CellTable> table = JoinedTable(parts);
+    const bool read = result.outcome == Outcome::Converted || result.outcome == Outcome::Empty;
+    if (options.format == Format::Html && read) {
+        std::shared_ptr<CellTable> table = JoinedTable(parts, true);
+        auto leading = std::make_shared<std::vector<Element>>(std::move(parts.front()->leading));
+        const GridOrigin origin =
+            options.range ? GridOrigin{options.range->firstRow, options.range->firstColumn}
+                          : GridOrigin{};
+        result.finish = [table, leading, origin, &options, &path, &out] {
+            const std::unique_ptr<SheetWriter> writer =
+                MakeHtmlWriterOver(std::move(*table), out, path, options.codePage, origin);
+            for (const Element& element : *leading) writer->add(element);
+            writer->finish();
+        };
+    } else if (options.format == Format::Csv && read) {
+        std::shared_ptr<CellTable> table = JoinedTable(parts, false);
         const CsvSettings settings{options.encoding,  options.keepPadding,
                                    options.delimiter, options.bom,
                                    options.values,    {options.lineFeedOnly, options.quoteAll}};

@@ -27,7 +27,7 @@ constexpr unsigned kMostReadingParts = 8;
 constexpr uint32_t kPartBlockRecords = 1024;
 
 // How many parts the file at path is read in for this conversion: 1 (read whole) unless parts
-// serve it (CSV and JSON Lines through the reader linked in, from a file of at least
+// serve it (CSV, JSON Lines and the page through the reader linked in, from a file of at least
 // kPartedReadingBytes, the code page named or taken unasked, the reader's memory unbounded)
 // and the machine has the cores (a batch's files take their share of them first); or as
 // options.readingParts says.

@@ -67,6 +67,9 @@ struct Part {
     CellTable table{false};
     std::vector<std::pair<uint64_t, size_t>> blockStarts;
     std::vector<Element> leading;
+    // CSV: where its texts and each of its blocks' cells go in the joined table.
+    size_t textBase = 0;
+    std::vector<size_t> places;
 
     // JSON Lines: the shares made and not yet taken, in block order; every block below
     // passed is made; done once the reading has ended.
@@ -82,6 +85,17 @@ struct Part {
 
 using Parts = std::vector<std::unique_ptr<Part>>;
 
+// CSV's tables joined on the parts' threads: once every part has read, the calling thread
+// lays the joined table out, and each part copies its own texts and cells into their places
+// and lets its table go, all at once.
+struct JoinStage {
+    std::mutex mutex;
+    std::condition_variable changed;
+    uint32_t read = 0;    // the parts done reading
+    bool laidOut = false; // joined is made, or there is to be no join (null)
+    std::shared_ptr<CellTable> joined;
+};
+
 // What every part reads with and the parts share.
 struct Reading {
     const Options& options;
@@ -90,7 +104,74 @@ struct Reading {
     bool sampling;
     Parts& parts;
     std::atomic<bool> abandoned{false};
+    JoinStage join;
 };
+
+// The part's cells into the joined table, once it is laid out; its own table let go.
+void JoinOwnCells(Reading& reading, Part& part) {
+    JoinStage& stage = reading.join;
+    std::unique_lock<std::mutex> lock(stage.mutex);
+    ++stage.read;
+    stage.changed.notify_all();
+    stage.changed.wait(lock, [&] { return stage.laidOut; });
+    const std::shared_ptr<CellTable> joined = stage.joined;
+    lock.unlock();
+    if (joined != nullptr) {
+        joined->copyTexts(part.table, part.textBase);
+        const auto& starts = part.blockStarts;
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const size_t last = i + 1 < starts.size() ? starts[i + 1].second : part.table.size();
+            joined->copyCells(part.table, part.textBase, starts[i].second, last, part.places[i]);
+        }
+    }
+    part.table = CellTable(false);
+}
+
+// Lets the parts go on to their copies: into joined, or none (null).
+void LayOut(Reading& reading, std::shared_ptr<CellTable> joined) {
+    const std::lock_guard<std::mutex> lock(reading.join.mutex);
+    reading.join.joined = std::move(joined);
+    reading.join.laidOut = true;
+    reading.join.changed.notify_all();
+}
+
+// Once every part has read: the joined table with room for every part's cells and texts,
+// each part's blocks placed in block order.
+std::shared_ptr<CellTable> JoinedRoom(Reading& reading) {
+    {
+        std::unique_lock<std::mutex> lock(reading.join.mutex);
+        reading.join.changed.wait(lock, [&] { return reading.join.read == reading.count; });
+    }
+    struct Run {
+        uint64_t block;
+        Part* part;
+        size_t index; // among the part's blocks
+        size_t cells;
+    };
+    std::vector<Run> runs;
+    size_t texts = 0;
+    uint32_t rows = 0, columns = 0;
+    for (const auto& part : reading.parts) {
+        const auto& starts = part->blockStarts;
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const size_t last = i + 1 < starts.size() ? starts[i + 1].second : part->table.size();
+            runs.push_back({starts[i].first, part.get(), i, last - starts[i].second});
+        }
+        part->places.assign(starts.size(), 0);
+        part->textBase = texts;
+        texts += part->table.textBytes();
+        rows = std::max(rows, part->table.rows());
+        columns = std::max(columns, part->table.columns());
+    }
+    std::sort(runs.begin(), runs.end(),
+              [](const Run& a, const Run& b) { return a.block < b.block; });
+    size_t cells = 0;
+    for (const Run& run : runs) {
+        run.part->places[run.index] = cells;
+        cells += run.cells;
+    }
+    return std::make_shared<CellTable>(CellTable::WithRoom(cells, texts, rows, columns));
+}
 
 void Abandon(Reading& reading) {
     reading.abandoned.store(true);
@@ -201,6 +282,8 @@ void ReadPart(Reading& reading, Part& part) {
         part.error = "out of memory";
     }
     const bool failed = part.outcome != Outcome::Converted && part.outcome != Outcome::Empty;
+    if (failed) Abandon(reading);
+    if (csv) JoinOwnCells(reading, part);
     {
         const std::lock_guard<std::mutex> lock(part.mutex);
         if (!failed && !made.empty()) part.shares.push_back({block, std::move(made)});
@@ -208,8 +291,6 @@ void ReadPart(Reading& reading, Part& part) {
         part.done = true;
         part.changed.notify_all();
     }
-    // The conversion fails with it: the others need not read on.
-    if (failed) Abandon(reading);
 }
 
 // Takes the parts' shares in block order into out until every part is done; false when out
@@ -340,7 +421,7 @@ std::optional<PartedReading> ReadInParts(const Options& options, const std::stri
     // Bytes written as they are (--encoding raw) are decoded by no page, so no hint is made.
     const bool sampling =
         options.codePageChoice == CodePageChoice::Default && options.encoding != Encoding::Raw;
-    Reading reading{options, path, count, sampling, parts};
+    Reading reading{options, path, count, sampling, parts, {false}, {}};
     std::vector<std::thread> threads;
     try {
         for (const auto& part : parts)
@@ -348,10 +429,27 @@ std::optional<PartedReading> ReadInParts(const Options& options, const std::stri
     } catch (const std::system_error&) {
         // No thread to spare: the file is read whole, as nothing of it has been written.
         Abandon(reading);
+        LayOut(reading, nullptr);
         for (std::thread& thread : threads) thread.join();
         return std::nullopt;
     }
+    const bool csv = options.format == Format::Csv;
     const bool written = options.format != Format::Jsonl || PutSharesTogether(reading, out);
+    std::shared_ptr<CellTable> joined;
+    bool roomless = false;
+    if (csv) {
+        try {
+            joined = JoinedRoom(reading);
+        } catch (const std::bad_alloc&) {
+            roomless = true;
+        }
+        // A part that failed or stopped leaves the conversion nothing to join.
+        bool read = true;
+        for (const auto& part : parts) {
+            read = read && (part->outcome == Outcome::Converted || part->outcome == Outcome::Empty);
+        }
+        LayOut(reading, read ? joined : nullptr);
+    }
     for (std::thread& thread : threads) thread.join();
 
     PartedReading result;
@@ -362,6 +460,10 @@ std::optional<PartedReading> ReadInParts(const Options& options, const std::stri
         return result;
     }
     Combine(parts, result);
+    if (roomless && (result.outcome == Outcome::Converted || result.outcome == Outcome::Empty)) {
+        result.outcome = Outcome::OutOfMemory;
+        result.error = "out of memory";
+    }
     const bool read = result.outcome == Outcome::Converted || result.outcome == Outcome::Empty;
     if (options.format == Format::Html && read) {
         std::shared_ptr<CellTable> table = JoinedTable(parts, true);
@@ -375,14 +477,13 @@ std::optional<PartedReading> ReadInParts(const Options& options, const std::stri
             for (const Element& element : *leading) writer->add(element);
             writer->finish();
         };
-    } else if (options.format == Format::Csv && read) {
-        std::shared_ptr<CellTable> table = JoinedTable(parts, false);
+    } else if (csv && read) {
         const CsvSettings settings{options.encoding,  options.keepPadding,
                                    options.delimiter, options.bom,
                                    options.values,    {options.lineFeedOnly, options.quoteAll}};
-        result.finish = [table, settings, &options, &out] {
-            table->seal();
-            WriteCsvGrid(*table, out, settings, options.codePage);
+        result.finish = [joined, settings, &options, &out] {
+            joined->seal();
+            WriteCsvGrid(*joined, out, settings, options.codePage);
         };
     } else {
         result.finish = [] {};

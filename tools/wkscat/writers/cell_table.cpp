@@ -171,6 +171,33 @@ CellTable CellTable::Joined(const std::vector<Span>& spans, bool keepCells) {
     return joined;
 }
 
+CellTable CellTable::WithRoom(size_t cells, size_t textBytes, uint32_t rows, uint32_t columns) {
+    CellTable joined(false);
+    if (textBytes >= UINT32_MAX) throw std::bad_alloc();
+    joined.texts_.reset(new char[textBytes + 1]);
+    joined.textsCapacity_ = textBytes + 1;
+    joined.textsUsed_ = textBytes;
+    joined.entries_.resize(cells);
+    joined.rows_ = rows;
+    joined.columns_ = columns;
+    return joined;
+}
+
+void CellTable::copyTexts(const CellTable& table, size_t base) {
+    if (table.textsUsed_ != 0)
+        std::memcpy(texts_.get() + base, table.texts_.get(), table.textsUsed_);
+}
+
+void CellTable::copyCells(const CellTable& table, size_t base, size_t first, size_t last,
+                          size_t at) {
+    Entry* to = entries_.data() + at;
+    for (size_t i = first; i < last; ++i) {
+        Entry entry = table.entries_[i];
+        entry.textStart += static_cast<uint32_t>(base);
+        *to++ = entry;
+    }
+}
+
 void CellTable::seal() {
     const auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
     // Both ways keep the delivery order among the cells of one position.

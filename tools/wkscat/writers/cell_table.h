@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "reading/sheet_session.h"
@@ -48,6 +49,18 @@ class CellTable {
     // tables of a reading in parts, taken block by block. The tables keep cells as the
     // joined one does. Throws std::bad_alloc as add does.
     static CellTable Joined(const std::vector<Span>& spans, bool keepCells);
+
+    // The same join in two steps, for tables filled on several threads, each of which then
+    // copies its own table's part at once: a table with room for cells cells and textBytes
+    // bytes of text, spanning rows and columns, to which each table's texts are copied at
+    // a base of their own (copyTexts) and each span's cells at a place of their own
+    // (copyCells), their texts moved by that base. Copies to places apart may run on
+    // threads at once; the table is whole once every place is copied. Without keepCells.
+    static CellTable WithRoom(size_t cells, size_t textBytes, uint32_t rows, uint32_t columns);
+    // The bytes of texts a table holds: its texts' room in a joined table.
+    size_t textBytes() const { return textsUsed_; }
+    void copyTexts(const CellTable& table, size_t base);
+    void copyCells(const CellTable& table, size_t base, size_t first, size_t last, size_t at);
     // Sorts by position, the last delivered kept where cells share one. Call once, after
     // the last add and before at.
     void seal();
@@ -127,7 +140,18 @@ class CellTable {
     static constexpr unsigned kStyleSlotBits = 6;
 
     bool keepCells_;
-    std::vector<Entry> entries_;
+    // Entries are made whole where they are written, so the vector leaves new room as it is:
+    // a joined table's room is then first touched by the threads that copy into it.
+    template <typename T> struct Uncleared : std::allocator<T> {
+        template <typename U> struct rebind { using other = Uncleared<U>; };
+        template <typename U> void construct(U* place) noexcept {
+            ::new (static_cast<void*>(place)) U;
+        }
+        template <typename U, typename... Args> void construct(U* place, Args&&... args) {
+            ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+        }
+    };
+    std::vector<Entry, Uncleared<Entry>> entries_;
     // Each distinct style once, as a cell with no position or text; the recent ones found by
     // a hash of their bytes, the rest by the bytes themselves.
     std::vector<WksCell> styles_;

@@ -27,6 +27,7 @@
 #include "input/printable.h"
 #include "output/existing_output.h"
 #include "output/output_file.h"
+#include "output/output_keys.h"
 #include "output/output_name.h"
 #include "system/stop_signal.h"
 
@@ -164,7 +165,7 @@ class Batch {
                         const auto name = OutputNameFor(*input, options_, error);
                         if (!name) return Failure(*input, error);
                         output = *name;
-                        key = FileKey(output);
+                        key = outputKeys_.keyOf(output);
                         return std::nullopt;
                     });
                 }
@@ -305,8 +306,9 @@ class Batch {
     KnownInputs known_;
     FileWork files_;
 
-    std::mutex listLock_; // guards inputs_, taken before lock_
-    std::mutex lock_;     // guards everything below
+    std::mutex listLock_; // guards inputs_ and outputKeys_, taken before lock_
+    OutputKeys outputKeys_;
+    std::mutex lock_; // guards everything below
     std::condition_variable changed_;
     uint64_t nextTurn_ = 0, reportTurn_ = 0;
     bool ended_ = false;

@@ -1,0 +1,42 @@
+#include "output/output_keys.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "input/file_names.h"
+#include "output/output_name.h"
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
+namespace wkscat {
+
+namespace fs = std::filesystem;
+
+std::string OutputKeys::keyOf(const std::string& output) {
+#if defined(_WIN32)
+    // The names' case is folded with the whole key; one look a file costs little beside
+    // what Windows takes to make one.
+    return FileKey(output);
+#else
+    // A link under the output's own name is followed by FileKey, to where it points.
+    struct stat status {};
+    if (::lstat(output.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return FileKey(output);
+    const fs::path path = PathFromUtf8(output);
+    const std::string folder = Utf8FromPath(path.parent_path());
+    auto found = folders_.find(folder);
+    if (found == folders_.end()) {
+        std::error_code ec;
+        const fs::path named = folder.empty() ? fs::path(".") : PathFromUtf8(folder);
+        // Only a folder that stands: one not made yet could still come to be a link.
+        if (!fs::is_directory(fs::status(named, ec))) return FileKey(output);
+        const fs::path canonical = fs::canonical(fs::absolute(named, ec), ec);
+        if (ec) return FileKey(output);
+        found = folders_.emplace(folder, Utf8FromPath(canonical)).first;
+    }
+    return Utf8FromPath(PathFromUtf8(found->second) / path.filename());
+#endif
+}
+
+} // namespace wkscat

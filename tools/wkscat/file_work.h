@@ -68,6 +68,8 @@ class KnownInputs {
     }
     // Whether the file under output's name is one of the inputs read so far.
     bool isInput(const std::string& output);
+    // Whether the file of this identity is one of the inputs read so far.
+    bool isInput(const FileIdentity& id);
 
   private:
     std::unordered_set<std::string> keys_;
@@ -94,6 +96,12 @@ class FileWork {
 
   private:
     std::optional<FileOutcome> existing(const std::string& input, const std::string& output);
+    std::optional<FileOutcome> existing(const std::string& input, const std::string& output,
+                                        bool linkToNothing, std::optional<int64_t> written);
+    std::optional<FileOutcome> refusal(const std::string& input, const std::string& output,
+                                       const std::string& key, bool& intoStream);
+    std::optional<FileOutcome> refusalAtOnce(const std::string& input, const std::string& output,
+                                             const std::string& key, bool& handled);
     static bool copyIntoStream(StandardOutputSpool& spool, const std::string& output,
                                std::string& error);
     bool prepare(const std::string& output, OutputFile& file, std::string& error);
@@ -104,6 +112,9 @@ class FileWork {
     const bool toDirectory_;
     KnownInputs& inputs_;
     std::optional<int64_t> started_;
+    // Set once a batch: its outputs' folder is none of the system's names for descriptors,
+    // so that an output's name stands for a descriptor only through a link of its own.
+    bool plainFolder_ = false;
 };
 
 } // namespace wkscat

@@ -148,7 +148,9 @@ FileOutcome FileWork::run(const std::string& input, const std::string& output,
         }
         if (output.empty() || intoStream) return spool.add(bytes, sinkError);
         if (!created) {
-            if (!prepare(output, file, sinkError)) return false;
+            // An output given whole, as a batch's small sheets give theirs, has no name until
+            // it is complete; one written over time keeps a temporary name beside its target.
+            if (!prepare(output, file, sinkError, out.flushing())) return false;
             created = true;
         }
         return file.write(bytes, sinkError);
@@ -157,7 +159,7 @@ FileOutcome FileWork::run(const std::string& input, const std::string& output,
     const PartPath partPath = [&](std::string& path, std::string& pathError) {
         path.clear();
         if (output.empty() || intoStream) return true;
-        if (!created && !prepare(output, file, pathError)) return false;
+        if (!created && !prepare(output, file, pathError, false)) return false;
         created = true;
         path = file.temporaryPath();
         return true;
@@ -207,7 +209,7 @@ FileOutcome FileWork::run(const std::string& input, const std::string& output,
         return done;
     }
     // An empty output still makes its file.
-    if (!created && !prepare(output, file, error)) {
+    if (!created && !prepare(output, file, error, true)) {
         FileOutcome failed = Failure(input, error);
         failed.lines = done.lines + failed.lines;
         return failed;
@@ -297,7 +299,8 @@ bool FileWork::copyIntoStream(StandardOutputSpool& spool, const std::string& out
 }
 
 // Makes the output's folder where the names are relative, and its temporary file.
-bool FileWork::prepare(const std::string& output, OutputFile& file, std::string& error) {
+bool FileWork::prepare(const std::string& output, OutputFile& file, std::string& error,
+                       bool whole) {
     if (options_.relative) {
         std::error_code ec;
         fs::create_directories(PathFromUtf8(output).parent_path(), ec);
@@ -306,7 +309,7 @@ bool FileWork::prepare(const std::string& output, OutputFile& file, std::string&
             return false;
         }
     }
-    return file.create(output, error);
+    return whole ? file.createUnnamed(output, error) : file.create(output, error);
 }
 
 bool FileWork::commit(const std::string& output, OutputFile& file, std::string& error) {

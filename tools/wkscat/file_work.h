@@ -104,7 +104,8 @@ class FileWork {
                                              const std::string& key, bool& handled);
     static bool copyIntoStream(StandardOutputSpool& spool, const std::string& output,
                                std::string& error);
-    bool prepare(const std::string& output, OutputFile& file, std::string& error);
+    // whole: the output is written at once, and its file may have no name until committed.
+    bool prepare(const std::string& output, OutputFile& file, std::string& error, bool whole);
     bool commit(const std::string& output, OutputFile& file, std::string& error);
 
     const wkshost::ReaderModule* module_; // null: the reader linked in

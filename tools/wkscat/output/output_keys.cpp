@@ -20,22 +20,37 @@ std::string OutputKeys::keyOf(const std::string& output) {
     // what Windows takes to make one.
     return FileKey(output);
 #else
-    // A link under the output's own name is followed by FileKey, to where it points.
-    struct stat status {};
-    if (::lstat(output.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) return FileKey(output);
     const fs::path path = PathFromUtf8(output);
     const std::string folder = Utf8FromPath(path.parent_path());
-    auto found = folders_.find(folder);
-    if (found == folders_.end()) {
+    std::string canonical;
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        const auto found = folders_.find(folder);
+        if (found != folders_.end()) canonical = found->second;
+    }
+    if (canonical.empty()) {
         std::error_code ec;
         const fs::path named = folder.empty() ? fs::path(".") : PathFromUtf8(folder);
         // Only a folder that stands: one not made yet could still come to be a link.
         if (!fs::is_directory(fs::status(named, ec))) return FileKey(output);
-        const fs::path canonical = fs::canonical(fs::absolute(named, ec), ec);
+        const fs::path found = fs::canonical(fs::absolute(named, ec), ec);
         if (ec) return FileKey(output);
-        found = folders_.emplace(folder, Utf8FromPath(canonical)).first;
+        canonical = Utf8FromPath(found);
+        const std::lock_guard<std::mutex> hold(lock_);
+        folders_.emplace(folder, canonical);
     }
-    return Utf8FromPath(PathFromUtf8(found->second) / path.filename());
+    return Utf8FromPath(PathFromUtf8(canonical) / path.filename());
+#endif
+}
+
+std::string LinkedKey(const std::string& output) {
+#if defined(_WIN32)
+    (void)output;
+    return {};
+#else
+    struct stat status {};
+    if (::lstat(output.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return {};
+    return FileKey(output);
 #endif
 }
 

@@ -57,9 +57,11 @@ constexpr size_t kSlotPathBytes = 4096;
 enum : uint32_t { kSlotFree = 0, kSlotWriting = 1, kSlotLive = 2 };
 struct TemporarySlot {
     std::atomic<uint32_t> state{kSlotFree};
-    char path[kSlotPathBytes];
+    char path[kSlotPathBytes] = {};
 };
-TemporarySlot gTemporaries[kTemporarySlots];
+// Zero from the start, as the loader leaves it, rather than written at start-up: the slots'
+// pages are touched only when a temporary needs them, not by every run.
+constinit TemporarySlot gTemporaries[kTemporarySlots];
 // Set, for good, by a handler that removes them: no temporary may be made after it.
 std::atomic<bool> gRemovingTemporaries{false};
 // Threads between their look at gRemovingTemporaries and the end of their open: a temporary

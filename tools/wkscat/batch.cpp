@@ -183,10 +183,13 @@ class Batch {
             listLock.unlock();
             if (toDirectory_ && !outcome) outcome = claim(claimLock, turn, *input, key, output);
             claimLock.unlock();
-            // A link under the name holds the name of the file it points to as well.
+            // A link under the name holds the name of the file it points to as well. The look
+            // at the name serves the file's checks too.
+            OutputStanding standing;
             if (toDirectory_ && !outcome) {
                 outcome = Guarded(*input, [&]() -> std::optional<FileOutcome> {
-                    linkedKey = LinkedKey(output);
+                    standing = LookAtOutput(output);
+                    if (standing.link) linkedKey = FileKey(output);
                     if (linkedKey.empty() || linkedKey == key) return std::nullopt;
                     claimLock.lock();
                     auto refused = claim(claimLock, turn, *input, linkedKey, output);
@@ -196,7 +199,10 @@ class Batch {
             }
             if (!outcome) {
                 const std::string& checkedKey = linkedKey.empty() ? key : linkedKey;
-                outcome = Guarded(*input, [&] { return files_.run(*input, output, checkedKey); });
+                outcome = Guarded(*input, [&] {
+                    return files_.run(*input, output, checkedKey,
+                                      toDirectory_ ? &standing : nullptr);
+                });
             }
             if (!key.empty()) {
                 claimLock.lock();

@@ -127,10 +127,10 @@ std::optional<FileOutcome> FileWork::existing(const std::string& input, const st
 }
 
 FileOutcome FileWork::run(const std::string& input, const std::string& output,
-                          const std::string& key) {
+                          const std::string& key, const OutputStanding* looked) {
     bool intoStream = false;
     if (!output.empty()) {
-        if (auto refused = refusal(input, output, key, intoStream)) return *refused;
+        if (auto refused = refusal(input, output, key, looked, intoStream)) return *refused;
     }
     std::string error;
     ConvertReport report;
@@ -226,9 +226,10 @@ FileOutcome FileWork::run(const std::string& input, const std::string& output,
 // Why output may not be written for input, or nothing when it may; intoStream set when
 // output is a device or a pipe to write into.
 std::optional<FileOutcome> FileWork::refusal(const std::string& input, const std::string& output,
-                                             const std::string& key, bool& intoStream) {
+                                             const std::string& key, const OutputStanding* looked,
+                                             bool& intoStream) {
     bool handled = false;
-    auto refused = refusalAtOnce(input, output, key, handled);
+    auto refused = refusalAtOnce(input, output, key, looked, handled);
     if (handled) return refused;
     if (SameFile(input, output)) {
         return Failure(input, "the output " + Printable(output) + " is the input itself");
@@ -259,10 +260,11 @@ std::optional<FileOutcome> FileWork::refusal(const std::string& input, const std
 // the name), and the questions are asked one by one.
 std::optional<FileOutcome> FileWork::refusalAtOnce(const std::string& input,
                                                    const std::string& output,
-                                                   const std::string& key, bool& handled) {
+                                                   const std::string& key,
+                                                   const OutputStanding* looked, bool& handled) {
     handled = false;
     if (!plainFolder_ || !toDirectory_) return std::nullopt;
-    const OutputStanding standing = LookAtOutput(output);
+    const OutputStanding standing = looked != nullptr ? *looked : LookAtOutput(output);
     if (standing.state == OutputStanding::State::Unknown) return std::nullopt;
     handled = true;
     const bool present = standing.state == OutputStanding::State::File;

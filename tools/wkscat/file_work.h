@@ -90,18 +90,21 @@ class FileWork {
     void stampStart();
 
     // Converts input into output (empty: standard output). key: output's FileKey when the
-    // caller has it, else empty.
+    // caller has it, else empty. looked: what LookAtOutput(output) found just before, when
+    // the caller has looked.
     FileOutcome run(const std::string& input, const std::string& output,
-                    const std::string& key = {});
+                    const std::string& key = {}, const OutputStanding* looked = nullptr);
 
   private:
     std::optional<FileOutcome> existing(const std::string& input, const std::string& output);
     std::optional<FileOutcome> existing(const std::string& input, const std::string& output,
                                         bool linkToNothing, std::optional<int64_t> written);
     std::optional<FileOutcome> refusal(const std::string& input, const std::string& output,
-                                       const std::string& key, bool& intoStream);
+                                       const std::string& key, const OutputStanding* looked,
+                                       bool& intoStream);
     std::optional<FileOutcome> refusalAtOnce(const std::string& input, const std::string& output,
-                                             const std::string& key, bool& handled);
+                                             const std::string& key, const OutputStanding* looked,
+                                             bool& handled);
     static bool copyIntoStream(StandardOutputSpool& spool, const std::string& output,
                                std::string& error);
     // whole: the output is written at once, and its file may have no name until committed.

@@ -121,7 +121,10 @@ OutputStanding LookAtOutput(const std::string& path) {
         if (errno == ENOENT) standing.state = OutputStanding::State::Nothing;
         return standing;
     }
-    if (S_ISLNK(status.st_mode)) return standing;
+    if (S_ISLNK(status.st_mode)) {
+        standing.link = true;
+        return standing;
+    }
     standing.state = OutputStanding::State::File;
     if (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode)) {
         standing.kind = Existing::Stream;

@@ -47,6 +47,7 @@ std::optional<FileIdentity> IdentityOf(const std::string& path);
 struct OutputStanding {
     enum class State { Nothing, File, Unknown };
     State state = State::Unknown;
+    bool link = false; // Unknown for a link under the name
     // For File:
     Existing kind = Existing::Other;
     FileIdentity identity;

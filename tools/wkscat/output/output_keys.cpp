@@ -6,10 +6,6 @@
 #include "input/file_names.h"
 #include "output/output_name.h"
 
-#if !defined(_WIN32)
-#include <sys/stat.h>
-#endif
-
 namespace wkscat {
 
 namespace fs = std::filesystem;
@@ -40,17 +36,6 @@ std::string OutputKeys::keyOf(const std::string& output) {
         folders_.emplace(folder, canonical);
     }
     return Utf8FromPath(PathFromUtf8(canonical) / path.filename());
-#endif
-}
-
-std::string LinkedKey(const std::string& output) {
-#if defined(_WIN32)
-    (void)output;
-    return {};
-#else
-    struct stat status {};
-    if (::lstat(output.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return {};
-    return FileKey(output);
 #endif
 }
 

@@ -13,16 +13,12 @@ class OutputKeys {
   public:
     // FileKey(output) as it is where no link stands under the output's own name: from the
     // canonical form of output's folder as first found, with no look at the name itself,
-    // which a thread may then take apart from the others' (LinkedKey). For any thread.
+    // which a thread may then take apart from the others'. For any thread.
     std::string keyOf(const std::string& output);
 
   private:
     std::mutex lock_; // guards folders_, never held over a look at the file system
     std::unordered_map<std::string, std::string> folders_; // folder as named -> canonical
 };
-
-// FileKey(output) where a link stands under the output's name, which FileKey follows to the
-// file it points to; empty where none does.
-std::string LinkedKey(const std::string& output);
 
 } // namespace wkscat

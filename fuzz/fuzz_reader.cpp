@@ -4,6 +4,7 @@
 // file is then read through libwks, whose cells must be the module's, one for one.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -138,6 +139,53 @@ void LibraryRelease(void* user, void* block) {
     std::free(block);
 }
 
+// The file read through libwks in parts of blocks of block records, one part after another,
+// each cell with its block: the parts' cells merged block by block, and how the parts ended
+// (all alike, or the check fails).
+std::vector<PlacedText> ReadParts(const std::vector<uint8_t>& file,
+                                  const std::vector<uint32_t>& pattern, const char locale[3],
+                                  uint32_t count, uint32_t block, wks_status& end) {
+    std::vector<std::pair<uint64_t, PlacedText>> placed;
+    for (uint32_t index = 0; index < count; ++index) {
+        LibrarySource source{&file, 0, &pattern, 0};
+        LibraryHeap heap{0, 0, 0};
+        const wks_allocator allocator{LibraryAllocate, LibraryRelease, &heap};
+        wks_options options;
+        wks_options_init(&options);
+        options.allocator = &allocator;
+        options.currency = locale[0];
+        options.thousands = locale[1];
+        options.decimal = locale[2];
+        options.part_count = count;
+        options.part_index = index;
+        options.part_block = block;
+        wks_sheet* sheet = nullptr;
+        const wks_status opened = wks_open_read(LibraryRead, &source, &options, &sheet);
+        wks_status ended = opened;
+        if (opened == WKS_OK || opened == WKS_EMPTY_SHEET) {
+            wks_cell cell;
+            uint64_t last = 0;
+            while ((ended = wks_next_cell(sheet, &cell)) == WKS_OK) {
+                const uint64_t at = wks_cell_block(sheet);
+                Check(at % count == index && at >= last, "libwks: a part's cell of another block");
+                last = at;
+                placed.push_back({at,
+                                  {cell.column, cell.row, cell.text != nullptr,
+                                   cell.text != nullptr ? cell.text : ""}});
+            }
+            wks_close(sheet);
+        }
+        Check(heap.live == 0, "libwks: a part lost a block");
+        Check(index == 0 || ended == end, "libwks: parts that end otherwise");
+        end = ended;
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<PlacedText> cells;
+    for (auto& [at, cell] : placed) cells.push_back(std::move(cell));
+    return cells;
+}
+
 // Reads the file through libwks, checking its statuses and its blocks, and, when compare is
 // set, holds its cells against the module's. A library source reads on until its buffer is
 // full, where the module takes what one read gives: the module's cells are the reference
@@ -193,6 +241,15 @@ void CheckLibrary(const std::vector<uint8_t>& file, const std::vector<uint32_t>&
     }
     Check(end != WKS_OUT_OF_MEMORY && end != WKS_IO_ERROR && end != WKS_BAD_ARGUMENT,
           "libwks: a failure with a sound allocator and stream");
+    if (opened == WKS_OK || opened == WKS_EMPTY_SHEET) {
+        // In parts, of a count and a block the file's size picks: the same cells in order.
+        wks_status partsEnd = WKS_OK;
+        const auto count = static_cast<uint32_t>(2 + file.size() % 3);
+        const auto block = static_cast<uint32_t>(1 + file.size() / 3 % 4);
+        Check(ReadParts(file, pattern, locale, count, block, partsEnd) == cells,
+              "libwks: the parts' cells are not the whole reading's");
+        Check(partsEnd == end, "libwks: the parts end otherwise than the whole reading");
+    }
     if (!compare) return;
     if (moduleOpened) {
         Check(opened == WKS_OK || opened == WKS_EMPTY_SHEET,

@@ -89,7 +89,25 @@ typedef struct wks_options {
     const char* month_names[WKS_MONTH_COUNT]; /* January first; null: the built-in name */
     const wks_allocator* allocator;           /* null: malloc and free; copied at open */
     uint32_t flags; /* WKS_SKIP_NUMBER_TEXTS or 0; another bit is WKS_BAD_ARGUMENT */
+    /* Reading in parts (see below): 0 or 1 reads the whole sheet; otherwise part_index is
+     * below part_count (else WKS_BAD_ARGUMENT), and part_block the cell records of a block
+     * (0: WKS_PART_BLOCK_RECORDS). */
+    uint32_t part_count;
+    uint32_t part_index;
+    uint32_t part_block;
 } wks_options;
+
+/* Reading a sheet in parts, on several threads at once: the file is opened part_count
+ * times, each sheet with its own part_index from 0 on and the same part_block, and read on
+ * a thread of its own. Its cell records are counted in file order in blocks of part_block;
+ * the sheet of part_index gives the cells of blocks part_index, part_index + part_count, and
+ * so on, and steps over the records of the others unread (a text's continuation goes with
+ * its text). Every part reads the settings, so a cell is given by its part exactly as the
+ * whole reading gives it; wks_cell_block says which block a given cell came from, and the
+ * parts' cells taken block by block in order are the whole reading's cells in its order.
+ * WKS_EMPTY_SHEET then says the part holds no cell: the sheet holds none when no part does.
+ * The parts end alike (WKS_END or WKS_CUT_STREAM), since each walks every record. */
+#define WKS_PART_BLOCK_RECORDS 4096u
 
 /* Number and formula cells come without their text (text null), for a caller that wants
  * the values only: the rendering is most of a number's cost. Their calendar fields and the
@@ -316,6 +334,10 @@ WKS_API wks_status wks_next_cell(wks_sheet* sheet, wks_cell* cell);
  * the sheet's records. */
 WKS_API wks_status wks_cell_render_text(const wks_sheet* sheet, const wks_cell* cell, char* buffer,
                                         size_t size, uint32_t* length);
+
+/* The block (see "Reading a sheet in parts") of the last cell wks_next_cell gave; 0 for a
+ * sheet read whole, before its first cell, or for a null sheet. */
+WKS_API uint64_t wks_cell_block(const wks_sheet* sheet);
 
 /* The error number behind a WKS_IO_ERROR of wks_next_cell, else 0. */
 WKS_API int wks_sheet_errno(const wks_sheet* sheet);

@@ -81,6 +81,17 @@ int32_t wks::ReadCellElement(WksSheet* context, WksOutputElement* element) {
             ConsumeRecord(context);
             continue;
         }
+        // A text's continuation has no cell handler, so it is never counted: the part that
+        // reads the text joins it, the others step over it as over any record.
+        const uint64_t ordinal = context->cellRecords++;
+        if (context->partCount > 1) {
+            const uint64_t block = ordinal / context->partBlock;
+            if (block % context->partCount != context->partIndex) {
+                ConsumeRecord(context);
+                continue;
+            }
+            context->cellBlock = block;
+        }
         if (kind->cell(context, element) == CellOutcome::Element) return 0;
     }
 }

@@ -52,6 +52,19 @@ constexpr bool RowsMatchRecordTable() {
 }
 static_assert(RowsMatchRecordTable(), "the handler rows follow the record table's types");
 
+// A part that steps over a text's record steps over its continuation as over any record
+// without a cell handler; one with a handler would be counted as a cell record by that part
+// and not by the one that joins it to its text, and the parts' blocks would part ways.
+constexpr bool ContinuationsHaveNoCellHandler() {
+    for (const RecordHandlers& row : kRecordHandlers) {
+        if ((row.type == kTextContinuationType || row.type == kTextContinuation2Type) &&
+            row.cell != nullptr)
+            return false;
+    }
+    return true;
+}
+static_assert(ContinuationsHaveNoCellHandler(), "a continuation is read with its text alone");
+
 } // namespace
 
 } // namespace wks

@@ -137,6 +137,10 @@ WKS_API const wks_sheet_info* wks_get_sheet_info(const wks_sheet* sheet) {
     return sheet != nullptr ? &sheet->info : nullptr;
 }
 
+WKS_API uint64_t wks_cell_block(const wks_sheet* sheet) {
+    return sheet != nullptr && sheet->context != nullptr ? sheet->context->cellBlock : 0;
+}
+
 WKS_API int wks_sheet_errno(const wks_sheet* sheet) {
     return sheet != nullptr && sheet->ended == WKS_IO_ERROR ? sheet->source.failure : 0;
 }

@@ -32,6 +32,7 @@ bool ValidOptions(const wks_options* options) {
     if (options == nullptr) return true;
     if (options->size != sizeof(wks_options)) return false;
     if ((options->flags & ~WKS_SKIP_NUMBER_TEXTS) != 0) return false;
+    if (options->part_count > 1 && options->part_index >= options->part_count) return false;
     const wks_allocator* allocator = options->allocator;
     return allocator == nullptr ||
            (allocator->allocate != nullptr && allocator->release != nullptr);
@@ -99,6 +100,12 @@ wks_status OpenInto(wks_sheet* sheet, const wks_options* options) {
     sheet->context->numberTextBuffer = sheet->numberText;
     sheet->context->skipNumberTexts =
         options != nullptr && (options->flags & WKS_SKIP_NUMBER_TEXTS) != 0;
+    if (options != nullptr && options->part_count > 1) {
+        sheet->context->partCount = options->part_count;
+        sheet->context->partIndex = options->part_index;
+        sheet->context->partBlock =
+            options->part_block != 0 ? options->part_block : WKS_PART_BLOCK_RECORDS;
+    }
     const HeaderEnd end = ReadSheetHeader(sheet->context);
     wks_status status = FailureOr(sheet, StatusOfHeader(end));
     if (status == WKS_NOT_WORKS_SHEET) {

@@ -44,6 +44,16 @@ struct WksSheet : wks::SheetSettings {
     // be asked for a copy.
     char* numberTextBuffer;
     uint32_t numberTextLength;
+    // Set by a face that reads a sheet in parts on several threads (libwks on request): the
+    // cell records are counted in blocks of partBlock, and only those of the blocks
+    // partIndex, partIndex + partCount, ... are read; the others are stepped over as the
+    // reading of all of them would step over them. partCount 0 or 1 reads every block.
+    uint32_t partCount;
+    uint32_t partIndex;
+    uint32_t partBlock;
+    // The cell records met so far, and the block of the last cell delivered.
+    uint64_t cellRecords;
+    uint64_t cellBlock;
 
     // Locale settings, read at open and fixed afterwards.
     char currencyChar;

@@ -1426,10 +1426,62 @@ def group_generated(args, failures):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def large_sheet():
+    """A sheet of some 1.2 MB, past the size wkscat reads in parts from: numbers under a few
+    styles, texts (Cyrillic bytes among them, some continued), a second run over the first
+    one's places."""
+    def record(kind, body):
+        return struct.pack("<HH", kind, len(body)) + body
+
+    def head(column, row, style):
+        return struct.pack("<BBHH", column, 0, row, style)
+
+    out = [record(0x0000, b"\x04\x04"), record(0x5405, b"\x00\x10")]
+    for fmt in (0x22, 0x0B, 0x45):  # fixed 1, a date, percent 2
+        out.append(record(0x545A, bytes([fmt, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0])))
+    for row in range(12000):
+        out.append(record(0x000F, head(0, row, 0xFFFF) + (
+            b"\xcf\xf0\xe8\xe2\xe5\xf2" if row % 13 == 0 else b"item, \"%d\"" % row) + b"\0"))
+        if row % 17 == 0:
+            out.append(record(0x0036, head(0, row, 0) + b" more\0"))
+        for column in range(1, 6):
+            out.append(record(0x000E, head(column, row, column % 3) +
+                              struct.pack("<d", row * 1.5 - column * 1000.25)))
+    for row in range(0, 12000, 7):
+        out.append(record(0x000F, head(2, row, 0xFFFF) + b"again\0"))
+    out.append(record(0x0001, b""))
+    return b"".join(out)
+
+
+def group_parts(args, failures):
+    """A large file, which wkscat reads in parts on a machine of several cores, gives what the
+    reading of it whole gives (a bound on the reader's memory has it read whole)."""
+    work = tempfile.mkdtemp(prefix="wkscat-parts-")
+    try:
+        with open(os.path.join(work, "large.wks"), "wb") as f:
+            f.write(large_sheet())
+        failures.check(os.path.getsize(os.path.join(work, "large.wks")) > 1 << 20,
+                       "the large sheet is under 1 MiB")
+        for options in (["--format", "csv"], ["--format", "csv", "--values"],
+                        ["--format", "jsonl"], ["--format", "html"],
+                        ["--format", "csv", "--range", "B100:D9000"]):
+            what = " ".join(options)
+            base = ["--locale", "C"] + options + ["-o", "-", "large.wks"]
+            parted = run(args, base, work)
+            whole = run(args, ["--heap-limit", "1G"] + base, work)
+            failures.check(parted[0] == 0 and whole[0] == 0,
+                           f"{what}: exit {parted[0]} and {whole[0]}: {parted[2]!r}")
+            failures.check(parted[1] == whole[1],
+                           f"{what}: {len(parted[1])} bytes in parts, {len(whole[1])} whole")
+            failures.check(parted[2] == whole[2], f"{what}: {parted[2]!r} against {whole[2]!r}")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 GROUPS = {"outputs": group_outputs, "corpus": group_corpus, "routes": group_routes,
           "errors": group_errors, "xlsx": group_xlsx, "codepages": group_codepages,
           "batch": group_batch, "render": group_render, "locale": group_locale,
-          "generated": group_generated}
+          "generated": group_generated, "parts": group_parts}
 
 
 def main():

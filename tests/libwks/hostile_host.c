@@ -1210,6 +1210,24 @@ static void case_bad_arguments(const input* showcase) {
     }
     check_heap_clean(&h, "after null allocator functions");
 
+    set_context("bad arguments: a part beyond the parts");
+    for (v = VIA_READ; v <= VIA_FD; v = (via)(v + 1)) {
+        source s;
+        wks_options_init(&options);
+        options.part_count = 2;
+        options.part_index = 2;
+        reader_init(&r, &showcase->file);
+        s.how = v;
+        s.read = &r;
+        s.path = showcase->path;
+        s.fd = v == VIA_FD ? open_descriptor(showcase->path) : -1;
+        status = open_source(&s, &options, &sheet);
+        CHECK(status == WKS_BAD_ARGUMENT, "part 2 of 2 (%s) gave %s", via_name(v), name_of(status));
+        if (status == WKS_OK || status == WKS_EMPTY_SHEET) wks_close(sheet);
+        if (v == VIA_FD) close_descriptor(s.fd);
+    }
+    CHECK(wks_cell_block(NULL) == 0, "wks_cell_block(NULL) is not 0");
+
     set_context("bad arguments: null sheet and null cell");
     memset(&cell, 0xA5, sizeof cell);
     CHECK(wks_next_cell(NULL, &cell) == WKS_BAD_ARGUMENT, "wks_next_cell(NULL, &cell)");
@@ -2393,6 +2411,140 @@ static void case_threads(input* in) {
           wks_open_errno());
 }
 
+/* ---- Cases: one sheet read in parts, each part on a thread with a heap of its own -------- */
+
+enum { PARTS = 3 };
+
+typedef struct part_cell {
+    uint64_t block;
+    uint32_t column, row;
+    char* text; /* a copy, or null */
+} part_cell;
+
+typedef struct part_job {
+    const input* in;
+    uint32_t index, block_records;
+    part_cell* cells;
+    size_t count, capacity;
+    wks_status open_status, final_status;
+    int failures; /* blocks out of order or of another part, a heap left unclean */
+} part_job;
+
+static void* part_main(void* arg) {
+    part_job* job = (part_job*)arg;
+    heap h;
+    wks_allocator alloc;
+    wks_options o;
+    reader r;
+    wks_sheet* sheet = NULL;
+    wks_cell cell;
+    uint64_t last = 0;
+    heap_init(&h, "part", (unsigned char)(0x5A + job->index));
+    alloc = allocator_of(&h);
+    wks_options_init(&o);
+    o.allocator = &alloc;
+    o.part_count = PARTS;
+    o.part_index = job->index;
+    o.part_block = job->block_records;
+    reader_init(&r, &job->in->file);
+    r.chunk = 7 + job->index; /* the parts' reads fall apart differently */
+    job->open_status = wks_open_read(reader_read, &r, &o, &sheet);
+    if (job->open_status == WKS_OK || job->open_status == WKS_EMPTY_SHEET) {
+        while ((job->final_status = wks_next_cell(sheet, &cell)) == WKS_OK) {
+            const uint64_t block = wks_cell_block(sheet);
+            part_cell* kept;
+            if (block % PARTS != job->index || block < last) ++job->failures;
+            last = block;
+            if (job->count == job->capacity) {
+                job->capacity = job->capacity * 2 + 64;
+                job->cells = (part_cell*)xrealloc(job->cells, job->capacity * sizeof *job->cells);
+            }
+            kept = &job->cells[job->count++];
+            kept->block = block;
+            kept->column = cell.column;
+            kept->row = cell.row;
+            kept->text = NULL;
+            if (cell.text != NULL) {
+                kept->text = (char*)xmalloc(cell.text_length + 1);
+                memcpy(kept->text, cell.text, cell.text_length + 1);
+            }
+        }
+        wks_close(sheet);
+    }
+    if (h.live_blocks != 0 || h.foreign_releases != 0) ++job->failures;
+    heap_free(&h);
+    return NULL;
+}
+
+/* The parts' cells taken block by block, each part's in its order, are the reference's. */
+static void case_parts(const input* in, uint32_t block_records) {
+    pthread_t threads[PARTS];
+    part_job jobs[PARTS];
+    size_t next[PARTS] = {0};
+    size_t i, matched = 0;
+    int p, started[PARTS], all_empty = 1;
+    set_context("%s: read in %d parts of %u records on threads", in->name, PARTS,
+                (unsigned)block_records);
+    for (p = 0; p < PARTS; ++p) {
+        memset(&jobs[p], 0, sizeof jobs[p]);
+        jobs[p].in = in;
+        jobs[p].index = (uint32_t)p;
+        jobs[p].block_records = block_records;
+        started[p] = pthread_create(&threads[p], NULL, part_main, &jobs[p]) == 0;
+        CHECK(started[p], "(host) pthread_create");
+    }
+    for (p = 0; p < PARTS; ++p) {
+        if (started[p]) pthread_join(threads[p], NULL);
+    }
+    for (p = 0; p < PARTS; ++p) {
+        const wks_status open = jobs[p].open_status;
+        CHECK(jobs[p].failures == 0, "part %d: %d fault(s)", p, jobs[p].failures);
+        if (!in->readable) {
+            CHECK(open == in->reference.open_status, "part %d opened with %s, not %s", p,
+                  name_of(open), name_of(in->reference.open_status));
+            continue;
+        }
+        CHECK(open == WKS_OK || open == WKS_EMPTY_SHEET, "part %d opened with %s", p,
+              name_of(open));
+        CHECK(jobs[p].final_status == in->reference.final_status, "part %d ended with %s, not %s",
+              p, name_of(jobs[p].final_status), name_of(in->reference.final_status));
+        if (open != WKS_EMPTY_SHEET) all_empty = 0;
+    }
+    if (in->readable) {
+        CHECK(all_empty == (in->reference.open_status == WKS_EMPTY_SHEET),
+              "the parts are %sall empty, the sheet opens with %s", all_empty ? "" : "not ",
+              name_of(in->reference.open_status));
+        for (i = 0; i < in->reference.count; ++i) {
+            const cell_copy* want = &in->reference.cells[i];
+            const part_cell* got = NULL;
+            /* The next cell is the one of the lowest block among the parts' next ones. */
+            for (p = 0; p < PARTS; ++p) {
+                if (next[p] < jobs[p].count &&
+                    (got == NULL || jobs[p].cells[next[p]].block < got->block))
+                    got = &jobs[p].cells[next[p]];
+            }
+            if (got == NULL) break;
+            ++next[got->block % PARTS];
+            if (got->column != want->cell.column || got->row != want->cell.row ||
+                (got->text == NULL) != (want->text == NULL) ||
+                (got->text != NULL && strcmp(got->text, want->text) != 0)) {
+                CHECK(0, "cell %zu: column %u row %u, not column %u row %u (or its text)", i,
+                      got->column, got->row, want->cell.column, want->cell.row);
+                break;
+            }
+            ++matched;
+        }
+        CHECK(matched == in->reference.count, "%zu of %zu cells matched", matched,
+              in->reference.count);
+        CHECK(next[0] + next[1] + next[2] == jobs[0].count + jobs[1].count + jobs[2].count,
+              "the parts gave more cells than the sheet holds");
+    }
+    for (p = 0; p < PARTS; ++p) {
+        for (i = 0; i < jobs[p].count; ++i) free(jobs[p].cells[i].text);
+        free(jobs[p].cells);
+    }
+}
+
 /* ---- Cases: a sheet read from inside another's read callback; options' padding --------- */
 
 typedef struct nested_reader {
@@ -2460,6 +2612,8 @@ static void case_options_padding(input* in) {
     CHECK(o.am_text == NULL && o.pm_text == NULL && o.allocator == NULL,
           "wks_options_init: pointers not null");
     CHECK(o.flags == 0, "wks_options_init: flags %u, not 0", (unsigned)o.flags);
+    CHECK(o.part_count == 0 && o.part_index == 0 && o.part_block == 0,
+          "wks_options_init: the parts' fields not 0");
     for (i = 0; i < WKS_MONTH_COUNT; ++i)
         CHECK(o.month_names[i] == NULL, "wks_options_init: month %d not null", i);
     /* The same defaults, each field set by hand over bytes of 0xFF. */
@@ -2473,6 +2627,9 @@ static void case_options_padding(input* in) {
     for (i = 0; i < WKS_MONTH_COUNT; ++i) o.month_names[i] = NULL;
     o.allocator = NULL;
     o.flags = 0;
+    o.part_count = 0;
+    o.part_index = 0;
+    o.part_block = 0;
     reader_init(&r, &in->file);
     s.how = VIA_READ;
     s.read = &r;
@@ -3076,6 +3233,8 @@ int main(int argc, char** argv) {
         case_allocator(&showcase, NULL, VIA_PATH, "no options");
         case_allocator(&showcase, NULL, VIA_FD, "no options");
         case_threads(&showcase);
+        case_parts(&showcase, 1);
+        case_parts(&showcase, WKS_PART_BLOCK_RECORDS);
         case_options_padding(&showcase);
         case_odd_descriptors_and_paths(&showcase);
         for (k = 0; k < n; ++k) {
@@ -3087,6 +3246,7 @@ int main(int argc, char** argv) {
             case_copied_at_open(&others[k]);
             case_two_sheets(&others[k]);
             case_nested(&others[k]);
+            case_parts(&others[k], 2);
         }
         case_made_sheets();
         case_calendar();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 
 #include "calendar_check.h"
 
@@ -188,6 +189,11 @@ LibrarySheet ExpectAgreement(const Bytes& bytes) {
         const int32_t type = library.cells[i].cell.type;
         if (type != WKS_CELL_NUMBER && type != WKS_CELL_FORMULA) continue;
         EXPECT_EQ(rendered.texts[i], library.cells[i].text) << "cell " << i << " rendered";
+    }
+    // Read in parts, blocks of one and two records put a block's edge between every text and
+    // its continuation somewhere; the library's own block, between few of them.
+    for (const auto& [parts, block] : {std::pair{2u, 1u}, {3u, 2u}, {4u, WKS_PART_BLOCK_RECORDS}}) {
+        EXPECT_EQ(PartedReadingFault(bytes, library, parts, block), "");
     }
     return library;
 }

@@ -1,5 +1,6 @@
 #include "library_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -64,7 +65,7 @@ void ReadCells(wks_sheet* sheet, LibrarySheet* out) {
     for (size_t count = 0; count < kCellLimit; ++count) {
         out->end = wks_next_cell(sheet, &cell);
         if (out->end != WKS_OK) break;
-        LibraryCell copy{cell, {}, std::nullopt};
+        LibraryCell copy{cell, {}, std::nullopt, wks_cell_block(sheet)};
         if (cell.text != nullptr) copy.text = std::string(cell.text, cell.text_length);
         copy.cell.text = nullptr;
         styles.push_back(cell.style);
@@ -151,6 +152,76 @@ RenderedTexts RenderWithoutNumberTexts(const Bytes& bytes) {
     }
     wks_close(sheet);
     return out;
+}
+
+namespace {
+
+// The fields of two readings' cells that do not point anywhere, the text and the style.
+std::string CellDifference(const LibraryCell& a, const LibraryCell& b) {
+    const wks_cell& x = a.cell;
+    const wks_cell& y = b.cell;
+    if (x.column != y.column || x.row != y.row || x.type != y.type || x.error != y.error)
+        return "its place or type";
+    if (std::memcmp(&x.value, &y.value, sizeof x.value) != 0) return "its value";
+    if (x.text_colour != y.text_colour || x.align_flags != y.align_flags) return "its colour";
+    if (x.calendar != y.calendar || x.calendar_valid != y.calendar_valid || x.year != y.year ||
+        x.month != y.month || x.day != y.day || x.hour != y.hour || x.minute != y.minute ||
+        x.second != y.second)
+        return "its calendar fields";
+    if (a.text != b.text || x.text_length != y.text_length) return "its text";
+    if (!SameStyle(a.style, b.style)) return "its style";
+    return {};
+}
+
+} // namespace
+
+std::string PartedReadingFault(const Bytes& bytes, const LibrarySheet& whole, uint32_t count,
+                               uint32_t block) {
+    const std::string where =
+        std::to_string(count) + " parts of " + std::to_string(block) + " records: ";
+    struct Placed {
+        uint64_t block;
+        const LibraryCell* cell;
+    };
+    std::vector<LibrarySheet> parts(count);
+    std::vector<Placed> merged;
+    bool allEmpty = true;
+    for (uint32_t index = 0; index < count; ++index) {
+        wks_options options;
+        wks_options_init(&options);
+        options.part_count = count;
+        options.part_index = index;
+        options.part_block = block;
+        parts[index] = ReadWithLibrary(bytes, &options);
+        const LibrarySheet& part = parts[index];
+        if (part.opened != whole.opened && !(Opened(part.opened) && Opened(whole.opened)))
+            return where + "part " + std::to_string(index) + " opened with " +
+                   wks_status_name(part.opened);
+        if (!Opened(part.opened)) return {};
+        if (part.end != whole.end) return where + "a part ended with " + wks_status_name(part.end);
+        if (!part.styleFault.empty()) return where + part.styleFault;
+        allEmpty = allEmpty && part.opened == WKS_EMPTY_SHEET;
+        uint64_t last = 0;
+        for (const LibraryCell& cell : part.cells) {
+            if (cell.block % count != index || cell.block < last)
+                return where + "a cell of block " + std::to_string(cell.block) + " in part " +
+                       std::to_string(index);
+            last = cell.block;
+            merged.push_back({cell.block, &cell});
+        }
+    }
+    if (allEmpty != (whole.opened == WKS_EMPTY_SHEET)) return where + "empty otherwise";
+    std::stable_sort(merged.begin(), merged.end(),
+                     [](const Placed& a, const Placed& b) { return a.block < b.block; });
+    if (merged.size() != whole.cells.size())
+        return where + std::to_string(merged.size()) + " cells, not " +
+               std::to_string(whole.cells.size());
+    for (size_t i = 0; i < merged.size(); ++i) {
+        const std::string difference = CellDifference(*merged[i].cell, whole.cells[i]);
+        if (!difference.empty())
+            return where + "cell " + std::to_string(i) + " differs in " + difference;
+    }
+    return {};
 }
 
 LibrarySheet ReadPathWithLibrary(const std::string& path) {

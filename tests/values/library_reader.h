@@ -17,6 +17,7 @@ struct LibraryCell {
     wks_cell cell; // its text and style pointers are not kept
     wks_style style;
     std::optional<std::string> text;
+    uint64_t block = 0; // wks_cell_block after the cell
 };
 
 struct LibrarySheet {
@@ -46,6 +47,12 @@ struct RenderedTexts {
     std::string fault;
 };
 RenderedTexts RenderWithoutNumberTexts(const Bytes& bytes);
+
+// What differs between whole, the bytes read whole, and the same bytes read in count parts
+// of blocks of block records, the parts' cells merged block by block: empty when nothing
+// does (the cells, their texts and styles, the end, whether the sheet is empty).
+std::string PartedReadingFault(const Bytes& bytes, const LibrarySheet& whole, uint32_t count,
+                               uint32_t block);
 
 // The file through wks_open_path.
 LibrarySheet ReadPathWithLibrary(const std::string& path);

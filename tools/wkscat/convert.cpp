@@ -11,11 +11,14 @@
 #include "input/file_names.h"
 #include "input/printable.h"
 #include "output/output_file.h"
+#include "parted_conversion.h"
 #include "reading/foreign_sheet.h"
 #include "reading/library_session.h"
+#include "reading/range_filter.h"
 #include "reading/sheet_session.h"
 #include "system/stop_signal.h"
 #include "writers/cell_values.h"
+#include "writers/csv_grid.h"
 #include "writers/grid_extent.h"
 #include "writers/page_choosing_writer.h"
 #include "writers/sheet_writer.h"
@@ -28,16 +31,6 @@ namespace {
 // Thrown out of the element sink to end a sheet early; caught below, never beyond.
 struct StopRequested {};
 struct WriteFailed {};
-
-// The number and formula cells whose text CSV --values writes.
-bool NeedsCsvText(const wks_cell& cell) { return !HasCsvValueForm(cell); }
-
-// A cell element's place in the grid; the other elements take none.
-void AddToExtent(GridExtent& extent, const Element& element) {
-    if (element.raw.kind == WKS_ELEMENT_CELL) {
-        extent.add(element.raw.cell.column, element.raw.cell.row);
-    }
-}
 
 constexpr char kEmptyNote[] = "note: the sheet holds no cell; its output is empty";
 constexpr char kEmptyWorksheetNote[] =
@@ -61,36 +54,6 @@ std::unique_ptr<SheetWriter> MakeWriter(const Options& options, const CodePage& 
     }
     return MakeCsvWriter(out, options.encoding, options.keepPadding, options.delimiter, options.bom,
                          codePage, options.values, {options.lineFeedOnly, options.quoteAll});
-}
-
-// An element as --range leaves it: false for a cell outside the range. For a grid format
-// (shift set) the cells, and the columns' widths and rows' heights, move so that the range's
-// top-left is the grid's first row and column, and those of other columns and rows go;
-// JSON Lines keeps every element but the cells outside, each at its place in the sheet.
-bool WithinRange(const CellRange& range, bool shift, Element& element) {
-    WksOutputElement& raw = element.raw;
-    switch (raw.kind) {
-    case WKS_ELEMENT_CELL:
-        if (!range.holds(raw.cell.row, raw.cell.column)) return false;
-        if (shift) {
-            raw.cell.row -= range.firstRow - 1;
-            raw.cell.column -= range.firstColumn - 1;
-        }
-        return true;
-    case WKS_ELEMENT_COLUMN_WIDTH:
-        if (!shift) return true;
-        if (raw.column.index < range.firstColumn || raw.column.index > range.lastColumn) {
-            return false;
-        }
-        raw.column.index -= range.firstColumn - 1;
-        return true;
-    case WKS_ELEMENT_ROW_HEIGHT:
-        if (!shift) return true;
-        if (raw.row.index < range.firstRow || raw.row.index > range.lastRow) return false;
-        raw.row.index -= range.firstRow - 1;
-        return true;
-    default: return true;
-    }
 }
 
 // What the signs of another program's worksheet and the grid's extent make of a sheet read
@@ -222,6 +185,25 @@ Outcome ConvertToXlsx(const Options& options, const std::string& path, OutputBuf
     return Outcome::Converted;
 }
 
+// A reading in parts, judged and finished as a whole reading is below.
+Outcome FinishParted(const Options& options, PartedReading& parted, OutputBuffer& out,
+                     ConvertReport& report) {
+    if (parted.outcome != Outcome::Converted && parted.outcome != Outcome::Empty) {
+        report.error = parted.error;
+        return parted.outcome;
+    }
+    if (parted.outcome == Outcome::Empty) report.note = kEmptyNote;
+    const bool drawsGrid = options.format != Format::Jsonl;
+    if (const auto refused =
+            Judge(options, parted.signs, drawsGrid ? &parted.extent : nullptr, true, report)) {
+        return *refused;
+    }
+    parted.finish();
+    if (!out.flush()) throw WriteFailed{};
+    if (parted.sampled) report.otherCodePage = HintCodePage(parted.sample).value_or("");
+    return Outcome::Converted;
+}
+
 } // namespace
 
 Outcome ConvertFile(const wkshost::ReaderModule* module, const Options& options,
@@ -235,6 +217,11 @@ Outcome ConvertFile(const wkshost::ReaderModule* module, const Options& options,
                 return Outcome::Refused;
             }
             return ConvertToXlsx(options, path, out, partPath, report);
+        }
+        if (const unsigned parts = module == nullptr ? PartsFor(options, path) : 1; parts > 1) {
+            if (std::optional<PartedReading> parted = ReadInParts(options, path, parts, out)) {
+                return FinishParted(options, *parted, out, report);
+            }
         }
         PageChoosingWriter writer(options, [&](const CodePage& codePage) {
             return MakeWriter(options, codePage, path, out);

@@ -146,7 +146,8 @@ constexpr HelpEntry kHelp[] = {
      "refused"},
     {nullptr, "Batch"},
     {"-j, --jobs N", "Convert a batch on this many threads (1 to 256), each file with its "
-                     "own reader instance; default 1"},
+                     "own reader instance; default 1. A file of 1 MiB or more in CSV or JSON "
+                     "Lines is read in parts on the cores the jobs leave, up to eight"},
     {"-q, --quiet", "No progress line, no summary and no notes (of a sheet without cells, of "
                     "another code page); the lines of files that fail and the warnings remain"},
     {nullptr, "Information"},

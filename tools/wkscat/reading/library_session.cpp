@@ -169,9 +169,13 @@ Outcome Failure(wks_status status, const wkshost::FileStream& file, const Bounde
 
 // The file and its sheet, opened with the locale's characters and the bounded allocator.
 struct LibrarySheet {
-    explicit LibrarySheet(uint64_t heapLimit, uint32_t flags = 0) : heap(heapLimit), input(file) {
+    explicit LibrarySheet(uint64_t heapLimit, uint32_t flags = 0, const LibraryReading& parts = {})
+        : heap(heapLimit), input(file) {
         locale.options().allocator = heap.allocator();
         locale.options().flags = flags;
+        locale.options().part_count = parts.partCount;
+        locale.options().part_index = parts.partIndex;
+        locale.options().part_block = parts.partBlock;
     }
     LibrarySheet(const LibrarySheet&) = delete;
     LibrarySheet& operator=(const LibrarySheet&) = delete;
@@ -265,10 +269,11 @@ Outcome ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
                          const std::function<void(const Element&)>& sink, std::string& error,
                          ForeignSigns& signs, const LibraryReading& reading) {
     const NumberTextNeed textNeeded = reading.numberTextNeeded;
-    LibrarySheet read(heapLimit, textNeeded != nullptr ? WKS_SKIP_NUMBER_TEXTS : 0);
+    LibrarySheet read(heapLimit, textNeeded != nullptr ? WKS_SKIP_NUMBER_TEXTS : 0, reading);
     if (const auto failed = read.open(path, error)) return *failed;
     read.noteSigns(signs);
-    DeliverSheetInformation(read.info(), sink);
+    const bool parted = reading.partCount > 1;
+    if (!parted || reading.partIndex == 0) DeliverSheetInformation(read.info(), sink);
 
     wks_cell cell;
     Element element;
@@ -287,6 +292,7 @@ Outcome ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
         } else {
             FillElement(cell, element);
         }
+        if (parted) element.block = wks_cell_block(read.sheet.sheet);
         sink(element);
     }
     // A stream cut inside a record ends the sheet as the module ends it: every cell before

@@ -29,6 +29,12 @@ struct LibraryReading {
     // A cell's element holds its place and text only, the style's fields all 0; its typed
     // cell (and its style record) is there as always.
     bool placesOnly = false;
+    // A part of a reading in parts (wks.h): part partIndex of partCount (0 or 1: the whole
+    // sheet), each element with its block. The elements ahead of the cells come in part 0
+    // alone, and a part without a cell of its own is Empty.
+    uint32_t partCount = 0;
+    uint32_t partIndex = 0;
+    uint32_t partBlock = 0; // cell records a block, 0: the library's
 };
 Outcome ReadLibrarySheet(const std::string& path, uint64_t heapLimit,
                          const std::function<void(const Element&)>& sink, std::string& error,

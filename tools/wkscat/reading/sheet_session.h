@@ -26,6 +26,9 @@ struct Element {
     // A cell read through libwks: its type, value, format and calendar fields, valid as long
     // as the element. Null for the module's cells, which carry their text and style only.
     const wks_cell* typed = nullptr;
+    // A reading in parts: the block of cell records the cell came from (wks_cell_block); 0
+    // for the elements ahead of the cells and for a reading of the whole sheet.
+    uint64_t block = 0;
 };
 
 // Reads the sheet of the file at path ("-": standard input) and hands each element to sink

@@ -38,6 +38,19 @@ class CellTable {
     CellTable& operator=(const CellTable&) = delete;
 
     void add(const Element& element);
+    // The cells added so far.
+    size_t size() const { return entries_.size(); }
+
+    // A run of one table's cells, from its first-th added to before its last-th.
+    struct Span {
+        const CellTable* table;
+        size_t first;
+        size_t last;
+    };
+    // The table of the spans' cells, in the spans' order, as if added one by one: the
+    // tables of a reading in parts, taken block by block. The tables keep cells as the
+    // joined one does. Throws std::bad_alloc as add does.
+    static CellTable Joined(const std::vector<Span>& spans, bool keepCells);
     // Sorts by position, the last delivered kept where cells share one. Call once, after
     // the last add and before at.
     void seal();
@@ -108,6 +121,9 @@ class CellTable {
     void growTexts(size_t count);
     // The index into styles_ of the cell's style, kept there the first time it is seen.
     uint32_t styleOf(const WksCell& cell);
+    // A joined table's number for style number of the table from, which numbers keeps
+    // (plus one, zero for a style not met yet).
+    uint32_t joinedStyle(const CellTable& from, uint32_t number, std::vector<uint32_t>& numbers);
     // With keepCells: the style index kept in front of the entry's text.
     uint32_t styleNumberOf(const Entry& entry) const {
         uint32_t index;

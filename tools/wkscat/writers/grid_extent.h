@@ -22,6 +22,12 @@ class GridExtent {
   public:
     // A cell at column and row (1-based); one at column or row 0 has no position to show.
     void add(uint32_t column, uint32_t row);
+    // Takes in the cells of another extent, as if each had been added here.
+    void join(const GridExtent& other) {
+        cells_ += other.cells_;
+        if (other.rows_ > rows_) rows_ = other.rows_;
+        if (other.columns_ > columns_) columns_ = other.columns_;
+    }
 
     uint32_t rows() const { return rows_; }
     uint32_t columns() const { return columns_; }

@@ -13,6 +13,7 @@
 #include "file_name.h"
 #include "wks.h"
 #include "writers/cell_table.h"
+#include "writers/html_page.h"
 #include "writers/sheet_writer.h"
 
 namespace wkscat {
@@ -310,12 +311,28 @@ size_t CharacterCount(std::string_view utf8) {
     }));
 }
 
+// Only the reader linked in tells a number from a text; the module's cells stay as they
+// are delivered.
+bool NeedsNumberAlign(const Element& element) {
+    const wks_cell* typed = element.typed;
+    return typed != nullptr &&
+           (typed->type == WKS_CELL_NUMBER || typed->type == WKS_CELL_FORMULA) &&
+           element.raw.kind == WKS_ELEMENT_CELL && element.raw.cell.alignFlags == kUnstyledAlign;
+}
+
+// Copied only where it changes: an element is large beside the work of taking it.
+Element AlignedByKind(const Element& element) {
+    Element aligned = element;
+    aligned.raw.cell.alignFlags = kUnstyledNumberAlign;
+    return aligned;
+}
+
 class HtmlWriter : public SheetWriter {
   public:
     HtmlWriter(OutputBuffer& out, const std::string& path, const CodePage& codePage,
-               GridOrigin origin)
+               GridOrigin origin, CellTable cells = CellTable(true))
         : out_(out), title_(DisplayName(path)), codePage_(codePage),
-          asciiAsIs_(codePage.isWindows1252()), origin_(origin) {
+          asciiAsIs_(codePage.isWindows1252()), origin_(origin), grid_(std::move(cells)) {
         // Until the sheet's own description arrives.
         sheet_.defaultColumnWidth = 960;
         sheet_.defaultRowHeight = 240;
@@ -331,12 +348,7 @@ class HtmlWriter : public SheetWriter {
             // Row heights come last record first, and the file's last word on a row stands.
             heights_.try_emplace(element.raw.row.index, element.raw.row.height);
             break;
-        default:
-            if (NeedsNumberAlign(element)) {
-                grid_.add(AlignedByKind(element));
-            } else {
-                grid_.add(element);
-            }
+        default: AddHtmlCell(grid_, element);
         }
     }
 
@@ -361,23 +373,6 @@ class HtmlWriter : public SheetWriter {
     }
 
   private:
-    // Only the reader linked in tells a number from a text; the module's cells stay as they
-    // are delivered.
-    static bool NeedsNumberAlign(const Element& element) {
-        const wks_cell* typed = element.typed;
-        return typed != nullptr &&
-               (typed->type == WKS_CELL_NUMBER || typed->type == WKS_CELL_FORMULA) &&
-               element.raw.kind == WKS_ELEMENT_CELL &&
-               element.raw.cell.alignFlags == kUnstyledAlign;
-    }
-
-    // Copied only where it changes: an element is large beside the work of taking it.
-    static Element AlignedByKind(const Element& element) {
-        Element aligned = element;
-        aligned.raw.cell.alignFlags = kUnstyledNumberAlign;
-        return aligned;
-    }
-
     // Styles whose CSS is the same share a class, named in the order the table first meets
     // it.
     const std::string& classFor(const WksCell& style) {
@@ -589,7 +584,7 @@ class HtmlWriter : public SheetWriter {
     GridOrigin origin_;
     WksSheetInfo sheet_{};
     std::map<uint32_t, uint32_t> widths_, heights_;
-    CellTable grid_{true};
+    CellTable grid_;
     std::map<std::string, std::string> classes_;   // css -> class name
     std::vector<const std::string*> classOfStyle_; // by the table's style number
     uint64_t totalWidth_ = 0;
@@ -597,9 +592,23 @@ class HtmlWriter : public SheetWriter {
 
 } // namespace
 
+void AddHtmlCell(CellTable& table, const Element& element) {
+    if (NeedsNumberAlign(element)) {
+        table.add(AlignedByKind(element));
+    } else {
+        table.add(element);
+    }
+}
+
 std::unique_ptr<SheetWriter> MakeHtmlWriter(OutputBuffer& out, const std::string& path,
                                             const CodePage& codePage, GridOrigin origin) {
     return std::make_unique<HtmlWriter>(out, path, codePage, origin);
+}
+
+std::unique_ptr<SheetWriter> MakeHtmlWriterOver(CellTable cells, OutputBuffer& out,
+                                                const std::string& path, const CodePage& codePage,
+                                                GridOrigin origin) {
+    return std::make_unique<HtmlWriter>(out, path, codePage, origin, std::move(cells));
 }
 
 } // namespace wkscat

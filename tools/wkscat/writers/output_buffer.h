@@ -36,6 +36,17 @@ class OutputBuffer {
         next_ += count;
     }
     void append(std::string_view text) { append(text.data(), text.size()); }
+    // A large block of bytes made elsewhere: handed on at once, behind what is buffered,
+    // where copying it through the buffer would cost a copy more.
+    void appendWhole(std::string_view bytes) {
+        if (bytes.size() < kOutputBufferBytes / 8 ||
+            bytes.size() <= static_cast<size_t>(end_ - next_)) {
+            append(bytes);
+            return;
+        }
+        handOn();
+        give(bytes);
+    }
     void put(char c) {
         if (next_ == end_) handOn();
         *next_++ = c;

@@ -48,7 +48,8 @@ CellTable::~CellTable() {
         entries_.clear();
         spare.entries.swap(entries_);
     }
-    if (textsCapacity_ == kFirstTextBytes && spare.texts == nullptr) {
+    // A table moved from has no blocks, whatever its counts say.
+    if (texts_ != nullptr && textsCapacity_ == kFirstTextBytes && spare.texts == nullptr) {
         spare.texts = std::move(texts_);
     }
 }

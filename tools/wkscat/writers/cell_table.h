@@ -36,6 +36,8 @@ class CellTable {
     ~CellTable();
     CellTable(const CellTable&) = delete;
     CellTable& operator=(const CellTable&) = delete;
+    CellTable(CellTable&&) noexcept = default;
+    CellTable& operator=(CellTable&&) noexcept = default;
 
     void add(const Element& element);
     // The cells added so far.

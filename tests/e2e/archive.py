@@ -181,6 +181,48 @@ def relative_through_link(args, failures, work):
                    f"--relative through a link: exit {got}, {stderr!r}")
 
 
+def appearing_while_converted(args, failures, work):
+    """What comes under an output's name after it was looked at, while its input (a FIFO here)
+    is read, is never replaced unasked, nor ever when it is one of the inputs."""
+    sheet, texts = read(os.path.join(work, "a", "render.wks")), read(os.path.join(work, "a", "texts.wks"))
+    wanted = expected(args, "render.csv")
+    plain = lambda path: open(path, "wb").write(b"appeared\n")  # noqa: E731
+    an_input = lambda path: os.link(os.path.join(work, "a", "texts.wks"), path)  # noqa: E731
+    cases = (
+        ("a file", plain, [], 2, "its output {out}/x.csv appeared while it was converted: not replaced",
+         b"appeared\n"),
+        ("a file, --overwrite", plain, ["--overwrite"], 0, None, wanted),
+        ("an input", an_input, [], 2, "its output {out}/x.csv is one of the inputs", texts),
+        ("an input, --overwrite", an_input, ["--overwrite"], 2, "its output {out}/x.csv is one of the inputs",
+         texts),
+    )
+    for number, (what, put, flags, status, line, left) in enumerate(cases):
+        out = f"appearing-{number}"
+        os.makedirs(os.path.join(work, out, "in"))
+        fifo = os.path.join(work, out, "in", "x.wks")
+        os.mkfifo(fifo)
+        process = subprocess.Popen(command(args, ["-o", out] + flags + [f"{out}/in/x.wks", "a/texts.wks"]),
+                                   cwd=work, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE)
+        writer, deadline = None, time.monotonic() + RUN_TIMEOUT
+        while writer is None and process.poll() is None and time.monotonic() < deadline:
+            try:  # opened once wkscat reads it, after its look at the output's name
+                writer = os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+            except OSError:
+                time.sleep(0.01)
+        if writer is not None:
+            put(os.path.join(work, out, "x.csv"))
+            os.write(writer, sheet)
+            os.close(writer)
+        stderr = process.communicate(timeout=RUN_TIMEOUT)[1].decode()
+        failures.check(writer is not None and process.returncode == status
+                       and (line is None or f"wkscat: {out}/in/x.wks: {line.format(out=out)}" in stderr),
+                       f"{what} appearing under the output's name: exit {process.returncode}, {stderr!r}")
+        failures.check(read(os.path.join(work, out, "x.csv")) == left,
+                       f"{what} appearing under the output's name: it holds the wrong bytes")
+        failures.check(read(os.path.join(work, "a", "texts.wks")) == texts, f"{what}: an input changed")
+
+
 def group_outputs(args, failures, work):
     os.mkdir(os.path.join(work, "b"))
     shutil.copy(os.path.join(work, "a", "layout.wks"), os.path.join(work, "b", "texts.wks"))
@@ -213,14 +255,29 @@ def group_outputs(args, failures, work):
     with open(os.path.join(work, "ov.list"), "w") as f:
         f.write("ov/x.wks\n")
     sheet = read(os.path.join(work, "a", "render.wks"))
-    for cmdline, message in (
-            (["-o", "ov", "ov/x.wks", "ov/x.csv"], "is one of the inputs"),
-            (["-o", "ov", "--overwrite", "ov/x.wks", "ov/x.csv"], "is one of the inputs"),
-            (["-o", "ov", "--overwrite", "--files-from", "ov.list"], "exists and is not a text file")):
+    cases = [
+        (["-o", "ov", "ov/x.wks", "ov/x.csv"], "is one of the inputs"),
+        (["-o", "ov", "--overwrite", "ov/x.wks", "ov/x.csv"], "is one of the inputs"),
+        (["-o", "ov", "--overwrite", "--files-from", "ov.list"], "exists and is not a text file")]
+    if not args.wine:
+        # Named another way: the inputs or the outputs' folder through a link to the folder
+        # (y.csv, with nothing under its name, is told by its name alone), an input by a hard
+        # link of its own.
+        os.symlink("ov", os.path.join(work, "ov-link"))
+        os.link(os.path.join(work, "ov", "x.csv"), os.path.join(work, "hard.wks"))
+        cases += [(["-o", "ov", "--overwrite", "ov/y.wks", "ov-link/y.csv", "ov/x.wks", "ov-link/x.csv"],
+                   "is one of the inputs"),
+                  (["-o", "ov-link", "--overwrite", "ov/y.wks", "ov/y.csv", "ov/x.wks", "ov/x.csv"],
+                   "is one of the inputs"),
+                  (["-o", "ov", "--overwrite", "ov/x.wks", "hard.wks"], "is one of the inputs")]
+    for cmdline, message in cases:
         got, _, stderr = run(args, cmdline, work)
-        what = " ".join(cmdline)
-        failures.check(got == 2 and f"wkscat: ov/x.wks: its output ov/x.csv {message}" in stderr,
+        what, out = " ".join(cmdline), cmdline[1]
+        failures.check(got == 2 and f"wkscat: ov/x.wks: its output {out}/x.csv {message}" in stderr,
                        f"{what}: exit {got}, {stderr!r}")
+        failures.check("ov/y.wks" not in cmdline or
+                       f"wkscat: ov/y.wks: its output {out}/y.csv is one of the inputs" in stderr,
+                       f"{what}: ov/y.wks not refused: {stderr!r}")
         failures.check(read(os.path.join(work, "ov", "x.csv")) == sheet, f"{what}: replaced an input")
 
     # A listed input is never replaced, wherever it stands in the list and though its bytes
@@ -285,6 +342,7 @@ def group_outputs(args, failures, work):
 
     if args.wine:
         return
+    appearing_while_converted(args, failures, work)
     # -o naming a device or a pipe writes into it, as a redirection would; nothing is put in
     # its place. In a directory of outputs such a name is refused, and not waited on.
     wanted = expected(args, "render.csv")

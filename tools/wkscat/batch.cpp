@@ -1,6 +1,7 @@
 #include "batch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -27,6 +28,7 @@
 #include "input/printable.h"
 #include "output/existing_output.h"
 #include "output/output_file.h"
+#include "output/output_keys.h"
 #include "output/output_name.h"
 #include "system/stop_signal.h"
 
@@ -150,48 +152,65 @@ class Batch {
             std::unique_lock<std::mutex> listLock(listLock_);
             std::optional<std::string> input = inputs_.next();
             const std::string listError = input ? std::string() : inputs_.error();
-            // What takes a look at the file system is done under the list's lock alone, so
-            // that the other threads need not wait for it to report: the input noted, before
-            // its turn as a single thread notes it, and its output's name and key, which take
-            // a look at every folder on the way.
-            std::string output = options_.output, error;
-            std::string key;
-            std::optional<FileOutcome> outcome;
-            if (input) {
-                known_.note(*input);
-                if (toDirectory_) {
-                    outcome = Guarded(*input, [&]() -> std::optional<FileOutcome> {
-                        const auto name = OutputNameFor(*input, options_, error);
-                        if (!name) return Failure(*input, error);
-                        output = *name;
-                        key = FileKey(output);
-                        return std::nullopt;
-                    });
-                }
-            }
-            lock.lock();
-            listLock.unlock();
             if (!input) {
+                listLock.unlock();
+                lock.lock();
                 ended_ = true;
                 if (!listError.empty()) listError_ = listError;
                 changed_.notify_all();
                 return;
             }
+            // The input noted before its turn, as a single thread notes it, and its output's
+            // name and key (which take no look at the file system but the input's).
+            std::string output = options_.output, error;
+            std::string key, linkedKey;
+            std::optional<FileOutcome> outcome;
+            known_.note(*input);
+            if (toDirectory_) {
+                outcome = Guarded(*input, [&]() -> std::optional<FileOutcome> {
+                    const auto name = OutputNameFor(*input, options_, error);
+                    if (!name) return Failure(*input, error);
+                    output = *name;
+                    key = outputKeys_.keyOf(output);
+                    return std::nullopt;
+                });
+            }
+            // Turns and claims follow the list: the claims' lock is taken before the list's is
+            // let go. Neither is held over a look at the output's name, which waits for the
+            // folder while another thread puts an output there.
             const uint64_t turn = nextTurn_++;
-            if (toDirectory_ && !outcome) outcome = claim(lock, turn, *input, key, output);
+            std::unique_lock<std::mutex> claimLock(claimLock_);
+            listLock.unlock();
+            if (toDirectory_ && !outcome) outcome = claim(claimLock, turn, *input, key, output);
+            claimLock.unlock();
+            // A link under the name holds the name of the file it points to as well. The look
+            // at the name serves the file's checks too.
+            OutputStanding standing;
+            if (toDirectory_ && !outcome) {
+                outcome = Guarded(*input, [&]() -> std::optional<FileOutcome> {
+                    standing = LookAtOutput(output);
+                    if (standing.link) linkedKey = FileKey(output);
+                    if (linkedKey.empty() || linkedKey == key) return std::nullopt;
+                    claimLock.lock();
+                    auto refused = claim(claimLock, turn, *input, linkedKey, output);
+                    claimLock.unlock();
+                    return refused;
+                });
+            }
             if (!outcome) {
-                lock.unlock();
-                outcome = Guarded(*input, [&] { return files_.run(*input, output, key); });
-                lock.lock();
+                const std::string& checkedKey = linkedKey.empty() ? key : linkedKey;
+                outcome = Guarded(*input, [&] {
+                    return files_.run(*input, output, checkedKey,
+                                      toDirectory_ ? &standing : nullptr);
+                });
             }
             if (!key.empty()) {
-                const auto held = claims_.find(key);
-                if (held != claims_.end() && held->second.turn == turn) {
-                    held->second.finished = true;
-                    held->second.wrote = outcome->outcome == Outcome::Converted;
-                    turnKeys_.emplace(turn, key);
-                }
+                claimLock.lock();
+                for (const std::string* held : {&key, &linkedKey}) finished(turn, *held, *outcome);
+                claimLock.unlock();
+                claimed_.notify_all();
             }
+            lock.lock();
             finished_.emplace(turn, std::move(*outcome));
             reportInTurn();
             changed_.notify_all();
@@ -235,12 +254,12 @@ class Batch {
     // Holds the output name for this turn. A name held by an earlier file still running is
     // waited for, so that the earlier input has it whichever thread is quicker. Returns the
     // outcome when the file cannot go on.
-    std::optional<FileOutcome> claim(std::unique_lock<std::mutex>& lock, uint64_t turn,
+    std::optional<FileOutcome> claim(std::unique_lock<std::mutex>& claimLock, uint64_t turn,
                                      const std::string& input, const std::string& key,
                                      const std::string& output) {
         auto held = claims_.find(key);
         while (held != claims_.end() && !held->second.finished && StopRequest() == 0) {
-            changed_.wait(lock);
+            claimed_.wait(claimLock);
             held = claims_.find(key);
         }
         if (StopRequest() != 0) return FileOutcome{Outcome::Stopped, {}};
@@ -254,6 +273,17 @@ class Batch {
             claims_.emplace(key, Claim{turn, input});
         }
         return std::nullopt;
+    }
+
+    // Marks the name this turn holds under key as free or written. Under claimLock_.
+    void finished(uint64_t turn, const std::string& key, const FileOutcome& outcome) {
+        if (key.empty()) return;
+        const auto held = claims_.find(key);
+        if (held != claims_.end() && held->second.turn == turn) {
+            held->second.finished = true;
+            held->second.wrote = outcome.outcome == Outcome::Converted;
+            turnKeys_.emplace(turn, key);
+        }
     }
 
     // Prints every finished file whose turn has come.
@@ -271,11 +301,13 @@ class Batch {
     }
 
     void dropClaim(uint64_t turn) {
-        const auto key = turnKeys_.find(turn);
-        if (key == turnKeys_.end()) return;
-        const auto held = claims_.find(key->second);
-        if (held != claims_.end() && held->second.turn == turn) claims_.erase(held);
-        turnKeys_.erase(key);
+        const std::lock_guard<std::mutex> claimLock(claimLock_);
+        const auto [first, last] = turnKeys_.equal_range(turn);
+        for (auto key = first; key != last; ++key) {
+            const auto held = claims_.find(key->second);
+            if (held != claims_.end() && held->second.turn == turn) claims_.erase(held);
+        }
+        turnKeys_.erase(first, last);
     }
 
     void report(const FileOutcome& outcome) {
@@ -305,15 +337,22 @@ class Batch {
     KnownInputs known_;
     FileWork files_;
 
-    std::mutex listLock_; // guards inputs_, taken before lock_
-    std::mutex lock_;     // guards everything below
+    std::mutex listLock_;               // guards inputs_; taken before the others
+    std::atomic<uint64_t> nextTurn_{0}; // counted under listLock_
+    OutputKeys outputKeys_;
+
+    std::mutex claimLock_; // guards the claims; taken last
+    std::condition_variable claimed_;
+    uint64_t claimTurn_ = 0;                                  // the turn whose claim is next
+    std::unordered_map<std::string, Claim> claims_;           // output key -> who holds it
+    std::unordered_multimap<uint64_t, std::string> turnKeys_; // a link's name holds two
+
+    std::mutex lock_; // guards everything below
     std::condition_variable changed_;
-    uint64_t nextTurn_ = 0, reportTurn_ = 0;
+    uint64_t reportTurn_ = 0;
     bool ended_ = false;
     std::string listError_;
-    std::map<uint64_t, FileOutcome> finished_;      // done, waiting for their turn
-    std::unordered_map<std::string, Claim> claims_; // output key -> who holds it
-    std::unordered_map<uint64_t, std::string> turnKeys_;
+    std::map<uint64_t, FileOutcome> finished_;    // done, waiting for their turn
     std::map<std::string_view, size_t> counts_;   // by the outcomes' words in the summary
     std::unordered_set<std::string> hintedPages_; // the pages a hint named, by report()
     size_t failures_ = 0;

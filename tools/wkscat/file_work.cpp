@@ -49,8 +49,12 @@ void KnownInputs::note(const std::string& input) {
 
 bool KnownInputs::isInput(const std::string& output) {
     const auto id = IdentityOf(output);
+    return id && isInput(*id);
+}
+
+bool KnownInputs::isInput(const FileIdentity& id) {
     const std::lock_guard<std::mutex> hold(lock_);
-    return id && ids_.count(*id) != 0;
+    return ids_.count(id) != 0;
 }
 
 // Takes a stamp of the file system's clock in the output directory: an output found
@@ -58,6 +62,14 @@ bool KnownInputs::isInput(const std::string& output) {
 // in steps (a few milliseconds, two seconds on FAT), and a file the last run wrote may
 // share the first one: the stamp is the next step.
 void FileWork::stampStart() {
+    std::error_code ec;
+    const std::string folder =
+        Utf8FromPath(fs::weakly_canonical(fs::absolute(PathFromUtf8(options_.output), ec), ec));
+    const auto under = [&](const std::string& top) {
+        return folder.compare(0, top.size(), top) == 0 &&
+               (folder.size() == top.size() || folder[top.size()] == '/');
+    };
+    plainFolder_ = !ec && !folder.empty() && !under("/proc") && !under("/dev");
     OutputFile stamp;
     std::string ignored;
     if (!stamp.create(Utf8FromPath(PathFromUtf8(options_.output) / "stamp"), ignored)) return;
@@ -87,7 +99,13 @@ std::optional<FileOutcome> FileWork::existing(const std::string& input, const st
     const bool exists = fs::exists(path, ec);
     const bool linkToNothing = !exists && fs::is_symlink(path, ec);
     if (!exists && !linkToNothing) return std::nullopt;
-    const std::optional<int64_t> written = exists ? WriteTimeOf(output) : std::nullopt;
+    return existing(input, output, linkToNothing, exists ? WriteTimeOf(output) : std::nullopt);
+}
+
+// The same, for a name known to hold something: a link to nothing, or a file last written
+// at written.
+std::optional<FileOutcome> FileWork::existing(const std::string& input, const std::string& output,
+                                              bool linkToNothing, std::optional<int64_t> written) {
     if (started_ && written && *written >= *started_) {
         return Failure(input, "its output " + Printable(output) +
                                   " was written by this run, for an earlier input");
@@ -109,31 +127,10 @@ std::optional<FileOutcome> FileWork::existing(const std::string& input, const st
 }
 
 FileOutcome FileWork::run(const std::string& input, const std::string& output,
-                          const std::string& key) {
-    // A device or a pipe named by -o (/dev/null, /dev/stdout, >(gzip >x.gz)) is written
-    // into as standard output is: a file renamed onto it would take the device's place.
+                          const std::string& key, const OutputStanding* looked) {
     bool intoStream = false;
     if (!output.empty()) {
-        if (SameFile(input, output)) {
-            return Failure(input, "the output " + Printable(output) + " is the input itself");
-        }
-        if (inputs_.named(output, key) || inputs_.isInput(output)) {
-            return Failure(input, "its output " + Printable(output) + " is one of the inputs");
-        }
-        switch (ExistingKindOf(output)) {
-        case Existing::Stream:
-            if (!toDirectory_) {
-                intoStream = true;
-                break;
-            }
-            [[fallthrough]];
-        case Existing::Special:
-            return Failure(input, "its output " + Printable(output) +
-                                      " exists and is not a regular file: not replaced");
-        case Existing::Other:
-            if (auto stands = existing(input, output)) return *stands;
-            break;
-        }
+        if (auto refused = refusal(input, output, key, looked, intoStream)) return *refused;
     }
     std::string error;
     ConvertReport report;
@@ -151,7 +148,9 @@ FileOutcome FileWork::run(const std::string& input, const std::string& output,
         }
         if (output.empty() || intoStream) return spool.add(bytes, sinkError);
         if (!created) {
-            if (!prepare(output, file, sinkError)) return false;
+            // An output given whole, as a batch's small sheets give theirs, has no name until
+            // it is complete; one written over time keeps a temporary name beside its target.
+            if (!prepare(output, file, sinkError, out.flushing())) return false;
             created = true;
         }
         return file.write(bytes, sinkError);
@@ -160,7 +159,7 @@ FileOutcome FileWork::run(const std::string& input, const std::string& output,
     const PartPath partPath = [&](std::string& path, std::string& pathError) {
         path.clear();
         if (output.empty() || intoStream) return true;
-        if (!created && !prepare(output, file, pathError)) return false;
+        if (!created && !prepare(output, file, pathError, false)) return false;
         created = true;
         path = file.temporaryPath();
         return true;
@@ -210,7 +209,7 @@ FileOutcome FileWork::run(const std::string& input, const std::string& output,
         return done;
     }
     // An empty output still makes its file.
-    if (!created && !prepare(output, file, error)) {
+    if (!created && !prepare(output, file, error, true)) {
         FileOutcome failed = Failure(input, error);
         failed.lines = done.lines + failed.lines;
         return failed;
@@ -222,6 +221,65 @@ FileOutcome FileWork::run(const std::string& input, const std::string& output,
         return failed;
     }
     return done;
+}
+
+// Why output may not be written for input, or nothing when it may; intoStream set when
+// output is a device or a pipe to write into.
+std::optional<FileOutcome> FileWork::refusal(const std::string& input, const std::string& output,
+                                             const std::string& key, const OutputStanding* looked,
+                                             bool& intoStream) {
+    bool handled = false;
+    auto refused = refusalAtOnce(input, output, key, looked, handled);
+    if (handled) return refused;
+    if (SameFile(input, output)) {
+        return Failure(input, "the output " + Printable(output) + " is the input itself");
+    }
+    if (inputs_.named(output, key) || inputs_.isInput(output)) {
+        return Failure(input, "its output " + Printable(output) + " is one of the inputs");
+    }
+    // A device or a pipe named by -o (/dev/null, /dev/stdout, >(gzip >x.gz)) is written
+    // into as standard output is: a file renamed onto it would take the device's place.
+    switch (ExistingKindOf(output)) {
+    case Existing::Stream:
+        if (!toDirectory_) {
+            intoStream = true;
+            break;
+        }
+        [[fallthrough]];
+    case Existing::Special:
+        return Failure(input, "its output " + Printable(output) +
+                                  " exists and is not a regular file: not replaced");
+    case Existing::Other: return existing(input, output);
+    }
+    return std::nullopt;
+}
+
+// The same questions answered from one look at the name, where the batch's folder makes
+// that enough: each of them asked apart looks again, a dozen system calls for a file whose
+// output is mostly nothing yet. handled: false when the look could not tell (a link under
+// the name), and the questions are asked one by one.
+std::optional<FileOutcome> FileWork::refusalAtOnce(const std::string& input,
+                                                   const std::string& output,
+                                                   const std::string& key,
+                                                   const OutputStanding* looked, bool& handled) {
+    handled = false;
+    if (!plainFolder_ || !toDirectory_) return std::nullopt;
+    const OutputStanding standing = looked != nullptr ? *looked : LookAtOutput(output);
+    if (standing.state == OutputStanding::State::Unknown) return std::nullopt;
+    handled = true;
+    const bool present = standing.state == OutputStanding::State::File;
+    if (present && IdentityOf(input) == std::optional<FileIdentity>(standing.identity)) {
+        return Failure(input, "the output " + Printable(output) + " is the input itself");
+    }
+    if (inputs_.named(output, key) || (present && inputs_.isInput(standing.identity))) {
+        return Failure(input, "its output " + Printable(output) + " is one of the inputs");
+    }
+    if (!present) return std::nullopt;
+    if (standing.kind != Existing::Other) {
+        return Failure(input, "its output " + Printable(output) +
+                                  " exists and is not a regular file: not replaced");
+    }
+    return existing(input, output, false, standing.writeTime);
 }
 
 // Writes a complete text into the device or pipe at output. Opened only now, so that a
@@ -243,7 +301,8 @@ bool FileWork::copyIntoStream(StandardOutputSpool& spool, const std::string& out
 }
 
 // Makes the output's folder where the names are relative, and its temporary file.
-bool FileWork::prepare(const std::string& output, OutputFile& file, std::string& error) {
+bool FileWork::prepare(const std::string& output, OutputFile& file, std::string& error,
+                       bool whole) {
     if (options_.relative) {
         std::error_code ec;
         fs::create_directories(PathFromUtf8(output).parent_path(), ec);
@@ -252,21 +311,24 @@ bool FileWork::prepare(const std::string& output, OutputFile& file, std::string&
             return false;
         }
     }
-    return file.create(output, error);
+    return whole ? file.createUnnamed(output, error) : file.create(output, error);
 }
 
 bool FileWork::commit(const std::string& output, OutputFile& file, std::string& error) {
     if (StopRequest() != 0) return false;
-    // Looked at again just before the rename: the input may have been put there since.
-    if (inputs_.isInput(output)) {
+    // Looked at again just before a rename that replaces: the input may have been put there
+    // since. One that does not replace leaves whatever came there alone, and is told which.
+    if (options_.overwrite && inputs_.isInput(output)) {
         error = "its output " + Printable(output) + " is one of the inputs";
         return false;
     }
     switch (file.commit(options_.overwrite, error)) {
     case OutputFile::Commit::Done: return true;
     case OutputFile::Commit::Exists:
-        error =
-            "its output " + Printable(output) + " appeared while it was converted: not replaced";
+        error = inputs_.isInput(output)
+                    ? "its output " + Printable(output) + " is one of the inputs"
+                    : "its output " + Printable(output) +
+                          " appeared while it was converted: not replaced";
         return false;
     case OutputFile::Commit::Failed: break;
     }

@@ -68,6 +68,8 @@ class KnownInputs {
     }
     // Whether the file under output's name is one of the inputs read so far.
     bool isInput(const std::string& output);
+    // Whether the file of this identity is one of the inputs read so far.
+    bool isInput(const FileIdentity& id);
 
   private:
     std::unordered_set<std::string> keys_;
@@ -88,15 +90,25 @@ class FileWork {
     void stampStart();
 
     // Converts input into output (empty: standard output). key: output's FileKey when the
-    // caller has it, else empty.
+    // caller has it, else empty. looked: what LookAtOutput(output) found just before, when
+    // the caller has looked.
     FileOutcome run(const std::string& input, const std::string& output,
-                    const std::string& key = {});
+                    const std::string& key = {}, const OutputStanding* looked = nullptr);
 
   private:
     std::optional<FileOutcome> existing(const std::string& input, const std::string& output);
+    std::optional<FileOutcome> existing(const std::string& input, const std::string& output,
+                                        bool linkToNothing, std::optional<int64_t> written);
+    std::optional<FileOutcome> refusal(const std::string& input, const std::string& output,
+                                       const std::string& key, const OutputStanding* looked,
+                                       bool& intoStream);
+    std::optional<FileOutcome> refusalAtOnce(const std::string& input, const std::string& output,
+                                             const std::string& key, const OutputStanding* looked,
+                                             bool& handled);
     static bool copyIntoStream(StandardOutputSpool& spool, const std::string& output,
                                std::string& error);
-    bool prepare(const std::string& output, OutputFile& file, std::string& error);
+    // whole: the output is written at once, and its file may have no name until committed.
+    bool prepare(const std::string& output, OutputFile& file, std::string& error, bool whole);
     bool commit(const std::string& output, OutputFile& file, std::string& error);
 
     const wkshost::ReaderModule* module_; // null: the reader linked in
@@ -104,6 +116,9 @@ class FileWork {
     const bool toDirectory_;
     KnownInputs& inputs_;
     std::optional<int64_t> started_;
+    // Set once a batch: its outputs' folder is none of the system's names for descriptors,
+    // so that an output's name stands for a descriptor only through a link of its own.
+    bool plainFolder_ = false;
 };
 
 } // namespace wkscat

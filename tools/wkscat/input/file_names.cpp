@@ -1,6 +1,7 @@
 #include "input/file_names.h"
 
 #include <cerrno>
+#include <system_error>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -58,6 +59,15 @@ std::FILE* OpenFile(const std::string& name, const char* mode) {
     return _wfopen(WideFromUtf8(name).c_str(), WideFromUtf8(mode).c_str());
 }
 
+std::FILE* OpenInput(const std::string& name) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(PathFromUtf8(name), ec)) {
+        errno = EISDIR;
+        return nullptr;
+    }
+    return OpenFile(name, "rb");
+}
+
 #else
 
 std::FILE* StreamOnDescriptor(int descriptor, const char* mode) {
@@ -70,18 +80,37 @@ std::FILE* StreamOnDescriptor(int descriptor, const char* mode) {
     return stream;
 }
 
-std::FILE* OpenFile(const std::string& name, const char* mode) {
-    if (std::strcmp(mode, "rb") != 0) return std::fopen(name.c_str(), mode);
+namespace {
+
+// Clears O_NONBLOCK; false with errno set when it cannot.
+bool Blocking(int descriptor) {
+    const int flags = fcntl(descriptor, F_GETFL);
+    return flags != -1 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// fopen(name, "rb"); refuseDirectory: a directory is not opened, errno EISDIR.
+std::FILE* OpenReading(const std::string& name, bool refuseDirectory) {
     // Opening a FIFO waits for its writer, which may never come; opened without waiting, it
     // is waited on in a way a stop request ends.
     const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return nullptr;
+    if (descriptor < 0) {
+        // A directory that cannot be opened is still a directory first.
+        const int failure = errno;
+        struct stat status {};
+        const bool directory =
+            refuseDirectory && ::stat(name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+        errno = directory ? EISDIR : failure;
+        return nullptr;
+    }
     struct stat status {};
-    const bool fifo = fstat(descriptor, &status) == 0 && S_ISFIFO(status.st_mode);
-    const int flags = fcntl(descriptor, F_GETFL);
-    if (fifo && !WaitReadable(descriptor)) {
+    const bool looked = fstat(descriptor, &status) == 0;
+    // A regular file's reads never wait, whatever the flag says: it is left as it is.
+    const bool waits = !looked || !S_ISREG(status.st_mode);
+    if (refuseDirectory && looked && S_ISDIR(status.st_mode)) {
+        errno = EISDIR;
+    } else if (looked && S_ISFIFO(status.st_mode) && !WaitReadable(descriptor)) {
         errno = EINTR;
-    } else if (flags == -1 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    } else if (waits && !Blocking(descriptor)) {
         // errno tells why
     } else {
         return StreamOnDescriptor(descriptor, "rb");
@@ -91,6 +120,15 @@ std::FILE* OpenFile(const std::string& name, const char* mode) {
     errno = saved;
     return nullptr;
 }
+
+} // namespace
+
+std::FILE* OpenFile(const std::string& name, const char* mode) {
+    if (std::strcmp(mode, "rb") != 0) return std::fopen(name.c_str(), mode);
+    return OpenReading(name, false);
+}
+
+std::FILE* OpenInput(const std::string& name) { return OpenReading(name, true); }
 
 #endif
 

@@ -13,6 +13,9 @@ std::string Utf8FromPath(const std::filesystem::path& path);
 
 // fopen for a UTF-8 name; errno tells why it failed.
 std::FILE* OpenFile(const std::string& name, const char* mode);
+// OpenFile(name, "rb") for a sheet to read, which a directory is not: null with errno EISDIR
+// for one, told on POSIX by the look the open takes anyway rather than by one of its own.
+std::FILE* OpenInput(const std::string& name);
 
 #if !defined(_WIN32)
 // fdopen that closes the descriptor when it fails, keeping fdopen's errno: the descriptor is

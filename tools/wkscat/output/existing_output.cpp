@@ -1,5 +1,6 @@
 #include "output/existing_output.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -110,6 +111,34 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
     if (::stat(path.c_str(), &status) != 0) return std::nullopt;
     return FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
 #endif
+}
+
+OutputStanding LookAtOutput(const std::string& path) {
+    OutputStanding standing;
+#if !defined(_WIN32)
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT) standing.state = OutputStanding::State::Nothing;
+        return standing;
+    }
+    if (S_ISLNK(status.st_mode)) {
+        standing.link = true;
+        return standing;
+    }
+    standing.state = OutputStanding::State::File;
+    if (S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode)) {
+        standing.kind = Existing::Stream;
+    } else if (S_ISBLK(status.st_mode) || S_ISSOCK(status.st_mode)) {
+        standing.kind = Existing::Special;
+    }
+    standing.identity =
+        FileIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+    standing.writeTime =
+        static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+#else
+    (void)path;
+#endif
+    return standing;
 }
 
 } // namespace wkscat

@@ -41,4 +41,18 @@ struct FileIdentityHash {
 };
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 
+// What stands under an output's name, from one look that does not follow a link there, for
+// the checks of a batch's thousands of outputs: Unknown (a link, a name that cannot be
+// looked at, and on Windows) leaves the caller to ask each question on its own.
+struct OutputStanding {
+    enum class State { Nothing, File, Unknown };
+    State state = State::Unknown;
+    bool link = false; // Unknown for a link under the name
+    // For File:
+    Existing kind = Existing::Other;
+    FileIdentity identity;
+    int64_t writeTime = 0; // as WriteTimeOf gives it
+};
+OutputStanding LookAtOutput(const std::string& path);
+
 } // namespace wkscat

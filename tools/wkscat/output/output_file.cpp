@@ -57,9 +57,11 @@ constexpr size_t kSlotPathBytes = 4096;
 enum : uint32_t { kSlotFree = 0, kSlotWriting = 1, kSlotLive = 2 };
 struct TemporarySlot {
     std::atomic<uint32_t> state{kSlotFree};
-    char path[kSlotPathBytes];
+    char path[kSlotPathBytes] = {};
 };
-TemporarySlot gTemporaries[kTemporarySlots];
+// Zero from the start, as the loader leaves it, rather than written at start-up: the slots'
+// pages are touched only when a temporary needs them, not by every run.
+constinit TemporarySlot gTemporaries[kTemporarySlots];
 // Set, for good, by a handler that removes them: no temporary may be made after it.
 std::atomic<bool> gRemovingTemporaries{false};
 // Threads between their look at gRemovingTemporaries and the end of their open: a temporary
@@ -135,12 +137,14 @@ std::string ShortenedName(const std::string& name, size_t limit) {
 
 std::atomic<unsigned> gTemporaryCount{0};
 
+// Asked once: every temporary's name holds it.
 int ProcessId() {
 #if defined(_WIN32)
-    return _getpid();
+    static const int id = _getpid();
 #else
-    return static_cast<int>(getpid());
+    static const int id = static_cast<int>(getpid());
 #endif
+    return id;
 }
 
 // This host's name as a temporary name holds it: letters, digits, '.', '_' and '-' only.
@@ -209,6 +213,16 @@ std::optional<unsigned long> OwnHostTemporary(const std::string& name) {
     const std::string pid = rest.substr(pidDash + 1, countDash - pidDash - 1);
     if (!digits(pid) || !digits(rest.substr(countDash + 1))) return std::nullopt;
     return std::stoul(pid);
+}
+
+// The next temporary name for an output named filename. The host and the PID tell a later
+// run whether the one that made it still runs.
+std::string TemporaryName(const std::filesystem::path& filename) {
+    return "." +
+           ShortenedName(Utf8FromPath(filename),
+                         kLongestName - kTemporaryNameRest - HostName().size()) +
+           kTemporaryMark + HostName() + "-" + std::to_string(ProcessId()) + "-" +
+           std::to_string(gTemporaryCount++) + kTemporaryEnd;
 }
 
 #if defined(_WIN32)
@@ -293,13 +307,8 @@ bool OutputFile::create(const std::string& target, std::string& error) {
     target_ = target;
     const std::filesystem::path path = PathFromUtf8(target);
     const std::string directory = Utf8FromPath(path.parent_path());
-    // The host and the PID tell a later run whether the one that made it still runs.
-    const std::string stem = "." +
-                             ShortenedName(Utf8FromPath(path.filename()),
-                                           kLongestName - kTemporaryNameRest - HostName().size()) +
-                             kTemporaryMark + HostName() + "-" + std::to_string(ProcessId());
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-        std::string name = stem + "-" + std::to_string(gTemporaryCount++) + ".part";
+        std::string name = TemporaryName(path.filename());
         temporary_ =
             directory.empty() ? name : Utf8FromPath(path.parent_path() / PathFromUtf8(name));
         // Registered before it exists and given up after it exists when a removal began, and
@@ -324,6 +333,28 @@ bool OutputFile::create(const std::string& target, std::string& error) {
     error = "cannot write " + Printable(target) + ": " + std::strerror(errno);
     temporary_.clear();
     return false;
+}
+
+bool OutputFile::createUnnamed(const std::string& target, std::string& error) {
+#if defined(O_TMPFILE)
+    // The file is put under its name through its descriptor's name in /proc, as linkat
+    // takes a descriptor itself (AT_EMPTY_PATH) only from a privileged process.
+    static const bool procNames = ::access("/proc/self/fd", X_OK) == 0;
+    if (procNames && !gRemovingTemporaries.load()) {
+        target_ = target;
+        const std::string directory =
+            Utf8FromPath(std::filesystem::path(PathFromUtf8(target)).parent_path());
+        descriptor_ = ::open(directory.empty() ? "." : directory.c_str(),
+                             O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (descriptor_ >= 0) {
+            unnamed_ = true;
+            return true;
+        }
+        // Not on this file system (EOPNOTSUPP, EISDIR from a kernel that lacks it), or a
+        // failure that the named way reports in its own words.
+    }
+#endif
+    return create(target, error);
 }
 
 bool OutputFile::write(std::string_view bytes, std::string& error) {
@@ -355,6 +386,7 @@ bool OutputFile::close(std::string& error) {
 }
 
 OutputFile::Commit OutputFile::commit(bool replace, std::string& error) {
+    if (unnamed_) return commitUnnamed(replace, error);
     if (!close(error)) return Commit::Failed;
 #if defined(_WIN32)
     // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing target, in one step.
@@ -401,9 +433,63 @@ OutputFile::Commit OutputFile::commit(bool replace, std::string& error) {
 #endif
 }
 
+// Gives the unnamed file its target's name, which linkat never takes from a file there.
+// Replacing one, the file is named as a temporary first and renamed over the target, as a
+// named temporary is. Closed once named: a descriptor closed first could not be named.
+OutputFile::Commit OutputFile::commitUnnamed(bool replace, std::string& error) {
+#if defined(O_TMPFILE)
+    const std::string own = "/proc/self/fd/" + std::to_string(descriptor_);
+    if (::linkat(AT_FDCWD, own.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        unnamed_ = false;
+        if (close(error)) return Commit::Done;
+        // The file may not hold what was written: its name is taken back.
+        RemoveFile(target_);
+        return Commit::Failed;
+    }
+    if (errno != EEXIST) {
+        error = "cannot write " + Printable(target_) + ": " + std::strerror(errno);
+        return Commit::Failed;
+    }
+    if (!replace) return Commit::Exists;
+    const std::filesystem::path path = PathFromUtf8(target_);
+    for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+        const std::string temporary =
+            Utf8FromPath(path.parent_path() / PathFromUtf8(TemporaryName(path.filename())));
+        // As create does: a stop that removes the temporaries meanwhile cannot miss it.
+        slot_ = RegisterTemporary(temporary);
+        gOpeningTemporaries.fetch_add(1);
+        const int linked =
+            gRemovingTemporaries.load()
+                ? -1
+                : ::linkat(AT_FDCWD, own.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW);
+        gOpeningTemporaries.fetch_sub(1);
+        if (linked == 0 && !gRemovingTemporaries.load()) {
+            temporary_ = temporary;
+            unnamed_ = false;
+            return commit(true, error);
+        }
+        const int failure = linked == 0 || gRemovingTemporaries.load() ? EINTR : errno;
+        if (linked == 0) RemoveFile(temporary);
+        ReleaseTemporary(slot_);
+        slot_ = -1;
+        if (failure != EEXIST) {
+            error = "cannot write " + Printable(target_) + ": " + std::strerror(failure);
+            return Commit::Failed;
+        }
+    }
+    error = "cannot write " + Printable(target_) + ": " + std::strerror(EEXIST);
+    return Commit::Failed;
+#else
+    (void)replace;
+    error = "cannot write " + Printable(target_) + ": " + std::strerror(ENOSYS);
+    return Commit::Failed;
+#endif
+}
+
 void OutputFile::discard() {
     if (descriptor_ >= 0) CloseDescriptor(descriptor_);
     descriptor_ = -1;
+    unnamed_ = false;
     if (!temporary_.empty()) RemoveFile(temporary_);
     temporary_.clear();
     ReleaseTemporary(slot_);

@@ -22,6 +22,11 @@ class OutputFile {
     // Creates a new temporary file in the directory of target. False with the reason in
     // error when it cannot.
     bool create(const std::string& target, std::string& error);
+    // The same, where the system can, as a file with no name at all until it is put under
+    // its target's (then temporaryPath() is empty): nothing to remove should the process
+    // end however it ends, and one change to the directory where a named temporary makes
+    // three (made, removed by the rename, and the target's added). Falls back to create.
+    bool createUnnamed(const std::string& target, std::string& error);
     bool write(std::string_view bytes, std::string& error);
 
     enum class Commit { Done, Exists, Failed };
@@ -34,11 +39,13 @@ class OutputFile {
   private:
     bool close(std::string& error);
     void discard();
+    Commit commitUnnamed(bool replace, std::string& error);
 
     int descriptor_ = -1;
     int slot_ = -1; // where a request that ends the process at once finds the temporary
     std::string target_;
     std::string temporary_;
+    bool unnamed_ = false; // made by createUnnamed, and not yet under any name
 };
 
 // Removes the temporaries of every OutputFile open now. Only what a signal handler may do:

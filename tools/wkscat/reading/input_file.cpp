@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "input/file_names.h"
 #include "system/stop_signal.h"
@@ -24,12 +22,11 @@ bool InputFile::open(const std::string& path, std::string& error) {
         adoptStandardInput();
         return true;
     }
-    std::error_code ec;
-    if (std::filesystem::is_directory(PathFromUtf8(path), ec)) {
+    std::FILE* file = OpenInput(path);
+    if (file == nullptr && errno == EISDIR) {
         error = "cannot read it: it is a directory";
         return false;
     }
-    std::FILE* file = OpenFile(path, "rb");
     if (file == nullptr) {
         error = std::string("cannot open it: ") + std::strerror(errno);
         return false;

@@ -24,6 +24,36 @@ constexpr size_t kMergedRuns = 16;
 
 } // namespace
 
+// The first blocks of the last small table given up on this thread, for the next one: a
+// batch converts thousands of small sheets one after another, and the allocator would give
+// the freed blocks back to the system each time (they lie at the top of the heap) and take
+// them again, which costs more than filling them. A larger table's blocks go.
+CellTable::Spare& CellTable::ThreadSpare() {
+    thread_local Spare spare;
+    return spare;
+}
+
+CellTable::CellTable(bool keepCells) : keepCells_(keepCells) {
+    Spare& spare = ThreadSpare();
+    entries_.swap(spare.entries);
+    if (spare.texts != nullptr) {
+        texts_ = std::move(spare.texts);
+        textsCapacity_ = kFirstTextBytes;
+    }
+}
+
+CellTable::~CellTable() {
+    Spare& spare = ThreadSpare();
+    if (entries_.capacity() == kFirstEntries && spare.entries.capacity() == 0) {
+        entries_.clear();
+        spare.entries.swap(entries_);
+    }
+    // A table moved from has no blocks, whatever its counts say.
+    if (texts_ != nullptr && textsCapacity_ == kFirstTextBytes && spare.texts == nullptr) {
+        spare.texts = std::move(texts_);
+    }
+}
+
 void CellTable::growTexts(size_t count) {
     // The pool's offsets are 32 bits; more text than that is more than any output can hold.
     if (count >= UINT32_MAX - textsUsed_) throw std::bad_alloc();

@@ -33,7 +33,12 @@ struct TableCell {
 // holds its number.
 class CellTable {
   public:
-    explicit CellTable(bool keepCells) : keepCells_(keepCells) {}
+    explicit CellTable(bool keepCells);
+    ~CellTable();
+    CellTable(const CellTable&) = delete;
+    CellTable& operator=(const CellTable&) = delete;
+    CellTable(CellTable&&) noexcept = default;
+    CellTable& operator=(CellTable&&) noexcept = default;
 
     void add(const Element& element);
     // The cells added so far.
@@ -116,6 +121,13 @@ class CellTable {
     static uint64_t Key(uint32_t row, uint32_t column) {
         return static_cast<uint64_t>(row) << 32 | column;
     }
+
+    // Blocks kept for the next table of the thread.
+    struct Spare {
+        std::vector<Entry> entries;
+        std::unique_ptr<char[]> texts;
+    };
+    static Spare& ThreadSpare();
 
     // The entry at a key, or null, moving cursor to it.
     const Entry* find(uint64_t key, size_t& cursor) const;

@@ -48,7 +48,9 @@ void OutputBuffer::appendSlow(const char* bytes, size_t count) {
 }
 
 bool OutputBuffer::flush() {
+    flushing_ = true;
     handOn();
+    flushing_ = false;
     return !failed();
 }
 

@@ -61,6 +61,9 @@ class OutputBuffer {
 
     // Hands on what is buffered; false once the sink has failed.
     bool flush();
+    // Whether the block the sink is given is handed on by flush: the conversion's last, so
+    // that an output given all at once can be made in one go.
+    bool flushing() const { return flushing_; }
     bool failed() const { return !error_.empty(); }
     const std::string& error() const { return error_; }
 
@@ -74,6 +77,7 @@ class OutputBuffer {
     char* next_ = nullptr;
     char* end_ = nullptr;
     std::string error_;
+    bool flushing_ = false;
 };
 
 } // namespace wkscat

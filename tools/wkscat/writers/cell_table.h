@@ -122,9 +122,22 @@ class CellTable {
         return static_cast<uint64_t>(row) << 32 | column;
     }
 
+    // Entries are made whole where they are written, so the vector leaves new room as it is:
+    // a joined table's room is then first touched by the threads that copy into it.
+    template <typename T> struct Uncleared : std::allocator<T> {
+        template <typename U> struct rebind { using other = Uncleared<U>; };
+        template <typename U> void construct(U* place) noexcept {
+            ::new (static_cast<void*>(place)) U;
+        }
+        template <typename U, typename... Args> void construct(U* place, Args&&... args) {
+            ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Entries = std::vector<Entry, Uncleared<Entry>>;
+
     // Blocks kept for the next table of the thread.
     struct Spare {
-        std::vector<Entry> entries;
+        Entries entries;
         std::unique_ptr<char[]> texts;
     };
     static Spare& ThreadSpare();
@@ -152,18 +165,7 @@ class CellTable {
     static constexpr unsigned kStyleSlotBits = 6;
 
     bool keepCells_;
-    // Entries are made whole where they are written, so the vector leaves new room as it is:
-    // a joined table's room is then first touched by the threads that copy into it.
-    template <typename T> struct Uncleared : std::allocator<T> {
-        template <typename U> struct rebind { using other = Uncleared<U>; };
-        template <typename U> void construct(U* place) noexcept {
-            ::new (static_cast<void*>(place)) U;
-        }
-        template <typename U, typename... Args> void construct(U* place, Args&&... args) {
-            ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
-        }
-    };
-    std::vector<Entry, Uncleared<Entry>> entries_;
+    Entries entries_;
     // Each distinct style once, as a cell with no position or text; the recent ones found by
     // a hash of their bytes, the rest by the bytes themselves.
     std::vector<WksCell> styles_;

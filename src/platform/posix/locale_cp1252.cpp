@@ -37,22 +37,35 @@ struct Decoded {
     bool stopped = false; // a character that could not be decoded follows the last one
 };
 
+// The value's leading 7-bit bytes as code points, up to kMaxCharacters.
+Decoded DecodeAscii(const char* value, char32_t* out) {
+    Decoded decoded;
+    size_t& n = decoded.count;
+    while (n < kMaxCharacters && value[n] != '\0' && static_cast<unsigned char>(value[n]) < 0x80) {
+        out[n] = static_cast<unsigned char>(value[n]);
+        ++n;
+    }
+    decoded.stopped = n < kMaxCharacters && value[n] != '\0';
+    return decoded;
+}
+
+bool IsAscii(const char* value) {
+    for (; *value != '\0'; ++value) {
+        if (static_cast<unsigned char>(*value) >= 0x80) return false;
+    }
+    return true;
+}
+
 // The value's leading characters as code points, up to the first that cannot be decoded.
-// A character set iconv does not know leaves the 7-bit bytes, the only ones whose meaning
-// every character set shares.
+// The 7-bit bytes are the only ones whose meaning every character set shares: a value of
+// them alone (the C locale's, most separators and designators) is taken as it is, without
+// opening a converter, which loads the character set's module; and a character set iconv
+// does not know leaves them alone.
 Decoded Decode(const char* value, const char* codeset, char32_t* out) {
+    if (IsAscii(value)) return DecodeAscii(value, out);
     Decoded decoded;
     iconv_t cd = iconv_open("UTF-32LE", codeset);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        size_t& n = decoded.count;
-        while (n < kMaxCharacters && value[n] != '\0' &&
-               static_cast<unsigned char>(value[n]) < 0x80) {
-            out[n] = static_cast<unsigned char>(value[n]);
-            ++n;
-        }
-        decoded.stopped = n < kMaxCharacters && value[n] != '\0';
-        return decoded;
-    }
+    if (cd == reinterpret_cast<iconv_t>(-1)) return DecodeAscii(value, out);
     unsigned char bytes[kMaxCharacters * kBytesPerCodePoint];
     char* in = const_cast<char*>(value);
     size_t inLeft = std::strlen(value);

@@ -11,7 +11,7 @@
 #include "input/file_names.h"
 #include "input/printable.h"
 #include "output/output_file.h"
-#include "parted_conversion.h"
+#include "parts/parted_conversion.h"
 #include "reading/foreign_sheet.h"
 #include "reading/library_session.h"
 #include "reading/range_filter.h"

@@ -51,8 +51,8 @@ struct Options {
     std::optional<CellRange> range; // set: only the cells inside are written
     uint64_t heapLimit = 0;         // bytes the module may hold per file; 0: no bound
     unsigned jobs = 1;
-    // How a large file is read in parts on several threads (parted_conversion.h): 0 leaves the
-    // number to the machine's cores and --jobs, and reads a small file whole; set, every file
+    // How a large file is read in parts on several threads (parts/parted_conversion.h): 0 leaves
+    // the number to the machine's cores and --jobs, and reads a small file whole; set, every file
     // of a format parts serve is read in that many parts of blocks of that many cell records
     // (0: kPartBlockRecords). No option sets them: tests read small sheets in small parts.
     unsigned readingParts = 0;

@@ -22,9 +22,6 @@ constexpr uint64_t kPartedReadingBytes = uint64_t{1} << 20;
 // The most parts a file is read in: the output is put together on one thread, which keeps
 // up with about eight parts on the machine docs/performance.md was measured on.
 constexpr unsigned kMostReadingParts = 8;
-// The cell records of a block: a JSON Lines block's lines, some hundreds of bytes a cell,
-// wait in memory until their turn, so they are kept to a few hundred kilobytes.
-constexpr uint32_t kPartBlockRecords = 1024;
 
 // How many parts the file at path is read in for this conversion: 1 (read whole) unless parts
 // serve it (CSV, JSON Lines and the page through the reader linked in, from a file of at least

@@ -1,0 +1,94 @@
+#include "parts/table_join.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace wkscat {
+
+void JoinOwnCells(Reading& reading, Part& part) {
+    JoinStage& stage = reading.join;
+    std::unique_lock<std::mutex> lock(stage.mutex);
+    ++stage.read;
+    stage.changed.notify_all();
+    stage.changed.wait(lock, [&] { return stage.laidOut; });
+    const std::shared_ptr<CellTable> joined = stage.joined;
+    lock.unlock();
+    if (joined != nullptr) {
+        joined->copyTexts(part.table, part.textBase);
+        const auto& starts = part.blockStarts;
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const size_t last = i + 1 < starts.size() ? starts[i + 1].second : part.table.size();
+            joined->copyCells(part.table, part.textBase, starts[i].second, last, part.places[i]);
+        }
+    }
+    part.table = CellTable(false);
+}
+
+void LayOut(Reading& reading, std::shared_ptr<CellTable> joined) {
+    const std::lock_guard<std::mutex> lock(reading.join.mutex);
+    reading.join.joined = std::move(joined);
+    reading.join.laidOut = true;
+    reading.join.changed.notify_all();
+}
+
+std::shared_ptr<CellTable> JoinedRoom(Reading& reading) {
+    {
+        std::unique_lock<std::mutex> lock(reading.join.mutex);
+        reading.join.changed.wait(lock, [&] { return reading.join.read == reading.count; });
+    }
+    struct Run {
+        uint64_t block;
+        Part* part;
+        size_t index; // among the part's blocks
+        size_t cells;
+    };
+    std::vector<Run> runs;
+    size_t texts = 0;
+    uint32_t rows = 0, columns = 0;
+    for (const auto& part : reading.parts) {
+        const auto& starts = part->blockStarts;
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const size_t last = i + 1 < starts.size() ? starts[i + 1].second : part->table.size();
+            runs.push_back({starts[i].first, part.get(), i, last - starts[i].second});
+        }
+        part->places.assign(starts.size(), 0);
+        part->textBase = texts;
+        texts += part->table.textBytes();
+        rows = std::max(rows, part->table.rows());
+        columns = std::max(columns, part->table.columns());
+    }
+    std::sort(runs.begin(), runs.end(),
+              [](const Run& a, const Run& b) { return a.block < b.block; });
+    size_t cells = 0;
+    for (const Run& run : runs) {
+        run.part->places[run.index] = cells;
+        cells += run.cells;
+    }
+    return std::make_shared<CellTable>(CellTable::WithRoom(cells, texts, rows, columns));
+}
+
+std::shared_ptr<CellTable> JoinedTable(Parts& parts, bool keepCells) {
+    struct Run {
+        uint64_t block;
+        CellTable::Span span;
+    };
+    std::vector<Run> runs;
+    for (const auto& part : parts) {
+        const auto& starts = part->blockStarts;
+        for (size_t i = 0; i < starts.size(); ++i) {
+            const size_t last = i + 1 < starts.size() ? starts[i + 1].second : part->table.size();
+            runs.push_back({starts[i].first, {&part->table, starts[i].second, last}});
+        }
+    }
+    std::sort(runs.begin(), runs.end(),
+              [](const Run& a, const Run& b) { return a.block < b.block; });
+    std::vector<CellTable::Span> spans;
+    spans.reserve(runs.size());
+    for (const Run& run : runs) spans.push_back(run.span);
+    auto joined = std::make_shared<CellTable>(CellTable::Joined(spans, keepCells));
+    for (const auto& part : parts) part->table = CellTable(false);
+    return joined;
+}
+
+} // namespace wkscat

@@ -1081,6 +1081,32 @@ static void case_statuses(const char* version) {
 
 /* ---- Cases: bad arguments ----------------------------------------------------------- */
 
+/* Each way in refuses the options as WKS_BAD_ARGUMENT, holds nothing and leaves the caller's
+ * descriptor open; what names the options in the messages. */
+static void expect_refused_every_way(const input* in, const wks_options* options,
+                                     const char* what) {
+    via v;
+    for (v = VIA_READ; v <= VIA_FD; v = (via)(v + 1)) {
+        source s;
+        reader r;
+        wks_sheet* sheet = NULL;
+        wks_status status;
+        reader_init(&r, &in->file);
+        s.how = v;
+        s.read = &r;
+        s.path = in->path;
+        s.fd = v == VIA_FD ? open_descriptor(in->path) : -1;
+        status = open_source(&s, options, &sheet);
+        CHECK(status == WKS_BAD_ARGUMENT, "%s (%s) gave %s", what, via_name(v), name_of(status));
+        if (status == WKS_OK || status == WKS_EMPTY_SHEET) wks_close(sheet);
+        if (v == VIA_FD) {
+            CHECK(descriptor_open(s.fd, NULL),
+                  "the descriptor was closed by a refused wks_open_fd");
+            close_descriptor(s.fd);
+        }
+    }
+}
+
 static void case_bad_arguments(const input* showcase) {
     wks_sheet* sheet;
     wks_status status;
@@ -1095,7 +1121,6 @@ static void case_bad_arguments(const input* showcase) {
         0,          1, 4, sizeof(wks_options) - 1, sizeof(wks_options) + 1, sizeof(wks_options) + 8,
         0xFFFFFFFFu};
     size_t i;
-    via v;
 
     set_context("bad arguments: null out-pointer");
     reader_init(&r, &showcase->file);
@@ -1155,26 +1180,12 @@ static void case_bad_arguments(const input* showcase) {
     big = xmalloc(sizeof(wks_options) * 4);
     memset(big, 0, sizeof(wks_options) * 4);
     for (i = 0; i < sizeof wrong_sizes / sizeof wrong_sizes[0]; ++i) {
-        for (v = VIA_READ; v <= VIA_FD; v = (via)(v + 1)) {
-            source s;
-            wks_options_init(big);
-            big->allocator = &alloc;
-            big->size = wrong_sizes[i];
-            reader_init(&r, &showcase->file);
-            s.how = v;
-            s.read = &r;
-            s.path = showcase->path;
-            s.fd = v == VIA_FD ? open_descriptor(showcase->path) : -1;
-            status = open_source(&s, big, &sheet);
-            CHECK(status == WKS_BAD_ARGUMENT, "options.size %u (%s) gave %s", wrong_sizes[i],
-                  via_name(v), name_of(status));
-            if (status == WKS_OK || status == WKS_EMPTY_SHEET) wks_close(sheet);
-            if (v == VIA_FD) {
-                CHECK(descriptor_open(s.fd, NULL),
-                      "the descriptor was closed by a refused wks_open_fd");
-                close_descriptor(s.fd);
-            }
-        }
+        char what[64];
+        wks_options_init(big);
+        big->allocator = &alloc;
+        big->size = wrong_sizes[i];
+        snprintf(what, sizeof what, "options.size %u", wrong_sizes[i]);
+        expect_refused_every_way(showcase, big, what);
     }
     free(big);
     check_heap_clean(&h, "after wrong sizes");
@@ -1185,47 +1196,20 @@ static void case_bad_arguments(const input* showcase) {
         if (bad_size == 0) broken.allocate = NULL;
         if (bad_size == 1) broken.release = NULL;
         if (bad_size == 2) broken.allocate = NULL, broken.release = NULL;
-        for (v = VIA_READ; v <= VIA_FD; v = (via)(v + 1)) {
-            source s;
-            wks_options_init(&options);
-            options.allocator = &broken;
-            reader_init(&r, &showcase->file);
-            s.how = v;
-            s.read = &r;
-            s.path = showcase->path;
-            s.fd = v == VIA_FD ? open_descriptor(showcase->path) : -1;
-            status = open_source(&s, &options, &sheet);
-            CHECK(status == WKS_BAD_ARGUMENT, "allocator %s null (%s) gave %s",
-                  bad_size == 0   ? "allocate"
-                  : bad_size == 1 ? "release"
-                                  : "allocate and release",
-                  via_name(v), name_of(status));
-            if (status == WKS_OK || status == WKS_EMPTY_SHEET) wks_close(sheet);
-            if (v == VIA_FD) {
-                CHECK(descriptor_open(s.fd, NULL),
-                      "the descriptor was closed by a refused wks_open_fd");
-                close_descriptor(s.fd);
-            }
-        }
+        wks_options_init(&options);
+        options.allocator = &broken;
+        expect_refused_every_way(showcase, &options,
+                                 bad_size == 0   ? "allocator allocate null"
+                                 : bad_size == 1 ? "allocator release null"
+                                                 : "allocator allocate and release null");
     }
     check_heap_clean(&h, "after null allocator functions");
 
     set_context("bad arguments: a part beyond the parts");
-    for (v = VIA_READ; v <= VIA_FD; v = (via)(v + 1)) {
-        source s;
-        wks_options_init(&options);
-        options.part_count = 2;
-        options.part_index = 2;
-        reader_init(&r, &showcase->file);
-        s.how = v;
-        s.read = &r;
-        s.path = showcase->path;
-        s.fd = v == VIA_FD ? open_descriptor(showcase->path) : -1;
-        status = open_source(&s, &options, &sheet);
-        CHECK(status == WKS_BAD_ARGUMENT, "part 2 of 2 (%s) gave %s", via_name(v), name_of(status));
-        if (status == WKS_OK || status == WKS_EMPTY_SHEET) wks_close(sheet);
-        if (v == VIA_FD) close_descriptor(s.fd);
-    }
+    wks_options_init(&options);
+    options.part_count = 2;
+    options.part_index = 2;
+    expect_refused_every_way(showcase, &options, "part 2 of 2");
     CHECK(wks_cell_block(NULL) == 0, "wks_cell_block(NULL) is not 0");
 
     set_context("bad arguments: null sheet and null cell");

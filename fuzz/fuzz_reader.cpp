@@ -139,6 +139,22 @@ void LibraryRelease(void* user, void* block) {
     std::free(block);
 }
 
+// The options every reading through libwks takes: the counting allocator and the locale's
+// characters.
+wks_options LibraryOptions(const wks_allocator* allocator, const char locale[3]) {
+    wks_options options;
+    wks_options_init(&options);
+    options.allocator = allocator;
+    options.currency = locale[0];
+    options.thousands = locale[1];
+    options.decimal = locale[2];
+    return options;
+}
+
+PlacedText PlacedOf(const wks_cell& cell) {
+    return {cell.column, cell.row, cell.text != nullptr, cell.text != nullptr ? cell.text : ""};
+}
+
 // The file read through libwks in parts of blocks of block records, one part after another,
 // each cell with its block: the parts' cells merged block by block, and how the parts ended
 // (all alike, or the check fails).
@@ -150,12 +166,7 @@ std::vector<PlacedText> ReadParts(const std::vector<uint8_t>& file,
         LibrarySource source{&file, 0, &pattern, 0};
         LibraryHeap heap{0, 0, 0};
         const wks_allocator allocator{LibraryAllocate, LibraryRelease, &heap};
-        wks_options options;
-        wks_options_init(&options);
-        options.allocator = &allocator;
-        options.currency = locale[0];
-        options.thousands = locale[1];
-        options.decimal = locale[2];
+        wks_options options = LibraryOptions(&allocator, locale);
         options.part_count = count;
         options.part_index = index;
         options.part_block = block;
@@ -169,9 +180,7 @@ std::vector<PlacedText> ReadParts(const std::vector<uint8_t>& file,
                 const uint64_t at = wks_cell_block(sheet);
                 Check(at % count == index && at >= last, "libwks: a part's cell of another block");
                 last = at;
-                placed.push_back({at,
-                                  {cell.column, cell.row, cell.text != nullptr,
-                                   cell.text != nullptr ? cell.text : ""}});
+                placed.push_back({at, PlacedOf(cell)});
             }
             wks_close(sheet);
         }
@@ -196,12 +205,7 @@ void CheckLibrary(const std::vector<uint8_t>& file, const std::vector<uint32_t>&
     LibrarySource source{&file, 0, &pattern, 0};
     LibraryHeap heap{0, failAllocation, 0};
     const wks_allocator allocator{LibraryAllocate, LibraryRelease, &heap};
-    wks_options options;
-    wks_options_init(&options);
-    options.allocator = &allocator;
-    options.currency = locale[0];
-    options.thousands = locale[1];
-    options.decimal = locale[2];
+    const wks_options options = LibraryOptions(&allocator, locale);
     wks_sheet* sheet = nullptr;
     const wks_status opened = wks_open_read(LibraryRead, &source, &options, &sheet);
     std::vector<PlacedText> cells;
@@ -221,8 +225,7 @@ void CheckLibrary(const std::vector<uint8_t>& file, const std::vector<uint32_t>&
             Check(added || (at->second.first == cell.style &&
                             at->second.second == cell.style->format_code),
                   "libwks: a style number's record moved or changed");
-            cells.push_back({cell.column, cell.row, cell.text != nullptr,
-                             cell.text != nullptr ? cell.text : ""});
+            cells.push_back(PlacedOf(cell));
         }
         Check(wks_next_cell(sheet, &cell) == end, "libwks: the end is not final");
         for (const auto& [number, first] : styles) {

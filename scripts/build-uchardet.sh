@@ -16,13 +16,7 @@ set -e
 # both systems then make the same guesses.
 version=0.0.7
 
-[ $# -ge 1 ] || { echo "usage: $0 FOLDER [CMAKE_ARGUMENT...]" >&2; exit 1; }
-folder=$1
-shift
-mkdir -p "$folder"
-folder=$(cd "$folder" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-source="$folder/source"
 name=build-uchardet
 . "$here/debian-library.sh"
 

@@ -14,13 +14,7 @@ set -e
 # The version the xlsx writer is written against; the binary package has the same.
 version=1.1.4
 
-[ $# -ge 1 ] || { echo "usage: $0 FOLDER [CMAKE_ARGUMENT...]" >&2; exit 1; }
-folder=$1
-shift
-mkdir -p "$folder"
-folder=$(cd "$folder" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-source="$folder/source"
 name=build-xlsxwriter
 . "$here/debian-library.sh"
 

@@ -1,7 +1,15 @@
 # The steps the scripts that build a static library from a Debian source package share
-# (scripts/build-xlsxwriter.sh, scripts/build-uchardet.sh), read with ".": each sets folder
-# (its FOLDER argument, absolute), source ("$folder/source"), here (the scripts' folder) and
-# name (its own, for messages) first.
+# (scripts/build-xlsxwriter.sh, scripts/build-uchardet.sh), read with "." and no arguments, so
+# that it takes the script's own: each sets here (the scripts' folder) and name (its own, for
+# messages) first. Reading it takes the FOLDER argument off the script's arguments, leaving
+# the CMake ones, and sets folder (made, absolute) and source ("$folder/source").
+
+[ $# -ge 1 ] || { echo "usage: $0 FOLDER [CMAKE_ARGUMENT...]" >&2; exit 1; }
+folder=$1
+shift
+mkdir -p "$folder"
+folder=$(cd "$folder" && pwd)
+source="$folder/source"
 
 # Unpacks the package into $source once (scripts/debian-source.sh) and holds it to the version
 # the code is written against: VERSION_OF is a command that prints the version $source holds.

@@ -65,9 +65,11 @@ struct Part {
     CellTable table{false};
     std::vector<std::pair<uint64_t, size_t>> blockStarts;
     std::vector<Element> leading;
-    // CSV: where its texts and each of its blocks' cells go in the joined table.
+    // Where its texts and each of its blocks' cells go in the joined table, and the page's
+    // number there for each of its styles.
     size_t textBase = 0;
     std::vector<size_t> places;
+    std::vector<uint32_t> styleNumbers;
 
     // JSON Lines: the shares made and not yet taken, in block order; every block below
     // passed is made; done once the reading has ended.
@@ -83,9 +85,9 @@ struct Part {
 
 using Parts = std::vector<std::unique_ptr<Part>>;
 
-// CSV's tables joined on the parts' threads: once every part has read, the calling thread
-// lays the joined table out, and each part copies its own texts and cells into their places
-// and lets its table go, all at once.
+// The tables of CSV and the page joined on the parts' threads: once every part has read, the
+// calling thread lays the joined table out, and each part copies its own texts and cells into their
+// places and lets its table go, all at once.
 struct JoinStage {
     std::mutex mutex;
     std::condition_variable changed;

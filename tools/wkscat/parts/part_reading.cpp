@@ -110,7 +110,7 @@ void ReadPart(Reading& reading, Part& part) {
     }
     const bool failed = part.outcome != Outcome::Converted && part.outcome != Outcome::Empty;
     if (failed) Abandon(reading);
-    if (csv) JoinOwnCells(reading, part);
+    if (grid) JoinOwnCells(reading, part);
     {
         const std::lock_guard<std::mutex> lock(part.mutex);
         if (!failed && !made.empty()) part.shares.push_back({block, std::move(made)});

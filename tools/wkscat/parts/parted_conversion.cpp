@@ -103,21 +103,22 @@ std::optional<PartedReading> ReadInParts(const Options& options, const std::stri
         return std::nullopt;
     }
     const bool csv = options.format == Format::Csv;
-    const bool written = options.format != Format::Jsonl || PutSharesTogether(reading, out);
+    const bool grid = options.format != Format::Jsonl;
+    const bool written = grid || PutSharesTogether(reading, out);
     std::shared_ptr<CellTable> joined;
     bool roomless = false;
-    if (csv) {
+    if (grid) {
+        // A part that failed or stopped leaves the conversion nothing to join.
+        WaitUntilRead(reading);
+        const bool read = std::all_of(parts.begin(), parts.end(), [](const auto& part) {
+            return part->outcome == Outcome::Converted || part->outcome == Outcome::Empty;
+        });
         try {
-            joined = JoinedRoom(reading);
+            if (read) joined = JoinedRoom(reading, !csv);
         } catch (const std::bad_alloc&) {
             roomless = true;
         }
-        // A part that failed or stopped leaves the conversion nothing to join.
-        bool read = true;
-        for (const auto& part : parts) {
-            read = read && (part->outcome == Outcome::Converted || part->outcome == Outcome::Empty);
-        }
-        LayOut(reading, read ? joined : nullptr);
+        LayOut(reading, joined);
     }
     for (std::thread& thread : threads) thread.join();
 
@@ -135,14 +136,13 @@ std::optional<PartedReading> ReadInParts(const Options& options, const std::stri
     }
     const bool read = result.outcome == Outcome::Converted || result.outcome == Outcome::Empty;
     if (options.format == Format::Html && read) {
-        std::shared_ptr<CellTable> table = JoinedTable(parts, true);
         auto leading = std::make_shared<std::vector<Element>>(std::move(parts.front()->leading));
         const GridOrigin origin =
             options.range ? GridOrigin{options.range->firstRow, options.range->firstColumn}
                           : GridOrigin{};
-        result.finish = [table, leading, origin, &options, &path, &out] {
+        result.finish = [joined, leading, origin, &options, &path, &out] {
             const std::unique_ptr<SheetWriter> writer =
-                MakeHtmlWriterOver(std::move(*table), out, path, options.codePage, origin);
+                MakeHtmlWriterOver(std::move(*joined), out, path, options.codePage, origin);
             for (const Element& element : *leading) writer->add(element);
             writer->finish();
         };

@@ -6,6 +6,21 @@
 
 namespace wkscat {
 
+namespace {
+
+// The joined table's number for every part's style: the styles the parts share once. A
+// number tells the joined table's styles apart, whatever their order.
+void NumberStyles(const Parts& parts, CellTable& joined) {
+    for (const auto& part : parts) {
+        part->styleNumbers.resize(part->table.styleCount());
+        for (uint32_t number = 0; number < part->table.styleCount(); ++number) {
+            part->styleNumbers[number] = joined.numberStyle(part->table, number);
+        }
+    }
+}
+
+} // namespace
+
 void JoinOwnCells(Reading& reading, Part& part) {
     JoinStage& stage = reading.join;
     std::unique_lock<std::mutex> lock(stage.mutex);
@@ -19,10 +34,16 @@ void JoinOwnCells(Reading& reading, Part& part) {
         const auto& starts = part.blockStarts;
         for (size_t i = 0; i < starts.size(); ++i) {
             const size_t last = i + 1 < starts.size() ? starts[i + 1].second : part.table.size();
-            joined->copyCells(part.table, part.textBase, starts[i].second, last, part.places[i]);
+            joined->copyCells(part.table, part.textBase, starts[i].second, last, part.places[i],
+                              part.styleNumbers);
         }
     }
     part.table = CellTable(false);
+}
+
+void WaitUntilRead(Reading& reading) {
+    std::unique_lock<std::mutex> lock(reading.join.mutex);
+    reading.join.changed.wait(lock, [&] { return reading.join.read == reading.count; });
 }
 
 void LayOut(Reading& reading, std::shared_ptr<CellTable> joined) {
@@ -32,11 +53,8 @@ void LayOut(Reading& reading, std::shared_ptr<CellTable> joined) {
     reading.join.changed.notify_all();
 }
 
-std::shared_ptr<CellTable> JoinedRoom(Reading& reading) {
-    {
-        std::unique_lock<std::mutex> lock(reading.join.mutex);
-        reading.join.changed.wait(lock, [&] { return reading.join.read == reading.count; });
-    }
+std::shared_ptr<CellTable> JoinedRoom(Reading& reading, bool keepCells) {
+    // One of a part's blocks: how many cells it has, and its place to be.
     struct Run {
         uint64_t block;
         Part* part;
@@ -65,29 +83,9 @@ std::shared_ptr<CellTable> JoinedRoom(Reading& reading) {
         run.part->places[run.index] = cells;
         cells += run.cells;
     }
-    return std::make_shared<CellTable>(CellTable::WithRoom(cells, texts, rows, columns));
-}
-
-std::shared_ptr<CellTable> JoinedTable(Parts& parts, bool keepCells) {
-    struct Run {
-        uint64_t block;
-        CellTable::Span span;
-    };
-    std::vector<Run> runs;
-    for (const auto& part : parts) {
-        const auto& starts = part->blockStarts;
-        for (size_t i = 0; i < starts.size(); ++i) {
-            const size_t last = i + 1 < starts.size() ? starts[i + 1].second : part->table.size();
-            runs.push_back({starts[i].first, {&part->table, starts[i].second, last}});
-        }
-    }
-    std::sort(runs.begin(), runs.end(),
-              [](const Run& a, const Run& b) { return a.block < b.block; });
-    std::vector<CellTable::Span> spans;
-    spans.reserve(runs.size());
-    for (const Run& run : runs) spans.push_back(run.span);
-    auto joined = std::make_shared<CellTable>(CellTable::Joined(spans, keepCells));
-    for (const auto& part : parts) part->table = CellTable(false);
+    auto joined =
+        std::make_shared<CellTable>(CellTable::WithRoom(cells, texts, rows, columns, keepCells));
+    if (keepCells) NumberStyles(reading.parts, *joined);
     return joined;
 }
 

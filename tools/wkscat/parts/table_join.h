@@ -8,20 +8,18 @@
 
 namespace wkscat {
 
-// CSV's join, made on the parts' threads. On a part's thread once it has read: waits for the
+// The join, made on the parts' threads. On a part's thread once it has read: waits for the
 // calling thread to lay the joined table out, then copies the part's own cells and texts
-// into their places and lets its table go.
+// into their places (none when there is no joined table) and lets its table go.
 void JoinOwnCells(Reading& reading, Part& part);
-// On the calling thread: waits for every part to have read, and gives the joined table with
-// room for every part's cells and texts, each part's blocks placed in block order.
-std::shared_ptr<CellTable> JoinedRoom(Reading& reading);
+// On the calling thread: waits until every part has read.
+void WaitUntilRead(Reading& reading);
+// On the calling thread, once every part has read: the joined table with room for every
+// part's cells and texts, each part's blocks placed in block order, and with keepCells the
+// parts' styles numbered in it.
+std::shared_ptr<CellTable> JoinedRoom(Reading& reading, bool keepCells);
 // On the calling thread: lets the parts go on to their copies, into joined, or to none
 // (null) when there is nothing to join.
 void LayOut(Reading& reading, std::shared_ptr<CellTable> joined);
-
-// The page's join, on the calling thread once the parts are done: the parts' tables as one,
-// block by block (keepCells: the styles numbered as the cells meet them), the parts' own
-// tables let go.
-std::shared_ptr<CellTable> JoinedTable(Parts& parts, bool keepCells);
 
 } // namespace wkscat

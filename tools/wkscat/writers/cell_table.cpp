@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <stdexcept>
 #include <utility>
 
 #include "writers/cell_table.h"
@@ -126,83 +125,9 @@ void CellTable::add(const Element& element) {
     if (cell.column > columns_) columns_ = cell.column;
 }
 
-uint32_t CellTable::joinedStyle(const CellTable& from, uint32_t number,
-                                std::vector<uint32_t>& numbers) {
-    // Numbers plus one: zero is a style not met yet.
-    if (numbers.size() <= number) numbers.resize(from.styles_.size(), 0);
-    uint32_t& known = numbers[number];
-    if (known == 0) {
-        const WksCell& style = from.styles_[number];
-        const char* fields = reinterpret_cast<const char*>(&style) + kStyleFirst;
-        const auto [found, added] = styleIndex_.try_emplace(std::string(fields, kStyleBytes),
-                                                            static_cast<uint32_t>(styles_.size()));
-        if (added) styles_.push_back(style);
-        known = found->second + 1;
-    }
-    return known - 1;
-}
-
-CellTable CellTable::Joined(const std::vector<Span>& spans, bool keepCells) {
+CellTable CellTable::WithRoom(size_t cells, size_t textBytes, uint32_t rows, uint32_t columns,
+                              bool keepCells) {
     CellTable joined(keepCells);
-    // Each table's texts once, one after another; its cells' offsets moved by where its
-    // texts begin.
-    struct Source {
-        const CellTable* table;
-        size_t base;
-        std::vector<uint32_t> styleNumbers; // its style numbers in the joined table, plus one
-    };
-    std::vector<Source> sources;
-    size_t texts = 0;
-    size_t cells = 0;
-    for (const Span& span : spans) {
-        if (span.table->keepCells_ != keepCells)
-            throw std::logic_error("tables that keep cells joined with tables that do not");
-        cells += span.last - span.first;
-        bool seen = false;
-        for (const Source& source : sources) seen = seen || source.table == span.table;
-        if (seen) continue;
-        sources.push_back({span.table, texts, {}});
-        texts += span.table->textsUsed_;
-    }
-    // Exactly the room the texts take: nothing is added to a joined table. One byte at
-    // least, so that even empty texts have a place in memory.
-    if (texts >= UINT32_MAX) throw std::bad_alloc();
-    joined.texts_.reset(new char[texts + 1]);
-    joined.textsCapacity_ = texts + 1;
-    for (const Source& source : sources) {
-        const CellTable& table = *source.table;
-        if (table.textsUsed_ != 0)
-            std::memcpy(joined.texts_.get() + source.base, table.texts_.get(), table.textsUsed_);
-        if (table.rows_ > joined.rows_) joined.rows_ = table.rows_;
-        if (table.columns_ > joined.columns_) joined.columns_ = table.columns_;
-    }
-    joined.textsUsed_ = texts;
-    joined.entries_.reserve(cells);
-    for (const Span& span : spans) {
-        Source* source = &sources.front();
-        for (Source& candidate : sources) {
-            if (candidate.table == span.table) source = &candidate;
-        }
-        for (size_t i = span.first; i < span.last; ++i) {
-            Entry entry = span.table->entries_[i];
-            entry.textStart += static_cast<uint32_t>(source->base);
-            joined.entries_.push_back(entry);
-            if (keepCells) {
-                // The styles numbered as the cells meet them, as a table filled with all
-                // of them in this order numbers them.
-                const uint32_t number = joined.joinedStyle(
-                    *span.table, span.table->styleNumberOf(span.table->entries_[i]),
-                    source->styleNumbers);
-                std::memcpy(joined.texts_.get() + entry.textStart - kCellIndexBytes, &number,
-                            kCellIndexBytes);
-            }
-        }
-    }
-    return joined;
-}
-
-CellTable CellTable::WithRoom(size_t cells, size_t textBytes, uint32_t rows, uint32_t columns) {
-    CellTable joined(false);
     if (textBytes >= UINT32_MAX) throw std::bad_alloc();
     joined.texts_.reset(new char[textBytes + 1]);
     joined.textsCapacity_ = textBytes + 1;
@@ -218,12 +143,25 @@ void CellTable::copyTexts(const CellTable& table, size_t base) {
         std::memcpy(texts_.get() + base, table.texts_.get(), table.textsUsed_);
 }
 
-void CellTable::copyCells(const CellTable& table, size_t base, size_t first, size_t last,
-                          size_t at) {
+uint32_t CellTable::numberStyle(const CellTable& table, uint32_t number) {
+    const WksCell& style = table.styles_[number];
+    const char* fields = reinterpret_cast<const char*>(&style) + kStyleFirst;
+    const auto [found, added] = styleIndex_.try_emplace(std::string(fields, kStyleBytes),
+                                                        static_cast<uint32_t>(styles_.size()));
+    if (added) styles_.push_back(style);
+    return found->second;
+}
+
+void CellTable::copyCells(const CellTable& table, size_t base, size_t first, size_t last, size_t at,
+                          const std::vector<uint32_t>& styleNumbers) {
     Entry* to = entries_.data() + at;
     for (size_t i = first; i < last; ++i) {
         Entry entry = table.entries_[i];
         entry.textStart += static_cast<uint32_t>(base);
+        if (keepCells_) {
+            const uint32_t number = styleNumbers[table.styleNumberOf(table.entries_[i])];
+            std::memcpy(texts_.get() + entry.textStart - kCellIndexBytes, &number, kCellIndexBytes);
+        }
         *to++ = entry;
     }
 }

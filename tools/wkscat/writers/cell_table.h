@@ -44,28 +44,26 @@ class CellTable {
     // The cells added so far.
     size_t size() const { return entries_.size(); }
 
-    // A run of one table's cells, from its first-th added to before its last-th.
-    struct Span {
-        const CellTable* table;
-        size_t first;
-        size_t last;
-    };
-    // The table of the spans' cells, in the spans' order, as if added one by one: the
-    // tables of a reading in parts, taken block by block. The tables keep cells as the
-    // joined one does. Throws std::bad_alloc as add does.
-    static CellTable Joined(const std::vector<Span>& spans, bool keepCells);
-
-    // The same join in two steps, for tables filled on several threads, each of which then
-    // copies its own table's part at once: a table with room for cells cells and textBytes
-    // bytes of text, spanning rows and columns, to which each table's texts are copied at
-    // a base of their own (copyTexts) and each span's cells at a place of their own
-    // (copyCells), their texts moved by that base. Copies to places apart may run on
-    // threads at once; the table is whole once every place is copied. Without keepCells.
-    static CellTable WithRoom(size_t cells, size_t textBytes, uint32_t rows, uint32_t columns);
+    // The tables of a reading in parts joined into one, as if its cells had been added in
+    // their order, for tables filled on several threads, each of which then copies its own
+    // part at once: a table with room for cells cells and textBytes bytes of text, spanning
+    // rows and columns, to which each table's texts are copied at a base of their own
+    // (copyTexts) and each run of its cells at a place of their own (copyCells), their texts
+    // moved by that base. With keepCells, each table's styles are numbered first, on one
+    // thread (numberStyle: a style of several tables once), and the cells copied take those
+    // numbers. Copies to places apart may
+    // run on threads at once; the table is whole once every place is copied. Throws
+    // std::bad_alloc as add does.
+    static CellTable WithRoom(size_t cells, size_t textBytes, uint32_t rows, uint32_t columns,
+                              bool keepCells);
     // The bytes of texts a table holds: its texts' room in a joined table.
     size_t textBytes() const { return textsUsed_; }
+    // The joined table's number for style number of table, kept the first time it is seen.
+    uint32_t numberStyle(const CellTable& table, uint32_t number);
     void copyTexts(const CellTable& table, size_t base);
-    void copyCells(const CellTable& table, size_t base, size_t first, size_t last, size_t at);
+    // styleNumbers: with keepCells, the joined table's number for each of table's styles.
+    void copyCells(const CellTable& table, size_t base, size_t first, size_t last, size_t at,
+                   const std::vector<uint32_t>& styleNumbers);
     // Sorts by position, the last delivered kept where cells share one. Call once, after
     // the last add and before at.
     void seal();
@@ -149,9 +147,6 @@ class CellTable {
     void growTexts(size_t count);
     // The index into styles_ of the cell's style, kept there the first time it is seen.
     uint32_t styleOf(const WksCell& cell);
-    // A joined table's number for style number of the table from, which numbers keeps
-    // (plus one, zero for a style not met yet).
-    uint32_t joinedStyle(const CellTable& from, uint32_t number, std::vector<uint32_t>& numbers);
     // With keepCells: the style index kept in front of the entry's text.
     uint32_t styleNumberOf(const Entry& entry) const {
         uint32_t index;

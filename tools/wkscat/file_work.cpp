@@ -30,6 +30,13 @@ bool SameFile(const std::string& a, const std::string& b) {
     return fs::equivalent(PathFromUtf8(a), PathFromUtf8(b), ec) && !ec;
 }
 
+// A failure after what the conversion had already said (its warnings and note), which its
+// lines follow.
+FileOutcome AfterLines(const FileOutcome& said, FileOutcome failed) {
+    failed.lines = said.lines + failed.lines;
+    return failed;
+}
+
 } // namespace
 
 FileOutcome Failure(const std::string& input, const std::string& error, Outcome outcome) {
@@ -185,11 +192,7 @@ FileOutcome FileWork::run(const std::string& input, const std::string& output,
     case Outcome::Empty:
     case Outcome::Skipped: break;
     case Outcome::Stopped: return {Outcome::Stopped, {}};
-    case Outcome::WriteFailed: {
-        FileOutcome failed = Failure(input, error, result);
-        failed.lines = done.lines + failed.lines;
-        return failed;
-    }
+    case Outcome::WriteFailed: return AfterLines(done, Failure(input, error, result));
     case Outcome::Unreadable:
     case Outcome::Refused:
     case Outcome::OutOfMemory:
@@ -202,23 +205,17 @@ FileOutcome FileWork::run(const std::string& input, const std::string& output,
     if (intoStream) {
         if (!copyIntoStream(spool, output, error)) {
             if (StopRequest() != 0) return {Outcome::Stopped, {}};
-            FileOutcome failed = Failure(input, error);
-            failed.lines = done.lines + failed.lines;
-            return failed;
+            return AfterLines(done, Failure(input, error));
         }
         return done;
     }
     // An empty output still makes its file.
     if (!created && !prepare(output, file, error, true)) {
-        FileOutcome failed = Failure(input, error);
-        failed.lines = done.lines + failed.lines;
-        return failed;
+        return AfterLines(done, Failure(input, error));
     }
     if (!commit(output, file, error)) {
         if (StopRequest() != 0) return {Outcome::Stopped, {}};
-        FileOutcome failed = Failure(input, error);
-        failed.lines = done.lines + failed.lines;
-        return failed;
+        return AfterLines(done, Failure(input, error));
     }
     return done;
 }
